@@ -1,0 +1,177 @@
+// Config tables (`ConfigTable`, `ConfigRow`) and the table loader `DataManager`.
+//
+// A table is one file `<data>/<name>.tsv` (regional variants `<data>/zh_tw/<name>.tsv`):
+// a header row of `name:type` cells (type `int`, `str` or `key`, a key only as the
+// first field), then one row per line, cells separated by one TAB, escapes `\n`,
+// `\t` and `\\` only. A field written twice keeps its later value. Loading checks
+// everything and either yields the whole table or one `path:line:column` error.
+//
+// Tables are immutable once loaded: rows, strings and the pool live as long as the
+// table, and every cell that holds an equal string shares one copy.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/region.h"
+#include "base/result.h"
+
+namespace court::common {
+
+// ---- Columns ----------------------------------------------------------------
+
+enum class FieldType { integer, string, key };
+
+// "int", "str" or "key": the type as written in a header.
+std::string_view field_type_name(FieldType type);
+
+struct Field {
+  std::string name;
+  FieldType type;
+  bool is_integer() const { return type != FieldType::string; }
+};
+
+enum class TableKind { list, keyed, empty };
+
+// "list", "keyed" or "empty".
+std::string_view table_kind_name(TableKind kind);
+
+namespace detail {
+struct TableData;
+}
+
+class ConfigTable;
+
+// ---- Rows -------------------------------------------------------------------
+
+// One row: a light handle into its table (valid as long as the table lives).
+class ConfigRow {
+ public:
+  // Position in stored order, from 1.
+  size_t number() const { return index_ + 1; }
+  // The row's first field in a keyed table (its key); 0 in a list table.
+  int32_t key() const;
+
+  // A field by name. A missing field or a field of the other kind is an error
+  // (naming the table's path and the row's line), never a crash.
+  Result<int32_t> get_int(std::string_view field) const;
+  Result<std::string_view> get_str(std::string_view field) const;
+
+  // A field by column index (from ConfigTable::column(), resolved once per table).
+  // The column must exist and be of that kind.
+  int32_t int_at(size_t column) const;
+  std::string_view str_at(size_t column) const;
+
+  // The file line this row was read from (the header is line 1).
+  int line() const { return static_cast<int>(index_) + 2; }
+
+ private:
+  friend class ConfigTable;
+  friend struct detail::TableData;
+  ConfigRow(const detail::TableData* table, uint32_t index) : table_(table), index_(index) {}
+
+  const detail::TableData* table_;
+  uint32_t index_;
+};
+
+// ---- Tables -----------------------------------------------------------------
+
+class ConfigTable {
+ public:
+  ConfigTable(ConfigTable&&) noexcept;
+  ConfigTable& operator=(ConfigTable&&) noexcept;
+  ~ConfigTable();
+
+  const std::string& name() const;
+  // The file it was loaded from (or the path given to parse_table).
+  const std::string& path() const;
+  TableKind kind() const;
+
+  // Each field once, in first-written position, with its type.
+  const std::vector<Field>& fields() const;
+  // Index of a field in fields(), or nullopt.
+  std::optional<size_t> column(std::string_view field) const;
+
+  // Rows in stored order; row(n) numbers them from 1 and gives null outside 1..size().
+  size_t size() const;
+  std::span<const ConfigRow> rows() const;
+  const ConfigRow* row(size_t number) const;
+
+  // The row with this key in a keyed table, or null (always null in a list or
+  // empty table).
+  const ConfigRow* find(int32_t key) const;
+
+  // The string pool `com_tab`: every string held by two or more cells, once each,
+  // in order of first use (so a variant and its default agree on positions).
+  std::span<const std::string_view> com_tab() const;
+  // 1-based position in com_tab() of the string a cell holds; 0 when the cell holds
+  // an integer or a string held by no other cell.
+  uint32_t pool_position(const ConfigRow& row, size_t column) const;
+
+ private:
+  friend Result<ConfigTable> parse_table(std::string name, std::string_view text,
+                                         std::string path);
+  explicit ConfigTable(std::unique_ptr<detail::TableData> data);
+  std::unique_ptr<detail::TableData> d_;
+};
+
+// Parses the text of one table file. `path` is used in error positions only.
+Result<ConfigTable> parse_table(std::string name, std::string_view text, std::string path);
+
+// Reads and parses one table file.
+Result<ConfigTable> load_table_file(std::string name, const std::string& path);
+
+// True for a valid table name: [a-z0-9_]+.
+bool valid_table_name(std::string_view name);
+
+// ---- The loader -------------------------------------------------------------
+
+// What a data folder holds, learned once from its listing.
+struct DataListing {
+  std::set<std::string, std::less<>> defaults;  // <data>/<name>.tsv
+  std::set<std::string, std::less<>> variants;  // <data>/zh_tw/<name>.tsv
+  // Files in either folder that are not `<valid name>.tsv` (never loaded).
+  std::vector<std::string> rejected;
+};
+
+// Reads the listing of `data_dir` and `data_dir/zh_tw` (a missing zh_tw folder
+// means no variants).
+Result<DataListing> list_data_dir(const std::string& data_dir);
+
+// The table loader: one loaded copy of each table, shared read-only for the life
+// of the owner. In the zh_tw region a table with a variant comes from zh_tw/.
+// A failed load is remembered too, so every caller sees the same error.
+class DataManager {
+ public:
+  DataManager(std::string data_dir, Region region);
+  DataManager(const DataManager&) = delete;
+  DataManager& operator=(const DataManager&) = delete;
+
+  // The table of that name for this region, loaded on first use. An invalid or
+  // unknown name, or a malformed file, is an error.
+  Result<const ConfigTable*> get(std::string_view name);
+
+  // The folder listing (learned on first use).
+  Result<const DataListing*> listing();
+
+  Region region() const { return region_; }
+  const std::string& data_dir() const { return data_dir_; }
+
+ private:
+  std::string data_dir_;
+  Region region_;
+  std::optional<Result<DataListing>> listing_;
+  std::map<std::string, Result<ConfigTable>, std::less<>> tables_;
+};
+
+// The project's shipped data folder (src/data of the source tree).
+std::string default_data_dir();
+
+}  // namespace court::common
