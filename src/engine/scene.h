@@ -1,0 +1,43 @@
+// The scene: one root node on the canvas, the scheduler, and the entry for taps.
+#pragma once
+
+#include "base/clock.h"
+#include "engine/geometry.h"
+#include "engine/node.h"
+#include "engine/scheduler.h"
+
+namespace court::engine {
+
+// The design canvas every layout is made for.
+inline constexpr Size kCanvasSize{1334, 750};
+
+// Views add their trees to root() and remove them when their screen closes.
+class Scene {
+ public:
+  explicit Scene(const Clock& clock, Size screen = kCanvasSize);
+
+  Node& root() { return *root_; }
+  const Node& root() const { return *root_; }
+  Scheduler& scheduler() { return scheduler_; }
+
+  // Adds a tree on top of everything shown; returns its root.
+  Node& add(NodePtr tree) { return root_->add_child(std::move(tree)); }
+  // Removes a tree added before.
+  void remove(Node& tree) { root_->remove_child(tree); }
+
+  // A tap at a canvas point; returns the node that took it, or nullptr.
+  Node* tap(Vec2 canvas_point);
+  // Taps the centre of a node's box on the canvas, as a finger would.
+  Node* tap_node(const Node& node);
+
+  // The device screen in pixels (the canvas unless set otherwise).
+  Size screen() const { return screen_; }
+  void set_screen(Size s) { screen_ = s; }
+
+ private:
+  NodePtr root_;
+  Scheduler scheduler_;
+  Size screen_;
+};
+
+}  // namespace court::engine

@@ -1,0 +1,19 @@
+// Touch dispatch: a tap goes to the topmost visible, touchable node under the point.
+#pragma once
+
+#include "engine/geometry.h"
+#include "engine/node.h"
+
+namespace court::engine {
+
+// The node that takes a tap at a canvas point: among the visible nodes of the
+// tree, the topmost (a later sibling over an earlier one, a child over its
+// parent) whose box holds the point and which is touchable. Hidden subtrees take
+// nothing. nullptr when no node takes it.
+Node* hit_test(Node& root, Vec2 canvas_point);
+
+// Hit-tests and taps the node found (its own reaction, then its handler).
+// Returns the node that took the tap, or nullptr.
+Node* dispatch_tap(Node& root, Vec2 canvas_point);
+
+}  // namespace court::engine

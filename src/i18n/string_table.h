@@ -1,0 +1,38 @@
+// The string tables `auto_language` of the regions: the words of keyed layout texts.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "base/region.h"
+#include "base/result.h"
+#include "common/layout.h"
+
+namespace court::i18n {
+
+// `src/i18n/auto_<region>.tsv`, fields folder, layout, index, text; keyed by
+// (folder, layout, index).
+class StringTable final : public common::TextSource {
+ public:
+  // Loads the table of `region` from `<source_dir>/src/i18n/`.
+  static Result<StringTable> load(const std::filesystem::path& source_dir, Region region);
+  // Loads one table file (tests).
+  static Result<StringTable> load_file(const std::filesystem::path& file);
+
+  std::optional<std::string_view> find(std::string_view folder, std::string_view layout,
+                                       int index) const override;
+  size_t size() const { return rows_.size(); }
+
+  // The file name of a region's table: "auto_zh_cn.tsv".
+  static std::string file_name(Region region);
+
+ private:
+  using Key = std::tuple<std::string, std::string, int>;
+  std::map<Key, std::string, std::less<>> rows_;
+};
+
+}  // namespace court::i18n
