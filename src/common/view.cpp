@@ -1,0 +1,87 @@
+// The view base, the placeholder view and the view registry.
+#include "common/view.h"
+
+#include <utility>
+
+#include "engine/node.h"
+#include "engine/scene.h"
+
+namespace court::common {
+
+View::View(std::string class_name, std::vector<std::string> args)
+    : class_name_(std::move(class_name)), args_(std::move(args)) {}
+
+View::~View() = default;
+
+Status View::open(engine::Scene& scene) {
+  if (root_) return Error("view " + class_name_ + " is already open");
+  auto built = build(scene);
+  if (!built.ok()) return built.error();
+  if (*built == nullptr) return Error("view " + class_name_ + " built no tree");
+  scene_ = &scene;
+  root_ = *built;
+  return {};
+}
+
+void View::close() {
+  if (!root_) return;
+  before_close();
+  root_->remove_from_parent();
+  root_ = nullptr;
+  scene_ = nullptr;
+  auto callbacks = closed_callbacks_;
+  for (auto& cb : callbacks) cb(*this);
+}
+
+void View::on_closed(std::function<void(View&)> callback) {
+  closed_callbacks_.push_back(std::move(callback));
+}
+
+std::string PlaceholderView::describe() const {
+  std::string s = class_name() + "(";
+  for (size_t i = 0; i < args().size(); ++i) {
+    if (i) s += ", ";
+    s += args()[i];
+  }
+  return s + ")";
+}
+
+Result<engine::Node*> PlaceholderView::build(engine::Scene& scene) {
+  return &scene.add(std::make_shared<engine::Node>(class_name()));
+}
+
+void ViewRegistry::add(const std::string& class_name, ViewFactory factory) {
+  entries_[class_name] = Entry{std::move(factory), false};
+}
+
+void ViewRegistry::add_placeholder(const std::string& class_name) {
+  if (entries_.count(class_name)) return;
+  entries_[class_name] = Entry{[](const std::string& cls, const std::vector<std::string>& args) {
+                                 return std::make_unique<PlaceholderView>(cls, args);
+                               },
+                               true};
+}
+
+bool ViewRegistry::has(std::string_view class_name) const {
+  return entries_.find(class_name) != entries_.end();
+}
+
+bool ViewRegistry::is_placeholder(std::string_view class_name) const {
+  auto it = entries_.find(class_name);
+  return it != entries_.end() && it->second.placeholder;
+}
+
+std::unique_ptr<View> ViewRegistry::create(std::string_view class_name,
+                                           const std::vector<std::string>& args) const {
+  auto it = entries_.find(class_name);
+  if (it == entries_.end()) return nullptr;
+  return it->second.factory(it->first, args);
+}
+
+std::vector<std::string> ViewRegistry::class_names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : entries_) out.push_back(name);
+  return out;
+}
+
+}  // namespace court::common

@@ -1,0 +1,74 @@
+// Typed records of the unlock tables (activate_base, activate_win, activate_preview)
+// and the lookups the unlock rules and the router need.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace court::common {
+class DataManager;
+}
+
+namespace court::modules::activate {
+
+// One row of activate_base: a gated feature.
+struct ActivateRule {
+  int id = 0;
+  std::string cond1;
+  std::string cond2;
+  std::string forbid;   // shown while locked
+  std::string icon;     // frame name of the announcement image, "" = none
+  std::string out_pos;  // outPos: slot, point or ""
+  int hide_btn = 0;     // hideBtn: 1 = the feature's own main-screen button hides while locked
+};
+
+// One row of activate_win: a view class (or "") and its feature.
+struct ActivateWin {
+  std::string win;
+  int id = 0;
+};
+
+// One row of activate_preview: a feature to come, by level.
+struct ActivatePreview {
+  int id = 0;
+  int lev = 0;
+  std::string name;
+  std::string icon;
+  std::string desc;
+};
+
+// The three tables, read once.
+class ActivateCfg {
+ public:
+  ActivateCfg() = default;
+  ActivateCfg(std::vector<ActivateRule> rules, std::vector<ActivateWin> wins,
+              std::vector<ActivatePreview> previews);
+
+  // Reads the shipped tables through the loader; fails with the table's error or a
+  // missing field.
+  static Result<ActivateCfg> load(common::DataManager& data);
+
+  const std::vector<ActivateRule>& rules() const { return rules_; }
+  const std::vector<ActivateWin>& wins() const { return wins_; }
+  const std::vector<ActivatePreview>& previews() const { return previews_; }
+
+  // The activate_base row of a feature, or null.
+  const ActivateRule* rule(int feature_id) const;
+
+  // The feature that activate_win gives a view class, or none ("" never matches).
+  std::optional<int> feature_of_view(std::string_view view_class) const;
+
+ private:
+  std::vector<ActivateRule> rules_;
+  std::vector<ActivateWin> wins_;
+  std::vector<ActivatePreview> previews_;
+  std::map<int, size_t> rule_index_;
+  std::map<std::string, int, std::less<>> view_feature_;
+};
+
+}  // namespace court::modules::activate
