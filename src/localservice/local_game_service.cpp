@@ -1,0 +1,47 @@
+// The local service's plumbing: its store, sessions, and sending answers.
+#include "localservice/local_game_service.h"
+
+namespace court::localservice {
+
+using service::Answer;
+using service::LoginReply;
+using service::Reason;
+
+LocalGameService::LocalGameService(engine::Scheduler& scheduler, LocalServiceSettings settings)
+    : scheduler_(scheduler), settings_(std::move(settings)) {
+  auto store = ServiceStore::open(settings_.database_path, settings_.busy_timeout_ms);
+  if (store.ok()) {
+    store_ = std::move(store).value();
+  } else {
+    store_error_ = store.error();
+  }
+}
+
+void LocalGameService::close_store() {
+  store_.reset();
+  if (!store_error_) store_error_ = Error("database: the store is closed");
+}
+
+Answer<LoginReply> LocalGameService::open_session(const AccountRow& account) {
+  LoginReply reply;
+  reply.session = new_secret();
+  auto st = store_->insert_session(reply.session, account.id, scheduler_.clock().unix_seconds());
+  if (!st.ok()) return Reason::service_fault;
+  reply.account_name = account.name;
+  reply.quick_account = account.quick;
+  reply.real_name_offer = !account.verified;
+  return reply;
+}
+
+Answer<AccountRow> LocalGameService::session_account(const std::string& session) {
+  if (!store_) return Reason::service_fault;
+  auto id = store_->session_account(session);
+  if (!id.ok()) return Reason::service_fault;
+  if (!id->has_value()) return Reason::unknown_session;
+  auto account = store_->account_by_id(**id);
+  if (!account.ok()) return Reason::service_fault;
+  if (!account->has_value()) return Reason::unknown_session;
+  return **account;
+}
+
+}  // namespace court::localservice

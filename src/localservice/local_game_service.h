@@ -1,0 +1,66 @@
+// The stand-in game service: in process, over an SQLite file, with real account
+// rules. Answers travel through the engine scheduler like a remote service's would.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/result.h"
+#include "engine/scheduler.h"
+#include "localservice/password_hash.h"
+#include "localservice/service_store.h"
+#include "service/answer_delivery.h"
+#include "service/game_service.h"
+
+namespace court::localservice {
+
+struct LocalServiceSettings {
+  std::string database_path;                  // the SQLite file; created when missing
+  HashCost hash_cost = HashCost::interactive();
+  int64_t answer_delay_ms = 0;                // how long an answer travels
+  int64_t timeout_ms = 10000;                 // when the client stops waiting
+  int busy_timeout_ms = 200;                  // another client holding the file
+};
+
+class LocalGameService final : public service::GameService {
+ public:
+  // Opens the database. A file that cannot be opened leaves the service up: every
+  // request is then answered with Reason::service_fault, and store_error() says why.
+  LocalGameService(engine::Scheduler& scheduler, LocalServiceSettings settings);
+
+  const std::optional<Error>& store_error() const { return store_error_; }
+  // Closes the database file; later requests are refused with service_fault.
+  void close_store();
+
+  void quick_login(const service::QuickLoginRequest& request, service::Callback<service::LoginReply> done) override;
+  void account_login(const service::AccountLoginRequest& request,
+                     service::Callback<service::LoginReply> done) override;
+  void register_account(const service::RegisterRequest& request,
+                        service::Callback<service::LoginReply> done) override;
+  void chosen_zone(const service::SessionRequest& request, service::Callback<service::ZoneRecord> done) override;
+
+ private:
+  template <class T>
+  void answer(service::Answer<T> a, service::Callback<T> done) {
+    service::deliver(scheduler_, settings_.answer_delay_ms, settings_.timeout_ms, std::move(a), std::move(done));
+  }
+  // The handlers decide synchronously; answer() sends their result.
+  service::Answer<service::LoginReply> do_quick_login(const service::QuickLoginRequest& request);
+  service::Answer<service::LoginReply> do_account_login(const service::AccountLoginRequest& request);
+  service::Answer<service::LoginReply> do_register(const service::RegisterRequest& request);
+  service::Answer<service::ZoneRecord> do_chosen_zone(const service::SessionRequest& request);
+
+  // Opens a session for the account and builds the login reply.
+  service::Answer<service::LoginReply> open_session(const AccountRow& account);
+  // The account of a session; a refusal when unknown or on a store fault.
+  service::Answer<AccountRow> session_account(const std::string& session);
+
+  engine::Scheduler& scheduler_;
+  LocalServiceSettings settings_;
+  std::unique_ptr<ServiceStore> store_;  // null when closed or unopenable
+  std::optional<Error> store_error_;
+};
+
+}  // namespace court::localservice

@@ -1,0 +1,216 @@
+// SQLite store of the local service.
+#include "localservice/service_store.h"
+
+namespace court::localservice {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+constexpr std::string_view kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS accounts ("
+    " id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL,"
+    " quick INTEGER NOT NULL, verified INTEGER NOT NULL DEFAULT 0, last_zone INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS devices ("
+    " digest TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id))",
+    "CREATE TABLE IF NOT EXISTS sessions ("
+    " token TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id), opened INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS zone_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS zones ("
+    " id INTEGER PRIMARY KEY, name TEXT NOT NULL, state INTEGER NOT NULL, is_new INTEGER NOT NULL,"
+    " group_id INTEGER NOT NULL REFERENCES zone_groups(id), second_label TEXT NOT NULL)",
+};
+
+// Zone states of this service, drawn as login_zone_status_<n>:
+// 1 smooth, 2 busy, 3 full, 4 under maintenance.
+struct SeedZone {
+  int64_t id;
+  const char* name;
+  int64_t state;
+  int64_t is_new;
+  int64_t group_id;
+  const char* second_label;
+};
+
+constexpr SeedZone kSeedZones[] = {
+    {1, "1区 琼华宫", 1, 0, 1, "人气"},
+    {2, "2区 长春宫", 2, 0, 1, "繁忙"},
+    {3, "3区 永寿宫", 3, 0, 1, "爆满"},
+    {4, "4区 储秀宫", 4, 0, 1, "维护中"},
+    {5, "5区 翊坤宫", 1, 1, 2, "新服推荐"},
+};
+
+constexpr std::pair<int64_t, const char*> kSeedGroups[] = {{1, "1-4区"}, {2, "5-8区"}};
+
+constexpr std::string_view kAccountColumns = "SELECT id, name, password_hash, quick, verified, last_zone FROM accounts ";
+
+AccountRow read_account(const SqlStatement& s) {
+  return {s.column_int(0), s.column_text(1), s.column_text(2), s.column_int(3) != 0, s.column_int(4) != 0,
+          s.column_int(5)};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ServiceStore>> ServiceStore::open(const std::string& path, int busy_timeout_ms) {
+  auto db = SqliteDb::open(path, busy_timeout_ms);
+  if (!db.ok()) return db.error();
+  std::unique_ptr<ServiceStore> store(new ServiceStore(std::move(db).value()));
+  if (auto st = store->create_schema(); !st.ok()) return st.error();
+  return store;
+}
+
+Status ServiceStore::create_schema() {
+  auto version = db_->query_int("PRAGMA user_version");
+  if (!version.ok()) return version.error();
+  if (version->value_or(0) >= kSchemaVersion) return Status::success();
+  SqlTransaction tx(*db_);
+  if (!tx.started().ok()) return tx.started();
+  for (std::string_view sql : kSchema) {
+    if (auto st = db_->exec(sql); !st.ok()) return st;
+  }
+  for (const auto& [id, name] : kSeedGroups) {
+    if (auto st = db_->exec("INSERT OR IGNORE INTO zone_groups (id, name) VALUES (?, ?)", {id, name}); !st.ok()) {
+      return st;
+    }
+  }
+  for (const SeedZone& z : kSeedZones) {
+    auto st = db_->exec(
+        "INSERT OR IGNORE INTO zones (id, name, state, is_new, group_id, second_label) VALUES (?, ?, ?, ?, ?, ?)",
+        {z.id, z.name, z.state, z.is_new, z.group_id, z.second_label});
+    if (!st.ok()) return st;
+  }
+  if (auto st = db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)); !st.ok()) return st;
+  return tx.commit();
+}
+
+Result<SqliteDb*> ServiceStore::live() {
+  if (!db_) return Error("database: the store is closed");
+  return db_.get();
+}
+
+Result<std::optional<AccountRow>> ServiceStore::one_account(std::string_view where_sql, SqlValue key) {
+  auto db = live();
+  if (!db.ok()) return db.error();
+  auto stmt = (*db)->prepare(std::string(kAccountColumns) + std::string(where_sql), {key});
+  if (!stmt.ok()) return stmt.error();
+  auto row = stmt->step();
+  if (!row.ok()) return row.error();
+  if (!*row) return std::optional<AccountRow>();
+  return std::optional<AccountRow>(read_account(*stmt));
+}
+
+Result<std::optional<AccountRow>> ServiceStore::account_by_name(std::string_view name) {
+  return one_account("WHERE name = ?", name);
+}
+
+Result<std::optional<AccountRow>> ServiceStore::account_by_id(int64_t id) { return one_account("WHERE id = ?", id); }
+
+Result<std::optional<AccountRow>> ServiceStore::account_by_device(std::string_view device_digest) {
+  return one_account("WHERE id = (SELECT account_id FROM devices WHERE digest = ?)", device_digest);
+}
+
+Result<std::optional<AccountRow>> ServiceStore::insert_account(std::string_view name, std::string_view password_hash) {
+  auto db = live();
+  if (!db.ok()) return db.error();
+  SqlTransaction tx(**db);
+  if (!tx.started().ok()) return tx.started().error();
+  auto taken = (*db)->query_int("SELECT id FROM accounts WHERE name = ?", {name});
+  if (!taken.ok()) return taken.error();
+  if (taken->has_value()) return std::optional<AccountRow>();
+  if (auto st = (*db)->exec("INSERT INTO accounts (name, password_hash, quick) VALUES (?, ?, 0)", {name, password_hash});
+      !st.ok()) {
+    return st.error();
+  }
+  AccountRow row{(*db)->last_insert_id(), std::string(name), std::string(password_hash), false, false, 0};
+  if (auto st = tx.commit(); !st.ok()) return st.error();
+  return std::optional<AccountRow>(std::move(row));
+}
+
+Result<AccountRow> ServiceStore::insert_quick_account(std::string_view device_digest) {
+  auto db = live();
+  if (!db.ok()) return db.error();
+  SqlTransaction tx(**db);
+  if (!tx.started().ok()) return tx.started().error();
+  // The row is named after its id; quick names hold characters no typed name may hold.
+  auto next = (*db)->query_int("SELECT coalesce(max(id), 0) + 1 FROM accounts");
+  if (!next.ok()) return next.error();
+  int64_t id = next->value_or(1);
+  std::string name = "游客" + std::to_string(10000 + id);
+  if (auto st = (*db)->exec("INSERT INTO accounts (id, name, password_hash, quick) VALUES (?, ?, '', 1)", {id, name});
+      !st.ok()) {
+    return st.error();
+  }
+  if (auto st = (*db)->exec("INSERT INTO devices (digest, account_id) VALUES (?, ?)", {device_digest, id}); !st.ok()) {
+    return st.error();
+  }
+  if (auto st = tx.commit(); !st.ok()) return st.error();
+  return AccountRow{id, name, "", true, false, 0};
+}
+
+Status ServiceStore::insert_session(std::string_view token, int64_t account_id, int64_t unix_seconds) {
+  auto db = live();
+  if (!db.ok()) return db.error();
+  SqlTransaction tx(**db);
+  if (!tx.started().ok()) return tx.started();
+  auto st = (*db)->exec("INSERT INTO sessions (token, account_id, opened) VALUES (?, ?, ?)",
+                        {token, account_id, unix_seconds});
+  if (!st.ok()) return st;
+  return tx.commit();
+}
+
+Result<std::optional<int64_t>> ServiceStore::session_account(std::string_view token) {
+  auto db = live();
+  if (!db.ok()) return db.error();
+  return (*db)->query_int("SELECT account_id FROM sessions WHERE token = ?", {token});
+}
+
+Result<std::vector<service::ZoneRecord>> ServiceStore::zone_rows(std::string_view sql,
+                                                                 std::initializer_list<SqlValue> params) {
+  auto db = live();
+  if (!db.ok()) return db.error();
+  std::string full = "SELECT id, name, state, is_new, group_id, second_label FROM zones " + std::string(sql);
+  auto stmt = (*db)->prepare(full, params);
+  if (!stmt.ok()) return stmt.error();
+  std::vector<service::ZoneRecord> out;
+  while (true) {
+    auto row = stmt->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    out.push_back({stmt->column_int(0), stmt->column_text(1), static_cast<int>(stmt->column_int(2)),
+                   stmt->column_int(3) != 0, stmt->column_int(4), stmt->column_text(5)});
+  }
+  return out;
+}
+
+Result<std::optional<service::ZoneRecord>> ServiceStore::zone(int64_t id) {
+  auto rows = zone_rows("WHERE id = ?", {id});
+  if (!rows.ok()) return rows.error();
+  if (rows->empty()) return std::optional<service::ZoneRecord>();
+  return std::optional<service::ZoneRecord>(rows->front());
+}
+
+Result<std::optional<service::ZoneRecord>> ServiceStore::newest_zone() {
+  auto rows = zone_rows("ORDER BY is_new DESC, id DESC LIMIT 1", {});
+  if (!rows.ok()) return rows.error();
+  if (rows->empty()) return std::optional<service::ZoneRecord>();
+  return std::optional<service::ZoneRecord>(rows->front());
+}
+
+Result<std::vector<service::ZoneRecord>> ServiceStore::zones() { return zone_rows("ORDER BY id", {}); }
+
+Result<std::vector<service::ZoneGroup>> ServiceStore::zone_groups() {
+  auto db = live();
+  if (!db.ok()) return db.error();
+  auto stmt = (*db)->prepare("SELECT id, name FROM zone_groups ORDER BY id");
+  if (!stmt.ok()) return stmt.error();
+  std::vector<service::ZoneGroup> out;
+  while (true) {
+    auto row = stmt->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    out.push_back({stmt->column_int(0), stmt->column_text(1)});
+  }
+  return out;
+}
+
+}  // namespace court::localservice

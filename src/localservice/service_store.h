@@ -1,0 +1,67 @@
+// The local service's SQLite store: accounts, quick-login devices, sessions, zones
+// and zone groups. It holds no rules; every write runs in one transaction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "localservice/sqlite_db.h"
+#include "service/game_service.h"
+
+namespace court::localservice {
+
+struct AccountRow {
+  int64_t id = 0;
+  std::string name;
+  std::string password_hash;  // empty for a quick account
+  bool quick = false;
+  bool verified = false;      // passed real-name verification
+  int64_t last_zone = 0;      // 0: never entered a zone
+};
+
+class ServiceStore {
+ public:
+  // Opens the database file, creating the schema and the seeded zones on first use.
+  static Result<std::unique_ptr<ServiceStore>> open(const std::string& path, int busy_timeout_ms);
+
+  // Closes the file; every later call fails with an Error.
+  void close() { db_.reset(); }
+  bool is_open() const { return db_ != nullptr; }
+
+  Result<std::optional<AccountRow>> account_by_name(std::string_view name);
+  Result<std::optional<AccountRow>> account_by_id(int64_t id);
+  // nullopt: the name is taken.
+  Result<std::optional<AccountRow>> insert_account(std::string_view name, std::string_view password_hash);
+  // A quick account for a new device, named after its id, bound to the digest.
+  Result<AccountRow> insert_quick_account(std::string_view device_digest);
+  Result<std::optional<AccountRow>> account_by_device(std::string_view device_digest);
+
+  Status insert_session(std::string_view token, int64_t account_id, int64_t unix_seconds);
+  // The account of a session, if the token is known.
+  Result<std::optional<int64_t>> session_account(std::string_view token);
+
+  Result<std::optional<service::ZoneRecord>> zone(int64_t id);
+  // The zone with the highest id among the new zones, else among all zones.
+  Result<std::optional<service::ZoneRecord>> newest_zone();
+  Result<std::vector<service::ZoneRecord>> zones();
+  Result<std::vector<service::ZoneGroup>> zone_groups();
+
+  // The database, for requests added by later features.
+  SqliteDb* db() { return db_.get(); }
+
+ private:
+  explicit ServiceStore(std::unique_ptr<SqliteDb> db) : db_(std::move(db)) {}
+  Status create_schema();
+  Result<SqliteDb*> live();
+  Result<std::optional<AccountRow>> one_account(std::string_view where_sql, SqlValue key);
+  Result<std::vector<service::ZoneRecord>> zone_rows(std::string_view sql, std::initializer_list<SqlValue> params);
+
+  std::unique_ptr<SqliteDb> db_;
+};
+
+}  // namespace court::localservice

@@ -1,0 +1,22 @@
+// Names of refusal reasons.
+#include "service/game_service.h"
+
+namespace court::service {
+
+std::string_view reason_name(Reason reason) {
+  switch (reason) {
+    case Reason::bad_name: return "bad_name";
+    case Reason::bad_password: return "bad_password";
+    case Reason::name_taken: return "name_taken";
+    case Reason::wrong_credentials: return "wrong_credentials";
+    case Reason::unknown_device: return "unknown_device";
+    case Reason::unknown_session: return "unknown_session";
+    case Reason::unknown_zone: return "unknown_zone";
+    case Reason::no_zone: return "no_zone";
+    case Reason::service_fault: return "service_fault";
+    case Reason::timeout: return "timeout";
+  }
+  return "unknown";
+}
+
+}  // namespace court::service

@@ -1,0 +1,122 @@
+// The game-service boundary: the requests the client sends, the answers it gets, in
+// the client's own terms. No rules live here; a service implementation decides.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace court::service {
+
+// Why a request was refused. The client maps each code to a text of its region;
+// the service never sends display words for a refusal.
+enum class Reason {
+  bad_name,           // the account name breaks the name rules (see account_rules.h)
+  bad_password,       // the password breaks the password rules
+  name_taken,         // registration: the name belongs to another account
+  wrong_credentials,  // login: no such account, or the password does not match
+  unknown_device,     // quick login: the device secret names no account
+  unknown_session,    // the session token is not (or no longer) valid
+  unknown_zone,       // no zone with that id
+  no_zone,            // the service has no zone to offer
+  service_fault,      // the service could not do its work (its store is closed or broken)
+  timeout,            // no answer came in time; the request may or may not have been done
+};
+
+// Stable lower-case name of a reason, for logs and test output.
+std::string_view reason_name(Reason reason);
+
+// An answer: the value asked for, or the reason of a refusal.
+template <class T>
+class Answer {
+ public:
+  Answer(T value) : v_(std::move(value)) {}    // NOLINT: implicit by design
+  Answer(Reason reason) : v_(reason) {}        // NOLINT
+
+  bool ok() const { return v_.index() == 0; }
+  const T& value() const { assert(ok()); return std::get<0>(v_); }
+  // Only for a refusal.
+  Reason reason() const { assert(!ok()); return std::get<1>(v_); }
+
+ private:
+  std::variant<T, Reason> v_;
+};
+
+// Every request gets exactly one answer, delivered by the engine scheduler on the
+// script thread, always after the request call has returned.
+template <class T>
+using Callback = std::function<void(const Answer<T>&)>;
+
+// One zone as the login screens show it.
+struct ZoneRecord {
+  int64_t id = 0;
+  std::string name;          // display text
+  int state = 1;             // drawn as the lamp frame login_zone_status_<state>
+  bool is_new = false;       // shows the new flag
+  int64_t group_id = 0;      // the zone group it is listed under
+  std::string second_label;  // short text beside the name in a zone entry
+};
+
+// A menu entry of the zone board.
+struct ZoneGroup {
+  int64_t id = 0;
+  std::string name;
+};
+
+// --- Account requests -------------------------------------------------------
+
+// Quick login. An empty device secret asks for a new quick account; the answer then
+// carries the secret, issued this once, which the client keeps in device storage.
+struct QuickLoginRequest {
+  std::string device_secret;
+};
+
+struct AccountLoginRequest {
+  std::string name;
+  std::string password;
+};
+
+struct RegisterRequest {
+  std::string name;
+  std::string password;
+};
+
+// What a successful login (any road) yields.
+struct LoginReply {
+  std::string session;             // token for the requests of this login
+  std::string account_name;        // shown by the user centre
+  bool quick_account = false;      // made by quick login; has no password
+  bool real_name_offer = false;    // offer real-name verification
+  std::string issued_device_secret;  // only on the first quick login of a device
+};
+
+// --- Zone requests ----------------------------------------------------------
+
+struct SessionRequest {
+  std::string session;
+};
+
+// The service. Implementations: localservice::LocalGameService (in process).
+// New requests are added as further virtual members in their own section, each
+// with a request struct and an answer struct of its own.
+class GameService {
+ public:
+  virtual ~GameService() = default;
+
+  // Account.
+  virtual void quick_login(const QuickLoginRequest& request, Callback<LoginReply> done) = 0;
+  virtual void account_login(const AccountLoginRequest& request, Callback<LoginReply> done) = 0;
+  virtual void register_account(const RegisterRequest& request, Callback<LoginReply> done) = 0;
+
+  // Zones: the zone the login scene shows first (the last zone the account entered,
+  // else the newest zone).
+  virtual void chosen_zone(const SessionRequest& request, Callback<ZoneRecord> done) = 0;
+};
+
+}  // namespace court::service
