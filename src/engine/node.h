@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/gl_uniforms.h"
 
 namespace court::engine {
 
@@ -91,6 +92,19 @@ class Node {
   // Visible here and in every ancestor.
   bool visible_in_tree() const;
 
+  // ---- Drawing
+  // A disabled control is drawn greyed out (the grey program), with its subtree.
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool e) { enabled_ = e; }
+  // A shader program to draw this node with instead of the standard one (a name
+  // such as "UI_OutLine"; empty: standard), and the values of its own uniforms.
+  const std::string& program() const { return program_; }
+  const UniformValues& program_uniforms() const { return program_uniforms_; }
+  void set_program(std::string name, UniformValues uniforms = {}) {
+    program_ = std::move(name);
+    program_uniforms_ = std::move(uniforms);
+  }
+
   // ---- Taps
   void set_on_tap(TapHandler handler) { on_tap_ = std::move(handler); }
   // What a tap does on this node: the kind's own reaction, then the handler.
@@ -155,6 +169,9 @@ class Node {
   Node* parent_ = nullptr;
   std::vector<NodePtr> children_;
   TapHandler on_tap_;
+  bool enabled_ = true;
+  std::string program_;
+  UniformValues program_uniforms_;
 };
 
 using GUINode = Node;

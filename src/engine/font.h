@@ -1,0 +1,47 @@
+// The client's one default font (a CJK TrueType face through FreeType) and text rasterising.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "engine/geometry.h"
+#include "engine/node.h"
+#include "engine/texture.h"
+
+namespace court::engine {
+
+// Debian's fonts-droid-fallback: covers Simplified and Traditional Chinese.
+inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+class Font {
+ public:
+  static Result<std::unique_ptr<Font>> load(const std::string& path = kDefaultFontPath);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // Advance width of one line in pixels at `px` (the real glyphs, not the design rule).
+  double line_width(std::string_view line, int px);
+
+  // Draws `lines` in white with coverage in alpha into `target` (blending over what is
+  // there), inside the box (x, y from the top-left, width, height) in `target` pixels:
+  // one line every `px` pixels, each line aligned by `h`, the block by `v`. Glyphs
+  // outside the box are cut.
+  void draw_lines(Image& target, const Rect& box, const std::vector<std::string>& lines, int px, HAlign h,
+                  VAlign v, Color3 colour = {});
+
+ private:
+  Font() = default;
+  void* library_ = nullptr;
+  void* face_ = nullptr;
+  int size_px_ = 0;
+  void set_size(int px);
+};
+
+// Code points of UTF-8 text; an ill-formed byte becomes U+FFFD.
+std::u32string decode_utf8(std::string_view text);
+
+}  // namespace court::engine

@@ -1,0 +1,138 @@
+// EGL context creation: the surfaceless platform, else the default display with a pbuffer.
+#include "engine/gl_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace court::engine {
+
+namespace {
+
+std::string egl_error_text(const char* step) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%s failed (EGL error 0x%04x)", step, static_cast<unsigned>(eglGetError()));
+  return buf;
+}
+
+// Initialises `display` and makes a GL ES 2 context on it, with a 1 x 1 pbuffer
+// when `need_surface`. Fills `why` on failure.
+bool make_context(EGLDisplay display, bool need_surface, EGLContext* context, EGLSurface* surface,
+                  std::string* why) {
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) {
+    *why = egl_error_text("eglInitialize");
+    return false;
+  }
+  if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+    *why = egl_error_text("eglBindAPI");
+    eglTerminate(display);
+    return false;
+  }
+  const EGLint config_attrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                 EGL_SURFACE_TYPE,    need_surface ? EGL_PBUFFER_BIT : 0,
+                                 EGL_RED_SIZE,        8,
+                                 EGL_GREEN_SIZE,      8,
+                                 EGL_BLUE_SIZE,       8,
+                                 EGL_ALPHA_SIZE,      8,
+                                 EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint count = 0;
+  if (!eglChooseConfig(display, config_attrs, &config, 1, &count) || count == 0) {
+    *why = count == 0 ? std::string("no EGL config for GL ES 2") : egl_error_text("eglChooseConfig");
+    eglTerminate(display);
+    return false;
+  }
+  const EGLint context_attrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  *context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attrs);
+  if (*context == EGL_NO_CONTEXT) {
+    *why = egl_error_text("eglCreateContext");
+    eglTerminate(display);
+    return false;
+  }
+  *surface = EGL_NO_SURFACE;
+  if (need_surface) {
+    const EGLint pbuffer_attrs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    *surface = eglCreatePbufferSurface(display, config, pbuffer_attrs);
+    if (*surface == EGL_NO_SURFACE) {
+      *why = egl_error_text("eglCreatePbufferSurface");
+      eglDestroyContext(display, *context);
+      eglTerminate(display);
+      return false;
+    }
+  }
+  if (!eglMakeCurrent(display, *surface, *surface, *context)) {
+    *why = egl_error_text("eglMakeCurrent");
+    if (*surface != EGL_NO_SURFACE) eglDestroySurface(display, *surface);
+    eglDestroyContext(display, *context);
+    eglTerminate(display);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<GlContext>> GlContext::create() {
+  std::unique_ptr<GlContext> gl(new GlContext());
+  std::string why_surfaceless = "eglGetPlatformDisplayEXT is not available";
+  auto get_platform_display =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (get_platform_display) {
+    EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (display == EGL_NO_DISPLAY) {
+      why_surfaceless = egl_error_text("eglGetPlatformDisplayEXT(surfaceless)");
+    } else if (make_context(display, false, &context, &surface, &why_surfaceless)) {
+      gl->display_ = display;
+      gl->context_ = context;
+      gl->platform_ = "surfaceless";
+      return gl;
+    }
+  }
+  std::string why_default;
+  EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+  EGLContext context = EGL_NO_CONTEXT;
+  EGLSurface surface = EGL_NO_SURFACE;
+  if (display == EGL_NO_DISPLAY) {
+    why_default = egl_error_text("eglGetDisplay");
+  } else if (make_context(display, true, &context, &surface, &why_default)) {
+    gl->display_ = display;
+    gl->context_ = context;
+    gl->surface_ = surface;
+    gl->platform_ = "pbuffer";
+    return gl;
+  }
+  return Error("cannot create a GL ES 2 context: surfaceless platform: " + why_surfaceless +
+               "; default display: " + why_default);
+}
+
+GlContext::~GlContext() {
+  EGLDisplay display = static_cast<EGLDisplay>(display_);
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
+  eglDestroyContext(display, static_cast<EGLContext>(context_));
+  eglTerminate(display);
+}
+
+std::string GlContext::renderer() const {
+  const GLubyte* s = glGetString(GL_RENDERER);
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+bool GlContext::has_extension(const std::string& name) const {
+  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!all) return false;
+  for (const char* p = all; (p = std::strstr(p, name.c_str())) != nullptr; p += name.size()) {
+    bool starts = p == all || p[-1] == ' ';
+    char end = p[name.size()];
+    if (starts && (end == ' ' || end == '\0')) return true;
+  }
+  return false;
+}
+
+}  // namespace court::engine

@@ -1,0 +1,328 @@
+// Drawing node trees: geometry per node kind, frames and placeholders, texts, clipping, programs.
+#include "engine/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "engine/png_io.h"
+
+namespace court::engine {
+
+namespace {
+
+// A piece of a picture: a box in the node's own space and the part of the picture on it.
+struct Piece {
+  double x0, y0, x1, y1;  // own space, y up
+  double u0, v0, u1, v1;  // picture, v from the top
+};
+
+// 9-slice cut: corners keep their pixels, borders stretch one way, the centre both.
+// Borders wider than the box shrink in proportion so they never overlap.
+std::vector<Piece> slice_pieces(Size box, Size pic, const Rect& in) {
+  double l = in.x, t = in.y, cw = in.width, ch = in.height;
+  double r = std::max(0.0, pic.width - l - cw), b = std::max(0.0, pic.height - t - ch);
+  double kx = l + r > box.width && l + r > 0 ? box.width / (l + r) : 1.0;
+  double ky = t + b > box.height && t + b > 0 ? box.height / (t + b) : 1.0;
+  const double xs[4] = {0, l * kx, box.width - r * kx, box.width};
+  const double ys[4] = {box.height, box.height - t * ky, b * ky, 0};  // top to bottom
+  const double us[4] = {0, l / pic.width, (l + cw) / pic.width, 1};
+  const double vs[4] = {0, t / pic.height, (t + ch) / pic.height, 1};
+  std::vector<Piece> out;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (xs[col + 1] <= xs[col] || ys[row] <= ys[row + 1]) continue;
+      out.push_back({xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row + 1] , us[col + 1], vs[row]});
+      // v0 is the piece's bottom edge in the picture, v1 its top edge.
+    }
+  return out;
+}
+
+bool safe_frame_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+uint32_t fnv1a(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+// HSV (h in degrees) to 8-bit RGB.
+void hsv(double h, double s, double v, uint8_t out[3]) {
+  double c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.0, 2) - 1)), m = v - c;
+  double r = 0, g = 0, b = 0;
+  int sector = static_cast<int>(h / 60.0) % 6;
+  switch (sector) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+  }
+  out[0] = static_cast<uint8_t>(std::lround((r + m) * 255));
+  out[1] = static_cast<uint8_t>(std::lround((g + m) * 255));
+  out[2] = static_cast<uint8_t>(std::lround((b + m) * 255));
+}
+
+int pixels_of(double extent) { return std::clamp(static_cast<int>(std::ceil(extent - 1e-6)), 1, 4096); }
+
+}  // namespace
+
+struct Renderer::Pass {
+  bool greyed = false;
+  std::optional<std::array<int, 4>> clip;  // framebuffer pixels x, y, width, height
+};
+
+Result<std::unique_ptr<Renderer>> Renderer::create(RenderOptions options, ProgramLibrary* programs) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  auto target = RenderTarget::create(options.width, options.height);
+  if (!target) return target.error();
+  auto standard = Program::build_standard();
+  if (!standard) return standard.error();
+  auto font = Font::load(options.font_path);
+  if (!font) return font.error();
+  r->options_ = std::move(options);
+  r->programs_ = programs;
+  r->target_ = std::move(*target);
+  r->standard_ = *standard;
+  r->font_ = std::move(*font);
+  return r;
+}
+
+Status Renderer::draw(const Node& root) {
+  stats_ = {};
+  const float* bg = options_.background;
+  target_->clear(bg[0], bg[1], bg[2], bg[3]);
+  draw_node(root, Affine{}, Pass{});
+  if (!stats_.problems.empty()) return stats_.problems.front();
+  return Status::success();
+}
+
+Status Renderer::write_png(const std::string& path) const { return engine::write_png(path, read_pixels()); }
+
+std::optional<std::string> Renderer::frame_path(std::string_view flat_name) const {
+  if (!safe_frame_name(flat_name)) return std::nullopt;
+  std::string file = std::string(flat_name) + ".png";
+  bool regional = flat_name.rfind("i18n_", 0) == 0;
+  for (const std::string& dir : options_.sprite_dirs) {
+    std::error_code ec;
+    if (regional) {
+      std::string p = dir + "/" + options_.region + "/" + file;
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    std::string p = dir + "/" + file;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+PixelFormat Renderer::format_of(std::string_view flat_name) const {
+  return options_.rgba8888_frames.count(flat_name) ? PixelFormat::RGBA8888 : kDefaultPixelFormat;
+}
+
+Image Renderer::placeholder_image(std::string_view flat_name, Size box) {
+  Image img(pixels_of(box.width), pixels_of(box.height));
+  uint8_t fill[3], edge[3];
+  double hue = fnv1a(flat_name) % 360;
+  hsv(hue, 0.45, 0.78, fill);
+  hsv(hue, 0.6, 0.4, edge);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      bool border = x == 0 || y == 0 || x == img.width - 1 || y == img.height - 1;
+      uint8_t* p = img.at(x, y);
+      const uint8_t* c = border ? edge : fill;
+      p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+    }
+  std::vector<std::string> lines = {std::string(flat_name)};
+  if (flat_name.rfind("i18n_", 0) == 0) lines.push_back("[" + options_.region + "]");
+  int px = std::clamp(std::min(12, (img.height - 2) / static_cast<int>(lines.size())), 6, 12);
+  font_->draw_lines(img, Rect{1, 1, img.width - 2.0, img.height - 2.0}, lines, px, HAlign::center, VAlign::center,
+                    Color3{20, 20, 20});
+  return img;
+}
+
+const Renderer::Loaded* Renderer::frame(std::string_view flat_name, Size box) {
+  if (auto it = frames_.find(flat_name); it != frames_.end()) return &it->second;
+  std::string placeholder_key =
+      std::string(flat_name) + "@" + std::to_string(pixels_of(box.width)) + "x" + std::to_string(pixels_of(box.height));
+  if (auto it = frames_.find(placeholder_key); it != frames_.end()) {
+    ++stats_.placeholders;
+    return &it->second;
+  }
+  if (auto path = frame_path(flat_name)) {
+    auto image = read_png(*path);
+    if (image) {
+      PixelFormat format = format_of(flat_name);
+      auto texture = Texture::upload(*image, format);
+      if (texture) {
+        (format == PixelFormat::RGBA8888 ? stats_.texture_bytes_8888 : stats_.texture_bytes_4444) +=
+            (*texture)->bytes();
+        Size size{static_cast<double>(image->width), static_cast<double>(image->height)};
+        return &frames_.emplace(std::string(flat_name), Loaded{*texture, size, false}).first->second;
+      }
+      stats_.problems.push_back(texture.error());
+    } else {
+      stats_.problems.push_back(image.error());
+    }
+  }
+  Image img = placeholder_image(flat_name, box);
+  auto texture = Texture::upload(img, PixelFormat::RGBA8888);
+  if (!texture) {
+    stats_.problems.push_back(texture.error());
+    return nullptr;
+  }
+  ++stats_.placeholders;
+  Size size{static_cast<double>(img.width), static_cast<double>(img.height)};
+  return &frames_.emplace(std::move(placeholder_key), Loaded{*texture, size, true}).first->second;
+}
+
+const Renderer::Loaded* Renderer::text(const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Size box) {
+  std::string key = std::to_string(px) + "|" + std::to_string(static_cast<int>(h)) + std::to_string(static_cast<int>(v)) +
+                    "|" + std::to_string(pixels_of(box.width)) + "x" + std::to_string(pixels_of(box.height));
+  for (const std::string& l : lines) key += "\n" + l;
+  if (auto it = texts_.find(key); it != texts_.end()) return &it->second;
+  Image img(pixels_of(box.width), pixels_of(box.height));
+  font_->draw_lines(img, Rect{0, 0, static_cast<double>(img.width), static_cast<double>(img.height)}, lines, px, h, v);
+  auto texture = Texture::upload(img, PixelFormat::RGBA8888);
+  if (!texture) {
+    stats_.problems.push_back(texture.error());
+    return nullptr;
+  }
+  Size size{static_cast<double>(img.width), static_cast<double>(img.height)};
+  return &texts_.emplace(std::move(key), Loaded{*texture, size, false}).first->second;
+}
+
+void Renderer::draw_picture(const Node& node, const Affine& m, const Pass& pass, const Loaded& pic, Size box,
+                            const Slice9* slice9, double fill, float opacity, Color3 tint) {
+  if (box.width <= 0 || box.height <= 0) return;
+  std::vector<Piece> pieces;
+  if (slice9 && slice9->enabled && !pic.placeholder)
+    pieces = slice_pieces(box, pic.size, slice9->insets);
+  else
+    pieces.push_back({0, 0, box.width, box.height, 0, 1, 1, 0});
+  if (fill < 1.0) {
+    double cut = box.width * std::max(0.0, fill);
+    std::vector<Piece> kept;
+    for (Piece p : pieces) {
+      if (p.x0 >= cut) continue;
+      if (p.x1 > cut) {
+        p.u1 = p.u0 + (p.u1 - p.u0) * (cut - p.x0) / (p.x1 - p.x0);
+        p.x1 = cut;
+      }
+      kept.push_back(p);
+    }
+    pieces = std::move(kept);
+  }
+  // Flipping mirrors the picture inside the own box only.
+  Affine flip;
+  if (node.flipped_x()) flip.a = -1, flip.tx = box.width;
+  if (node.flipped_y()) flip.d = -1, flip.ty = box.height;
+  Affine to_target = m.then_inner(flip);
+
+  // The program: grey for a disabled subtree, else the node's own, else the standard.
+  const Program* program = standard_.get();
+  UniformValues uniforms;
+  if (pass.greyed) {
+    if (programs_) program = programs_->find(kGrayProgram);
+    uniforms["gray_val"] = {1.0f};
+  } else if (!node.program().empty()) {
+    if (programs_) program = programs_->find(node.program());
+    uniforms = node.program_uniforms();
+  }
+  if (!program) program = standard_.get();
+
+  std::vector<Quad> quads;
+  for (const Piece& p : pieces) {
+    Quad q;
+    const double xs[4] = {p.x0, p.x1, p.x0, p.x1}, ys[4] = {p.y0, p.y0, p.y1, p.y1};
+    const double us[4] = {p.u0, p.u1, p.u0, p.u1}, vs[4] = {p.v0, p.v0, p.v1, p.v1};
+    for (int i = 0; i < 4; ++i) {
+      Vec2 at = to_target.apply({xs[i], ys[i]});
+      q.corner[i] = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(us[i]),
+                     static_cast<float>(vs[i]), tint.r / 255.0f, tint.g / 255.0f, tint.b / 255.0f, opacity};
+    }
+    quads.push_back(q);
+  }
+  const int* scissor = pass.clip ? pass.clip->data() : nullptr;
+  Status s = target_->draw(*program, uniforms, *pic.texture, quads, Blend::Normal, scissor);
+  if (!s.ok()) stats_.problems.push_back(s.error());
+}
+
+void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
+  if (!node.visible()) return;
+  Affine m = parent.then_inner(node.local_transform());
+  if (!node.enabled()) pass.greyed = true;
+  ++stats_.nodes_drawn;
+  const Size box = node.size();
+  auto picture = [&](const std::string& frame_name, const Slice9* slice9, double fill = 1.0) {
+    if (frame_name.empty()) return;
+    if (const Loaded* f = frame(frame_name, box)) draw_picture(node, m, pass, *f, box, slice9, fill);
+  };
+  auto words = [&](const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Color3 colour) {
+    if (lines.empty() || px <= 0) return;
+    if (const Loaded* t = text(lines, px, h, v, box)) draw_picture(node, m, pass, *t, box, nullptr, 1.0, 1.0f, colour);
+  };
+
+  switch (node.kind()) {
+    case NodeKind::GUINode:
+      break;
+    case NodeKind::GUIImage: {
+      const auto* img = node.as<GUIImage>();
+      picture(img->frame(), &img->slice9());
+      break;
+    }
+    case NodeKind::GUIText: {
+      const auto* t = node.as<GUIText>();
+      words(t->lines(), t->font_size(), t->h_align(), t->v_align(), t->color());
+      break;
+    }
+    case NodeKind::GUIButton: {
+      const auto* b = node.as<GUIButton>();
+      picture(b->normal_frame(), &b->slice9());
+      if (!b->title().empty())
+        words({b->title()}, b->title_font_size(), HAlign::center, VAlign::center, b->title_color());
+      break;
+    }
+    case NodeKind::GUICheckBox: {
+      const auto* c = node.as<GUICheckBox>();
+      picture(c->frames().box, nullptr);
+      if (c->ticked()) picture(c->frames().tick, nullptr);
+      break;
+    }
+    case NodeKind::GUILoadingBar: {
+      const auto* l = node.as<GUILoadingBar>();
+      picture(l->frame(), nullptr, l->percent() / 100.0);
+      break;
+    }
+    case NodeKind::GUIEditBox: {
+      const auto* e = node.as<GUIEditBox>();
+      Color3 colour = e->value().empty() ? Color3{150, 150, 150} : Color3{255, 255, 255};
+      words({e->display_text()}, e->font_size(), HAlign::left, VAlign::center, colour);
+      break;
+    }
+    case NodeKind::GUIScrollView: {
+      // Children are clipped to the scroll area's box (its canvas-aligned extent).
+      Vec2 c[4] = {m.apply({0, 0}), m.apply({box.width, 0}), m.apply({0, box.height}), m.apply({box.width, box.height})};
+      double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+      for (const Vec2& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      int ix0 = static_cast<int>(std::floor(x0)), iy0 = static_cast<int>(std::floor(y0));
+      int ix1 = static_cast<int>(std::ceil(x1)), iy1 = static_cast<int>(std::ceil(y1));
+      if (pass.clip) {
+        const auto& k = *pass.clip;
+        ix0 = std::max(ix0, k[0]), iy0 = std::max(iy0, k[1]);
+        ix1 = std::min(ix1, k[0] + k[2]), iy1 = std::min(iy1, k[1] + k[3]);
+      }
+      pass.clip = std::array<int, 4>{ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
+      break;
+    }
+  }
+  for (const NodePtr& child : node.children()) draw_node(*child, m, pass);
+}
+
+}  // namespace court::engine

@@ -1,0 +1,95 @@
+// The renderer: draws a node tree into an offscreen framebuffer with GL ES 2, for read-back and PNG.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "engine/font.h"
+#include "engine/gl_program.h"
+#include "engine/node.h"
+#include "engine/program_library.h"
+#include "engine/render_target.h"
+#include "engine/sprite_frames.h"
+#include "engine/texture.h"
+
+namespace court::engine {
+
+inline constexpr int kCanvasWidth = 1334;
+inline constexpr int kCanvasHeight = 750;
+
+struct RenderOptions {
+  // The framebuffer: the canvas, or a given screen size.
+  int width = kCanvasWidth;
+  int height = kCanvasHeight;
+  // Folders searched in order for `<flat name>.png`; an `i18n_` frame is first looked
+  // for under `<folder>/<region>/`. A frame found nowhere is drawn as a placeholder.
+  std::vector<std::string> sprite_dirs;
+  // The region whose `i18n_` pictures are wanted; placeholders of `i18n_` frames show it.
+  std::string region = "zh_cn";
+  // Frames loaded as 32-bit RGBA8888; the others load as kDefaultPixelFormat.
+  std::set<std::string, std::less<>> rgba8888_frames;
+  std::string font_path = kDefaultFontPath;
+  // What the framebuffer holds before the tree is drawn (0 to 1).
+  float background[4] = {0.12f, 0.12f, 0.14f, 1.0f};
+};
+
+// What the last draw did, for checks and the command's summary.
+struct RenderStats {
+  int nodes_drawn = 0;
+  int placeholders = 0;          // frames drawn as placeholders
+  size_t texture_bytes_8888 = 0;  // GL-side bytes of frames loaded as RGBA8888
+  size_t texture_bytes_4444 = 0;  // ... and as RGBA4444
+  std::vector<Error> problems;   // programs that fell back, draws that failed
+};
+
+// Needs a current GL context for its whole life (engine::GlContext).
+class Renderer {
+ public:
+  // `programs` gives per-node programs and the grey program for disabled controls;
+  // it may be null, and then every node draws with the standard program.
+  static Result<std::unique_ptr<Renderer>> create(RenderOptions options, ProgramLibrary* programs = nullptr);
+
+  // Clears the framebuffer and draws `root` and its subtree: children over their
+  // parent, later siblings over earlier ones, hidden subtrees skipped.
+  Status draw(const Node& root);
+  const RenderStats& stats() const { return stats_; }
+  // The framebuffer's pixels, top row first.
+  Image read_pixels() const { return target_->read_pixels(); }
+  Status write_png(const std::string& path) const;
+
+  // The picture of a frame as the renderer would load it, with the format the options
+  // choose; nullopt for a frame without a PNG. Frames from untrusted names never
+  // reach the file system: only [A-Za-z0-9_] names are looked up.
+  std::optional<std::string> frame_path(std::string_view flat_name) const;
+  PixelFormat format_of(std::string_view flat_name) const;
+
+ private:
+  Renderer() = default;
+  struct Loaded {
+    std::shared_ptr<const Texture> texture;
+    Size size;          // the picture's own pixels
+    bool placeholder = false;
+  };
+  struct Pass;
+  void draw_node(const Node& node, const Affine& parent, Pass pass);
+  const Loaded* frame(std::string_view flat_name, Size box);
+  const Loaded* text(const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Size box);
+  void draw_picture(const Node& node, const Affine& m, const Pass& pass, const Loaded& picture, Size box,
+                    const Slice9* slice9, double fill = 1.0, float opacity = 1.0f, Color3 tint = {});
+  Image placeholder_image(std::string_view flat_name, Size box);
+
+  RenderOptions options_;
+  ProgramLibrary* programs_ = nullptr;
+  std::shared_ptr<const Program> standard_;
+  std::unique_ptr<RenderTarget> target_;
+  std::unique_ptr<Font> font_;
+  std::map<std::string, Loaded, std::less<>> frames_;
+  std::map<std::string, Loaded, std::less<>> texts_;
+  RenderStats stats_;
+};
+
+}  // namespace court::engine

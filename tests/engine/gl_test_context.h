@@ -1,0 +1,35 @@
+// Test fixture with a current GL ES 2 context; skips only where EGL cannot make one.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/gl_context.h"
+
+namespace court::engine::testing {
+
+// Where EGL cannot create a context (a machine without Mesa's EGL and GL ES) the
+// test is skipped with the reason. Under CI (the variable CI set, or
+// COURT_REQUIRE_GL) it fails instead: there, drawing tests must run.
+class GlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto gl = GlContext::create();
+    if (!gl) {
+      const char* ci = std::getenv("CI");
+      const char* require = std::getenv("COURT_REQUIRE_GL");
+      if ((ci && *ci) || (require && *require)) {
+        FAIL() << "GL ES 2 is required here but " << gl.error().message;
+      }
+      GTEST_SKIP() << "no GL ES 2 through EGL on this machine (install Mesa: libegl-mesa0, "
+                      "libgl1-mesa-dri): "
+                   << gl.error().message;
+    }
+    gl_ = std::move(*gl);
+  }
+  std::unique_ptr<GlContext> gl_;
+};
+
+}  // namespace court::engine::testing
