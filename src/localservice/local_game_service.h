@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "engine/scheduler.h"
 #include "localservice/password_hash.h"
+#include "localservice/role_store.h"
 #include "localservice/service_store.h"
 #include "service/answer_delivery.h"
 #include "service/game_service.h"
@@ -40,6 +41,14 @@ class LocalGameService final : public service::GameService {
   void register_account(const service::RegisterRequest& request,
                         service::Callback<service::LoginReply> done) override;
   void chosen_zone(const service::SessionRequest& request, service::Callback<service::ZoneRecord> done) override;
+  void zone_groups(const service::SessionRequest& request,
+                   service::Callback<std::vector<service::ZoneGroup>> done) override;
+  void zones_of_group(const service::ZonesOfGroupRequest& request,
+                      service::Callback<std::vector<service::ZoneRecord>> done) override;
+  void recent_zones(const service::SessionRequest& request,
+                    service::Callback<std::vector<service::ZoneRecord>> done) override;
+  void enter_zone(const service::EnterZoneRequest& request, service::Callback<service::EnterZoneReply> done) override;
+  void create_role(const service::CreateRoleRequest& request, service::Callback<service::RoleInfo> done) override;
 
  private:
   template <class T>
@@ -51,6 +60,14 @@ class LocalGameService final : public service::GameService {
   service::Answer<service::LoginReply> do_account_login(const service::AccountLoginRequest& request);
   service::Answer<service::LoginReply> do_register(const service::RegisterRequest& request);
   service::Answer<service::ZoneRecord> do_chosen_zone(const service::SessionRequest& request);
+  // Zone board and roles (role_requests.cpp).
+  service::Answer<std::vector<service::ZoneGroup>> do_zone_groups(const service::SessionRequest& request);
+  service::Answer<std::vector<service::ZoneRecord>> do_zones_of_group(const service::ZonesOfGroupRequest& request);
+  service::Answer<std::vector<service::ZoneRecord>> do_recent_zones(const service::SessionRequest& request);
+  service::Answer<service::EnterZoneReply> do_enter_zone(const service::EnterZoneRequest& request);
+  service::Answer<service::RoleInfo> do_create_role(const service::CreateRoleRequest& request);
+  // The role tables, created on first use; null on a store fault.
+  RoleStore* roles();
 
   // Opens a session for the account and builds the login reply.
   service::Answer<service::LoginReply> open_session(const AccountRow& account);
@@ -61,6 +78,7 @@ class LocalGameService final : public service::GameService {
   LocalServiceSettings settings_;
   std::unique_ptr<ServiceStore> store_;  // null when closed or unopenable
   std::optional<Error> store_error_;
+  std::optional<RoleStore> roles_;
 };
 
 }  // namespace court::localservice

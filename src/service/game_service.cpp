@@ -15,6 +15,10 @@ std::string_view reason_name(Reason reason) {
     case Reason::no_zone: return "no_zone";
     case Reason::service_fault: return "service_fault";
     case Reason::timeout: return "timeout";
+    case Reason::bad_role_name: return "bad_role_name";
+    case Reason::role_name_taken: return "role_name_taken";
+    case Reason::bad_role_choice: return "bad_role_choice";
+    case Reason::role_exists: return "role_exists";
   }
   return "unknown";
 }

@@ -26,6 +26,10 @@ enum class Reason {
   unknown_zone,       // no zone with that id
   no_zone,            // the service has no zone to offer
   service_fault,      // the service could not do its work (its store is closed or broken)
+  bad_role_name,      // role creation: the name breaks the role-name rules (see role_rules.h)
+  role_name_taken,    // role creation: another role of the zone has that name
+  bad_role_choice,    // role creation: a career other than 1-3 or a sex other than 0/1
+  role_exists,        // role creation: the account already has a role in that zone
   timeout,            // no answer came in time; the request may or may not have been done
 };
 
@@ -102,6 +106,45 @@ struct SessionRequest {
   std::string session;
 };
 
+// --- Zone board and roles ---------------------------------------------------
+
+struct ZonesOfGroupRequest {
+  std::string session;
+  int64_t group_id = 0;
+};
+
+struct EnterZoneRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+
+// The state of a role that the client's unlock rules and screens read.
+struct RoleInfo {
+  int64_t id = 0;
+  std::string name;  // player-made: shown as plain text only
+  int career = 1;    // 1-3
+  int sex = 0;       // 0 female, 1 male
+  int level = 1;
+  std::vector<int> guides;  // completed tutorial steps, ascending
+  int grade = 0;            // official grade, 0 before the first
+  int gradeup = 0;          // official promotions passed
+  int vip_level = 0;
+};
+
+// Entry into a zone: the zone, and the account's role there if it has one.
+struct EnterZoneReply {
+  ZoneRecord zone;
+  std::optional<RoleInfo> role;
+};
+
+struct CreateRoleRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int career = 1;
+  int sex = 0;
+  std::string name;
+};
+
 // The service. Implementations: localservice::LocalGameService (in process).
 // New requests are added as further virtual members in their own section, each
 // with a request struct and an answer struct of its own.
@@ -117,6 +160,17 @@ class GameService {
   // Zones: the zone the login scene shows first (the last zone the account entered,
   // else the newest zone).
   virtual void chosen_zone(const SessionRequest& request, Callback<ZoneRecord> done) = 0;
+
+  // Zone board: the groups in menu order, the zones of one group in list order, and
+  // the zones the account entered lately, the latest first.
+  virtual void zone_groups(const SessionRequest& request, Callback<std::vector<ZoneGroup>> done) = 0;
+  virtual void zones_of_group(const ZonesOfGroupRequest& request, Callback<std::vector<ZoneRecord>> done) = 0;
+  virtual void recent_zones(const SessionRequest& request, Callback<std::vector<ZoneRecord>> done) = 0;
+
+  // Entry into a zone (it becomes the account's last and most recent zone), and the
+  // creation of the account's role in a zone it has entered.
+  virtual void enter_zone(const EnterZoneRequest& request, Callback<EnterZoneReply> done) = 0;
+  virtual void create_role(const CreateRoleRequest& request, Callback<RoleInfo> done) = 0;
 };
 
 }  // namespace court::service

@@ -1,0 +1,128 @@
+// SQLite tables of roles and zone visits.
+#include "localservice/role_store.h"
+
+#include <charconv>
+#include <string>
+
+namespace court::localservice {
+
+namespace {
+
+constexpr std::string_view kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS roles ("
+    " id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id),"
+    " zone_id INTEGER NOT NULL REFERENCES zones(id), name TEXT NOT NULL, career INTEGER NOT NULL,"
+    " sex INTEGER NOT NULL, level INTEGER NOT NULL DEFAULT 1, guides TEXT NOT NULL DEFAULT '',"
+    " grade INTEGER NOT NULL DEFAULT 0, gradeup INTEGER NOT NULL DEFAULT 0, vip_level INTEGER NOT NULL DEFAULT 0,"
+    " UNIQUE (account_id, zone_id), UNIQUE (zone_id, name))",
+    "CREATE TABLE IF NOT EXISTS zone_visits ("
+    " account_id INTEGER NOT NULL REFERENCES accounts(id), zone_id INTEGER NOT NULL REFERENCES zones(id),"
+    " seq INTEGER NOT NULL, PRIMARY KEY (account_id, zone_id))",
+};
+
+// Guides are stored as an id list: "14,35,40".
+std::vector<int> parse_guides(std::string_view text) {
+  std::vector<int> out;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t comma = text.find(',', from);
+    std::string_view part = text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    int n = 0;
+    auto res = std::from_chars(part.data(), part.data() + part.size(), n);
+    if (res.ec == std::errc() && res.ptr == part.data() + part.size()) out.push_back(n);
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<RoleStore> RoleStore::open(SqliteDb& db) {
+  for (std::string_view sql : kSchema) {
+    if (auto st = db.exec(sql); !st.ok()) return st.error();
+  }
+  return RoleStore(db);
+}
+
+Status RoleStore::record_entry(int64_t account_id, int64_t zone_id) {
+  SqlTransaction tx(*db_);
+  if (!tx.started().ok()) return tx.started();
+  auto seq = db_->query_int("SELECT coalesce(max(seq), 0) + 1 FROM zone_visits WHERE account_id = ?", {account_id});
+  if (!seq.ok()) return seq.error();
+  auto st = db_->exec(
+      "INSERT INTO zone_visits (account_id, zone_id, seq) VALUES (?, ?, ?)"
+      " ON CONFLICT (account_id, zone_id) DO UPDATE SET seq = excluded.seq",
+      {account_id, zone_id, seq->value_or(1)});
+  if (!st.ok()) return st;
+  if (auto up = db_->exec("UPDATE accounts SET last_zone = ? WHERE id = ?", {zone_id, account_id}); !up.ok()) {
+    return up;
+  }
+  return tx.commit();
+}
+
+Result<std::vector<int64_t>> RoleStore::recent_zone_ids(int64_t account_id, int limit) {
+  auto stmt = db_->prepare("SELECT zone_id FROM zone_visits WHERE account_id = ? ORDER BY seq DESC LIMIT ?",
+                           {account_id, static_cast<int64_t>(limit)});
+  if (!stmt.ok()) return stmt.error();
+  std::vector<int64_t> out;
+  while (true) {
+    auto row = stmt->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    out.push_back(stmt->column_int(0));
+  }
+  return out;
+}
+
+Result<bool> RoleStore::has_entered(int64_t account_id, int64_t zone_id) {
+  auto n = db_->query_int("SELECT 1 FROM zone_visits WHERE account_id = ? AND zone_id = ?", {account_id, zone_id});
+  if (!n.ok()) return n.error();
+  return n->has_value();
+}
+
+Result<std::optional<service::RoleInfo>> RoleStore::role(int64_t account_id, int64_t zone_id) {
+  auto stmt = db_->prepare(
+      "SELECT id, name, career, sex, level, guides, grade, gradeup, vip_level FROM roles"
+      " WHERE account_id = ? AND zone_id = ?",
+      {account_id, zone_id});
+  if (!stmt.ok()) return stmt.error();
+  auto row = stmt->step();
+  if (!row.ok()) return row.error();
+  if (!*row) return std::optional<service::RoleInfo>();
+  service::RoleInfo r;
+  r.id = stmt->column_int(0);
+  r.name = stmt->column_text(1);
+  r.career = static_cast<int>(stmt->column_int(2));
+  r.sex = static_cast<int>(stmt->column_int(3));
+  r.level = static_cast<int>(stmt->column_int(4));
+  r.guides = parse_guides(stmt->column_text(5));
+  r.grade = static_cast<int>(stmt->column_int(6));
+  r.gradeup = static_cast<int>(stmt->column_int(7));
+  r.vip_level = static_cast<int>(stmt->column_int(8));
+  return std::optional<service::RoleInfo>(std::move(r));
+}
+
+Result<RoleStore::Insert> RoleStore::insert_role(int64_t account_id, int64_t zone_id, int career, int sex,
+                                                 std::string_view name, service::RoleInfo& out) {
+  SqlTransaction tx(*db_);
+  if (!tx.started().ok()) return tx.started().error();
+  auto mine = db_->query_int("SELECT id FROM roles WHERE account_id = ? AND zone_id = ?", {account_id, zone_id});
+  if (!mine.ok()) return mine.error();
+  if (mine->has_value()) return Insert::role_exists;
+  auto taken = db_->query_int("SELECT id FROM roles WHERE zone_id = ? AND name = ?", {zone_id, name});
+  if (!taken.ok()) return taken.error();
+  if (taken->has_value()) return Insert::name_taken;
+  auto st = db_->exec("INSERT INTO roles (account_id, zone_id, name, career, sex) VALUES (?, ?, ?, ?, ?)",
+                      {account_id, zone_id, name, static_cast<int64_t>(career), static_cast<int64_t>(sex)});
+  if (!st.ok()) return st.error();
+  out = service::RoleInfo{};
+  out.id = db_->last_insert_id();
+  out.name = std::string(name);
+  out.career = career;
+  out.sex = sex;
+  if (auto c = tx.commit(); !c.ok()) return c.error();
+  return Insert::created;
+}
+
+}  // namespace court::localservice

@@ -1,0 +1,42 @@
+// The local service's roles and zone visits, in the service's SQLite database next
+// to the accounts and zones. Every write runs in one transaction.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "localservice/sqlite_db.h"
+#include "service/game_service.h"
+
+namespace court::localservice {
+
+// How many recent zones the zone board shows (one row of two entries).
+inline constexpr int kRecentZonesMax = 2;
+
+class RoleStore {
+ public:
+  // `db` must outlive the store. Creates the role tables when missing.
+  static Result<RoleStore> open(SqliteDb& db);
+
+  // Records the account's entry into the zone: its last zone and latest visit.
+  Status record_entry(int64_t account_id, int64_t zone_id);
+  // Ids of the zones the account entered, the latest first, at most `limit`.
+  Result<std::vector<int64_t>> recent_zone_ids(int64_t account_id, int limit);
+  Result<bool> has_entered(int64_t account_id, int64_t zone_id);
+
+  Result<std::optional<service::RoleInfo>> role(int64_t account_id, int64_t zone_id);
+
+  enum class Insert { created, name_taken, role_exists };
+  // Inserts a new role at level 1; on `created` fills `out`.
+  Result<Insert> insert_role(int64_t account_id, int64_t zone_id, int career, int sex, std::string_view name,
+                             service::RoleInfo& out);
+
+ private:
+  explicit RoleStore(SqliteDb& db) : db_(&db) {}
+  SqliteDb* db_;
+};
+
+}  // namespace court::localservice
