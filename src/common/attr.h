@@ -1,0 +1,96 @@
+// Attribute ids, their field names and display words, combat power, caps by quality,
+// and the per-ten-thousand changes 101-108.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/decimal.h"
+#include "base/result.h"
+#include "common/notation.h"
+
+namespace court::common {
+
+class DataManager;
+
+// ---- Ids ------------------------------------------------------------------------
+inline constexpr int kAttrFirst = 1;
+inline constexpr int kAttrLast = 14;
+// Ids 101-108: a signed change of attribute id-100 in per ten thousand of its value.
+inline constexpr int kAttrChangeBase = 100;
+inline constexpr int kAttrChangeFirst = 101;
+inline constexpr int kAttrChangeLast = 108;
+// The eight main attributes that the attribute popup shows.
+inline constexpr int kMainAttrCount = 8;
+
+// Column name of an attribute in tables with one column per attribute ("hp_max" for 1);
+// empty for 11-14 and for ids outside 1-14.
+std::string_view attr_field_name(int attr_id);
+// The attribute of a column name, or none.
+std::optional<int> attr_of_field(std::string_view field);
+// The display word ("气血" for 1); empty where the client shows no name (11-14).
+std::string_view attr_display_name(int attr_id);
+// The icon frame of one of the eight main attributes ("attr_icon_1" ... "attr_icon_8").
+std::string attr_icon(int attr_id);
+
+// ---- Combat power ---------------------------------------------------------------
+// The `ratio` of every attribute in attr_fight_ratio, read as exact decimals.
+class FightRatios {
+ public:
+  FightRatios() = default;
+  explicit FightRatios(std::map<int, Decimal> ratios) : ratios_(std::move(ratios)) {}
+
+  // Reads attr_fight_ratio; every ratio must be a number string.
+  static Result<FightRatios> load(DataManager& data);
+
+  std::optional<Decimal> ratio(int attr_id) const;
+
+ private:
+  std::map<int, Decimal> ratios_;
+};
+
+// Sum of value x ratio over the attributes given (absent ones count 0). An id without
+// a ratio (such as a change 101-108) is an error, not a silent zero.
+Result<Decimal> combat_power(const FightRatios& ratios, std::span<const AttrValue> attrs);
+
+// Combat power as the client shows it: the whole part, rounded down (215.80 shows as
+// 215), so a shown figure reaches a whole-number target only when the power does.
+int64_t combat_power_for_display(const Decimal& power);
+
+// ---- Caps -----------------------------------------------------------------------
+// attr_slots_attr_slots_max: the highest value each capped attribute may reach, by quality.
+class AttrCaps {
+ public:
+  AttrCaps() = default;
+  // quality -> (field name -> cap)
+  explicit AttrCaps(std::map<int, std::map<std::string, int32_t, std::less<>>> caps)
+      : caps_(std::move(caps)) {}
+
+  static Result<AttrCaps> load(DataManager& data);
+
+  // The cap of a field at a quality; nullopt when the attribute has no cap ("aspd",
+  // the fields of 9-14). A quality without a row or an unknown field is an error.
+  Result<std::optional<int32_t>> cap(int quality, std::string_view field) const;
+
+  std::vector<int> qualities() const;
+
+ private:
+  std::map<int, std::map<std::string, int32_t, std::less<>>> caps_;
+};
+
+// ---- Changes 101-108 ------------------------------------------------------------
+// value x (10000 + change) / 10000 in integer arithmetic, rounded toward zero
+// ("{102,-1000}" on an attack of 2000 gives 1800).
+int64_t apply_change(int64_t value, int32_t change);
+
+// Applies every change 101-108 of `changes` to the matching attribute of `values`
+// (other ids of `changes` are ignored); several changes to one attribute apply in
+// written order. Attributes absent from `values` stay absent.
+std::map<int, int64_t> apply_changes(std::map<int, int64_t> values, std::span<const AttrValue> changes);
+
+}  // namespace court::common
