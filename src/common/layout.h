@@ -132,6 +132,10 @@ class Layout {
   // Builds a fresh tree. Keyed texts take the words of the text source the
   // layout was loaded with (empty words where it has none).
   LayoutResult create(const CallBackProvider& callBackProvider = {}) const;
+  // The words a text or title record shows when built: its literal text, or the
+  // text source's words for its key.
+  std::string words(const NodeRecord& r) const;
+  const TextSource* texts() const { return texts_; }
 
   // Parses and validates layout text. `file` names it in messages; `module` is
   // its module path. Frames must be known to `frames`.

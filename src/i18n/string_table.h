@@ -26,13 +26,23 @@ class StringTable final : public common::TextSource {
   std::optional<std::string_view> find(std::string_view folder, std::string_view layout,
                                        int index) const override;
   size_t size() const { return rows_.size(); }
+  // The file it was read from.
+  const std::string& path() const { return path_; }
+
+  struct Entry {
+    std::string text;
+    int line = 0;  // in the file, for messages
+  };
+  using Key = std::tuple<std::string, std::string, int>;
+  // Every row by (folder, layout, index).
+  const std::map<Key, Entry, std::less<>>& rows() const { return rows_; }
 
   // The file name of a region's table: "auto_zh_cn.tsv".
   static std::string file_name(Region region);
 
  private:
-  using Key = std::tuple<std::string, std::string, int>;
-  std::map<Key, std::string, std::less<>> rows_;
+  std::string path_;
+  std::map<Key, Entry, std::less<>> rows_;
 };
 
 }  // namespace court::i18n

@@ -1,0 +1,63 @@
+// Loading the sprite-frame tables into the registry.
+#include "common/layout_frames.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "common/data_manager.h"
+
+namespace court::common {
+
+namespace {
+
+bool valid_flat_name(std::string_view s) {
+  if (s.empty() || s.ends_with(".png")) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+  });
+}
+
+}  // namespace
+
+Result<engine::SpriteFrameRegistry> load_sprite_frames(const std::filesystem::path& base_dir) {
+  engine::SpriteFrameRegistry reg;
+  std::filesystem::path dir = base_dir / "res" / "frames";
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file() && it->path().extension() == ".tsv") files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  std::map<std::string, std::string, std::less<>> first_seen;  // frame -> "path:line"
+  for (const auto& file : files) {
+    std::string path = file.string();
+    auto table = load_table_file(file.stem().string(), path);
+    if (!table) return table.error();
+    auto cname = table->column("name"), cw = table->column("width"), ch = table->column("height");
+    if (!cname || !cw || !ch || table->fields()[*cname].is_integer() || !table->fields()[*cw].is_integer() ||
+        !table->fields()[*ch].is_integer()) {
+      return Error("a frame table has the fields name:str, width:int, height:int", {path, 1, 1});
+    }
+    for (const ConfigRow& row : table->rows()) {
+      std::string_view name = row.str_at(*cname);
+      int w = row.int_at(*cw), h = row.int_at(*ch);
+      SourcePos at{path, row.line(), 1};
+      if (!valid_flat_name(name)) return Error("invalid flat frame name '" + std::string(name) + "'", at);
+      if (w <= 0 || h <= 0) return Error("frame '" + std::string(name) + "' needs a positive size", at);
+      if (const engine::SpriteFrame* old = reg.find(name)) {
+        if (old->size.width != w || old->size.height != h) {
+          return Error("frame '" + std::string(name) + "' has another size in " + first_seen[std::string(name)], at);
+        }
+        continue;
+      }
+      reg.add(std::string(name), {static_cast<double>(w), static_cast<double>(h)});
+      first_seen[std::string(name)] = path + ":" + std::to_string(row.line());
+    }
+  }
+  return reg;
+}
+
+}  // namespace court::common
