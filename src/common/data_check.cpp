@@ -1,6 +1,10 @@
 // `court check`'s table checks: every table of both regions, variants against defaults.
 #include "common/data_check.h"
 
+#include <algorithm>
+
+#include "base/utf8.h"
+
 namespace court::common {
 
 void CheckReport::count(const std::string& what, size_t n) {
@@ -22,10 +26,115 @@ std::string CheckReport::summary() const {
   return out + ": " + std::to_string(errors_.size()) + (errors_.size() == 1 ? " error" : " errors");
 }
 
-void check_tables(CheckContext&, CheckReport& report) {
-  report.add(Error("table checks not ready"));
+namespace {
+
+Error at_file(const std::string& path, std::string msg) {
+  return Error(std::move(msg), SourcePos{path, 1, 1});
 }
 
-void compare_variant(const ConfigTable&, const ConfigTable&, std::vector<Error>&) {}
+std::string describe_fields(const ConfigTable& t) {
+  std::string out;
+  for (const Field& f : t.fields()) {
+    if (!out.empty()) out += ",";
+    out += f.name + ":" + std::string(field_type_name(f.type));
+  }
+  return out;
+}
+
+}  // namespace
+
+void compare_variant(const ConfigTable& def, const ConfigTable& var, std::vector<Error>& errors) {
+  const std::string& vpath = var.path();
+  const std::string against = " (default " + def.path() + ")";
+  if (var.kind() != def.kind()) {
+    errors.push_back(at_file(vpath, "variant is a " + std::string(table_kind_name(var.kind())) +
+                                        " table, the default a " +
+                                        std::string(table_kind_name(def.kind())) + " table" + against));
+  }
+  if (describe_fields(var) != describe_fields(def)) {
+    errors.push_back(at_file(vpath, "column list " + describe_fields(var) + " differs from " +
+                                        describe_fields(def) + against));
+    return;  // cells cannot be compared column by column
+  }
+  if (var.size() != def.size()) {
+    errors.push_back(at_file(vpath, "variant has " + std::to_string(var.size()) + " rows, the default " +
+                                        std::to_string(def.size()) + against));
+  }
+  if (var.com_tab().size() != def.com_tab().size()) {
+    errors.push_back(at_file(vpath, "string pool has " + std::to_string(var.com_tab().size()) +
+                                        " entries, the default's " + std::to_string(def.com_tab().size()) +
+                                        against));
+  }
+  const auto& fields = def.fields();
+  const size_t rows = std::min(var.size(), def.size());
+  for (size_t r = 1; r <= rows; ++r) {
+    const ConfigRow& drow = *def.row(r);
+    const ConfigRow& vrow = *var.row(r);
+    for (size_t c = 0; c < fields.size(); ++c) {
+      const std::string& name = fields[c].name;
+      if (fields[c].is_integer()) {
+        if (drow.int_at(c) != vrow.int_at(c)) {
+          errors.push_back(Error((fields[c].type == FieldType::key ? "key " : "integer ") + name + " is " +
+                                     std::to_string(vrow.int_at(c)) + ", the default's " +
+                                     std::to_string(drow.int_at(c)) + against,
+                                 var.position(vrow, c)));
+        }
+        continue;
+      }
+      const uint32_t dpos = def.pool_position(drow, c);
+      const uint32_t vpos = var.pool_position(vrow, c);
+      if (dpos != vpos) {
+        auto where = [](uint32_t p) {
+          return p == 0 ? std::string("not pooled") : "pool position " + std::to_string(p);
+        };
+        errors.push_back(Error("field " + name + " is " + where(vpos) + ", the default's " + where(dpos) +
+                                   against,
+                               var.position(vrow, c)));
+      }
+      const size_t dlen = utf8::length(drow.str_at(c));
+      const size_t vlen = utf8::length(vrow.str_at(c));
+      if (dlen != vlen) {
+        errors.push_back(Error("field " + name + " has " + std::to_string(vlen) + " characters, the default's " +
+                                   std::to_string(dlen) + against,
+                               var.position(vrow, c)));
+      }
+    }
+  }
+}
+
+void check_tables(CheckContext& ctx, CheckReport& report) {
+  auto listing = ctx.zh_cn.listing();
+  if (!listing.ok()) {
+    report.add(listing.error());
+    return;
+  }
+  const DataListing& l = **listing;
+  for (const std::string& path : l.rejected) {
+    report.add(at_file(path, "not a table file: a table is <name>.tsv with a name of [a-z0-9_]+"));
+  }
+  for (const std::string& name : l.defaults) {
+    report.count("tables");
+    // Without a variant the zh_tw region reads this same file: one load checks both.
+    if (auto t = ctx.zh_cn.get(name); !t.ok()) report.add(t.error());
+  }
+  for (const std::string& name : l.variants) {
+    report.count("zh_tw variants");
+    const std::string vpath = ctx.data_dir + "/zh_tw/" + name + ".tsv";
+    auto var = ctx.zh_tw.get(name);
+    if (!var.ok()) {
+      report.add(var.error());
+      continue;
+    }
+    if (l.defaults.count(name) == 0) {
+      report.add(at_file(vpath, "variant without a default table " + name));
+      continue;
+    }
+    auto def = ctx.zh_cn.get(name);
+    if (!def.ok()) continue;  // already reported
+    std::vector<Error> errors;
+    compare_variant(**def, **var, errors);
+    for (auto& e : errors) report.add(std::move(e));
+  }
+}
 
 }  // namespace court::common

@@ -72,11 +72,10 @@ class ConfigRow {
   // The file line this row was read from (the header is line 1).
   int line() const { return static_cast<int>(index_) + 2; }
 
- private:
-  friend class ConfigTable;
-  friend struct detail::TableData;
+  // Made by the loader only.
   ConfigRow(const detail::TableData* table, uint32_t index) : table_(table), index_(index) {}
 
+ private:
   const detail::TableData* table_;
   uint32_t index_;
 };
@@ -115,10 +114,14 @@ class ConfigTable {
   // an integer or a string held by no other cell.
   uint32_t pool_position(const ConfigRow& row, size_t column) const;
 
- private:
-  friend Result<ConfigTable> parse_table(std::string name, std::string_view text,
-                                         std::string path);
+  // Where a cell stands in the table's file (path, line, character column), for
+  // errors about its value: at_cell() of notation.h moves a notation error there.
+  SourcePos position(const ConfigRow& row, size_t column) const;
+
+  // Made by the loader only.
   explicit ConfigTable(std::unique_ptr<detail::TableData> data);
+
+ private:
   std::unique_ptr<detail::TableData> d_;
 };
 

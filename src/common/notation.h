@@ -35,6 +35,7 @@ struct NotationValue {
   Decimal decimal;                // Kind::decimal, at the scale it was written
   std::string text;               // Kind::text, without its quotes
   std::vector<NotationValue> items;  // Kind::group and Kind::list
+  int column = 0;  // 1-based character column where the value starts in its string
 
   bool is_integer() const { return kind == Kind::integer; }
   bool is_number() const { return kind == Kind::integer || kind == Kind::decimal; }

@@ -1,13 +1,58 @@
-// `court table`.
+// `court table NAME [--data DIR] [--region zh_cn|zh_tw] [--key K]`: one table as loaded, as TSV.
+#include <charconv>
 #include <cstdio>
 
+#include "args.h"
 #include "commands.h"
+#include "common/data_manager.h"
+#include "common/table_text.h"
 
 namespace court::cli {
 
-int cmd_table(const Argv&) {
-  std::fprintf(stderr, "error: court table is not available yet\n");
-  return 1;
+int cmd_table(const Argv& argv) {
+  auto args = parse_args(argv, {"data", "region", "key"});
+  if (!args) return 2;
+  if (args->positional.size() != 1) {
+    std::fprintf(stderr, "error: court table takes one table name\n");
+    return 2;
+  }
+  const std::string& name = args->positional[0];
+  auto region = parse_region(args->get_or("region", "zh_cn"));
+  if (!region) {
+    std::fprintf(stderr, "error: unknown region '%s' (expected zh_cn or zh_tw)\n",
+                 args->get_or("region", "").c_str());
+    return 2;
+  }
+  common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
+  auto table = data.get(name);
+  if (!table.ok()) {
+    std::fprintf(stderr, "%s\n", table.error().format().c_str());
+    return 1;
+  }
+  const common::ConfigTable& t = **table;
+
+  if (auto key_text = args->get("key")) {
+    int32_t key = 0;
+    auto [end, ec] = std::from_chars(key_text->data(), key_text->data() + key_text->size(), key);
+    if (ec != std::errc() || end != key_text->data() + key_text->size()) {
+      std::fprintf(stderr, "error: key '%s' is not a 32-bit integer\n", key_text->c_str());
+      return 1;
+    }
+    if (t.kind() == common::TableKind::list) {
+      std::fprintf(stderr, "error: table %s is a list table; --key needs a keyed table\n", name.c_str());
+      return 1;
+    }
+    const common::ConfigRow* row = t.find(key);
+    if (!row) {
+      std::fprintf(stderr, "error: table %s has no row with key %d\n", name.c_str(), key);
+      return 1;
+    }
+    std::printf("%s\n%s\n", common::header_line(t).c_str(), common::row_line(t, *row).c_str());
+    return 0;
+  }
+  if (!t.fields().empty()) std::printf("%s\n", common::header_line(t).c_str());
+  for (const common::ConfigRow& row : t.rows()) std::printf("%s\n", common::row_line(t, row).c_str());
+  return 0;
 }
 
 }  // namespace court::cli
