@@ -1,13 +1,76 @@
-// `court open`.
+// `court open WINDOW_ID [--level N] [--guide N,...] [--grade N] [--gradeup N] [--review]`:
+// prints what the window router does with the id for that role state.
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string>
 
+#include "args.h"
 #include "commands.h"
+#include "common/data_manager.h"
+#include "common/notation.h"
+#include "common/role_state.h"
+#include "modules/activate/role_router.h"
 
 namespace court::cli {
 
-int cmd_open(const Argv&) {
-  std::fprintf(stderr, "error: court open is not available yet\n");
-  return 1;
+namespace {
+
+std::optional<int> parse_int(const std::string& s) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+bool set_number(const Args& args, const char* name, void (common::RoleState::*set)(int),
+                common::RoleState& role) {
+  auto text = args.get(name);
+  if (!text) return true;
+  auto v = parse_int(*text);
+  if (!v || *v < 0) {
+    std::fprintf(stderr, "error: --%s needs a whole number, not '%s'\n", name, text->c_str());
+    return false;
+  }
+  (role.*set)(*v);
+  return true;
+}
+
+}  // namespace
+
+int cmd_open(const Argv& argv) {
+  auto args = parse_args(argv, {"level", "guide", "grade", "gradeup", "data"}, {"review"});
+  if (!args) return 2;
+  if (args->positional.size() != 1) {
+    std::fprintf(stderr, "error: court open takes one window id (use \"\" for the empty id)\n");
+    return 2;
+  }
+  common::RoleState role;
+  if (!set_number(*args, "level", &common::RoleState::set_level, role) ||
+      !set_number(*args, "grade", &common::RoleState::set_grade, role) ||
+      !set_number(*args, "gradeup", &common::RoleState::set_gradeup, role)) {
+    return 2;
+  }
+  if (auto guides = args->get("guide")) {
+    auto steps = common::read_id_list(*guides);
+    if (!steps.ok()) {
+      std::fprintf(stderr, "error: --guide needs step numbers joined by commas: %s\n",
+                   steps.error().message.c_str());
+      return 2;
+    }
+    role.set_guides({steps->begin(), steps->end()});
+  }
+  role.set_review_mode(args->has("review"));
+
+  common::DataManager data(args->get_or("data", common::default_data_dir()), Region::zh_cn);
+  auto d = modules::activate::decide_for_role(data, role, args->positional[0]);
+  if (!d.ok()) {
+    std::fprintf(stderr, "%s\n", d.error().format().c_str());
+    return 1;
+  }
+  std::printf("%s\n", common::describe(*d).c_str());
+  bool fault = d->kind == common::RouteKind::unknown_class || d->kind == common::RouteKind::malformed;
+  return fault ? 1 : 0;
 }
 
 }  // namespace court::cli

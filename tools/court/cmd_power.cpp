@@ -1,13 +1,41 @@
-// `court power`.
+// `court power "ATTRIBUTE_LIST"`: prints the exact combat power and the figure shown.
 #include <cstdio>
 
+#include "args.h"
 #include "commands.h"
+#include "common/attr.h"
+#include "common/data_manager.h"
+#include "common/notation.h"
 
 namespace court::cli {
 
-int cmd_power(const Argv&) {
-  std::fprintf(stderr, "error: court power is not available yet\n");
-  return 1;
+int cmd_power(const Argv& argv) {
+  auto args = parse_args(argv, {"data"});
+  if (!args) return 2;
+  if (args->positional.size() != 1) {
+    std::fprintf(stderr, "error: court power takes one attribute list, such as \"{1,235},{2,27}\"\n");
+    return 2;
+  }
+  auto attrs = common::read_attribute_list(args->positional[0]);
+  if (!attrs.ok()) {
+    std::fprintf(stderr, "error: bad attribute list at column %d: %s\n", attrs.error().pos.column,
+                 attrs.error().message.c_str());
+    return 1;
+  }
+  common::DataManager data(args->get_or("data", common::default_data_dir()), Region::zh_cn);
+  auto ratios = common::FightRatios::load(data);
+  if (!ratios.ok()) {
+    std::fprintf(stderr, "%s\n", ratios.error().format().c_str());
+    return 1;
+  }
+  auto power = common::combat_power(*ratios, *attrs);
+  if (!power.ok()) {
+    std::fprintf(stderr, "%s\n", power.error().format().c_str());
+    return 1;
+  }
+  std::printf("combat power %s (shown as %lld)\n", power->to_string().c_str(),
+              static_cast<long long>(common::combat_power_for_display(*power)));
+  return 0;
 }
 
 }  // namespace court::cli
