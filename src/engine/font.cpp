@@ -36,26 +36,36 @@ Result<std::unique_ptr<Font>> Font::load(const std::string& path) {
   FT_Face face = nullptr;
   if (FT_New_Face(lib, path.c_str(), 0, &face) != 0)
     return Error("cannot load the font " + path + " (Debian package fonts-droid-fallback)");
-  f->face_ = face;
+  f->faces_.push_back(face);
+  for (const char* fallback : kLatinFallbackFonts) {
+    FT_Face extra = nullptr;
+    if (fallback != path && FT_New_Face(lib, fallback, 0, &extra) == 0) f->faces_.push_back(extra);
+  }
   return f;
 }
 
 Font::~Font() {
-  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+  for (void* face : faces_) FT_Done_Face(static_cast<FT_Face>(face));
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
 void Font::set_size(int px) {
   if (px == size_px_) return;
-  FT_Set_Pixel_Sizes(static_cast<FT_Face>(face_), 0, static_cast<FT_UInt>(std::max(px, 1)));
+  for (void* face : faces_) FT_Set_Pixel_Sizes(static_cast<FT_Face>(face), 0, static_cast<FT_UInt>(std::max(px, 1)));
   size_px_ = px;
 }
 
+void* Font::face_for(char32_t cp) const {
+  for (void* face : faces_)
+    if (FT_Get_Char_Index(static_cast<FT_Face>(face), cp) != 0) return face;
+  return faces_.front();
+}
+
 double Font::line_width(std::string_view line, int px) {
-  FT_Face face = static_cast<FT_Face>(face_);
   set_size(px);
   double w = 0;
   for (char32_t cp : decode_utf8(line)) {
+    FT_Face face = static_cast<FT_Face>(face_for(cp));
     if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT) == 0) w += face->glyph->advance.x / 64.0;
   }
   return w;
@@ -63,7 +73,7 @@ double Font::line_width(std::string_view line, int px) {
 
 void Font::draw_lines(Image& target, const Rect& box, const std::vector<std::string>& lines, int px, HAlign h,
                       VAlign v, Color3 colour) {
-  FT_Face face = static_cast<FT_Face>(face_);
+  FT_Face face = static_cast<FT_Face>(faces_.front());
   set_size(px);
   // Lines are `px` apart; the baseline sits so that ascender and descender share the line.
   double ascender = face->size->metrics.ascender / 64.0;
@@ -82,8 +92,9 @@ void Font::draw_lines(Image& target, const Rect& box, const std::vector<std::str
                                                  : 0.0);
     int baseline = static_cast<int>(std::lround(top + static_cast<double>(i) * px + baseline_in_line));
     for (char32_t cp : decode_utf8(lines[i])) {
-      if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) continue;
-      FT_GlyphSlot g = face->glyph;
+      FT_Face glyph_face = static_cast<FT_Face>(face_for(cp));
+      if (FT_Load_Char(glyph_face, cp, FT_LOAD_RENDER) != 0) continue;
+      FT_GlyphSlot g = glyph_face->glyph;
       int gx = static_cast<int>(std::lround(pen_x)) + g->bitmap_left;
       int gy = baseline - g->bitmap_top;
       for (unsigned row = 0; row < g->bitmap.rows; ++row) {

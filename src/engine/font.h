@@ -13,11 +13,17 @@
 
 namespace court::engine {
 
-// Debian's fonts-droid-fallback: covers Simplified and Traditional Chinese.
+// Debian's fonts-droid-fallback: covers Simplified and Traditional Chinese, but has
+// no Latin letters or digits; those come from the first fallback face present.
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+inline constexpr const char* kLatinFallbackFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",      // fonts-dejavu-core
+    "/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf",  // fonts-noto-mono
+};
 
 class Font {
  public:
+  // The face at `path` is required; the Latin fallbacks are used where present.
   static Result<std::unique_ptr<Font>> load(const std::string& path = kDefaultFontPath);
   ~Font();
   Font(const Font&) = delete;
@@ -36,9 +42,11 @@ class Font {
  private:
   Font() = default;
   void* library_ = nullptr;
-  void* face_ = nullptr;
+  std::vector<void*> faces_;  // the main face first, then fallbacks
   int size_px_ = 0;
   void set_size(int px);
+  // The first face that has a glyph for `cp` (the main face when none has).
+  void* face_for(char32_t cp) const;
 };
 
 // Code points of UTF-8 text; an ill-formed byte becomes U+FFFD.

@@ -1,0 +1,317 @@
+// The renderer on the real driver: node trees drawn into a framebuffer and read back.
+#include "engine/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/gl_test_context.h"
+#include "engine/png_io.h"
+
+namespace court::engine {
+namespace {
+
+using RGB = std::array<int, 3>;
+
+constexpr RGB kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
+
+class RenderTest : public testing::GlTest {
+ protected:
+  static constexpr int kW = 200, kH = 120;
+
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    dir_ = std::filesystem::temp_directory_path() / ("court_render_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Writes a frame PNG painted by `paint(x, y)` (y from the top).
+  void frame(const std::string& name, int w, int h, const std::function<RGB(int, int)>& paint) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        RGB c = paint(x, y);
+        uint8_t* p = img.at(x, y);
+        p[0] = static_cast<uint8_t>(c[0]), p[1] = static_cast<uint8_t>(c[1]), p[2] = static_cast<uint8_t>(c[2]), p[3] = 255;
+      }
+    ASSERT_TRUE(write_png((dir_ / (name + ".png")).string(), img).ok());
+  }
+
+  Image draw(const Node& root, RenderOptions options = {}) {
+    options.width = kW;
+    options.height = kH;
+    options.sprite_dirs = {dir_.string()};
+    options.background[0] = options.background[1] = options.background[2] = 0;
+    options.background[3] = 1;
+    auto r = Renderer::create(options);
+    EXPECT_TRUE(r.ok()) << r.error().format();
+    if (!r.ok()) return {};
+    Status s = (*r)->draw(root);
+    EXPECT_TRUE(s.ok()) << s.error().format();
+    return (*r)->read_pixels();
+  }
+
+  // Colour at canvas point (x, y), origin bottom-left.
+  static RGB at(const Image& img, int x, int y) {
+    const uint8_t* p = img.at(x, kH - 1 - y);
+    return {p[0], p[1], p[2]};
+  }
+
+  static std::shared_ptr<GUIImage> image(const std::string& frame, Vec2 pos, Size size, Vec2 anchor = {0, 0}) {
+    auto img = std::make_shared<GUIImage>(frame);
+    img->set_frame(frame);
+    img->set_position(pos);
+    img->set_size(size);
+    img->set_anchor(anchor);
+    return img;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(RenderTest, NineSliceAtTwiceItsSizeKeepsItsCorners) {
+  // 20 x 20: 5-pixel corners red, green, blue, white; borders and centre grey levels.
+  frame("panel", 20, 20, [](int x, int y) -> RGB {
+    int col = x < 5 ? 0 : x < 15 ? 1 : 2, row = y < 5 ? 0 : y < 15 ? 1 : 2;
+    if (row != 1 && col != 1) return row == 0 ? (col == 0 ? kRed : kGreen) : (col == 0 ? kBlue : kWhite);
+    return row == 1 && col == 1 ? RGB{136, 136, 136} : RGB{68, 68, 68};
+  });
+  auto root = std::make_shared<Node>("Node");
+  auto img = image("panel", {20, 20}, {40, 40});
+  img->set_slice9({true, {5, 5, 10, 10}});
+  root->add_child(img);
+  Image out = draw(*root);
+  // Box spans x 20..60, y 20..60; corners stay 5 pixels: test their inner 4 x 4.
+  for (int d = 0; d < 4; ++d) {
+    EXPECT_EQ(at(out, 20 + d, 59 - d), kRed) << d;
+    EXPECT_EQ(at(out, 59 - d, 59 - d), kGreen) << d;
+    EXPECT_EQ(at(out, 20 + d, 20 + d), kBlue) << d;
+    EXPECT_EQ(at(out, 59 - d, 20 + d), kWhite) << d;
+  }
+  // A plain stretch would make the corners 10 pixels; here the border starts after 5.
+  EXPECT_EQ(at(out, 28, 58), (RGB{68, 68, 68}));
+  EXPECT_EQ(at(out, 21, 32), (RGB{68, 68, 68}));
+  EXPECT_EQ(at(out, 40, 40), (RGB{136, 136, 136}));
+  EXPECT_EQ(at(out, 19, 40), (RGB{0, 0, 0}));
+  EXPECT_EQ(at(out, 60, 40), (RGB{0, 0, 0}));
+}
+
+TEST_F(RenderTest, FlippingMirrorsThePictureInPlace) {
+  frame("halves", 20, 10, [](int x, int y) { return x < 10 ? (y < 5 ? kRed : kGreen) : kBlue; });
+  struct Case {
+    bool fx, fy;
+    RGB left_top, left_bottom, right;
+  };
+  const Case cases[] = {{false, false, kRed, kGreen, kBlue},
+                        {true, false, kBlue, kBlue, kRed},
+                        {false, true, kGreen, kRed, kBlue}};
+  for (const Case& c : cases) {
+    auto root = std::make_shared<Node>("Node");
+    auto img = image("halves", {100, 60}, {20, 10}, {0.5, 0.5});
+    img->set_flipped(c.fx, c.fy);
+    root->add_child(img);
+    Image out = draw(*root);
+    SCOPED_TRACE(std::to_string(c.fx) + std::to_string(c.fy));
+    // Box x 90..110, y 55..65, whatever the flip.
+    EXPECT_EQ(at(out, 92, 63), c.left_top);
+    EXPECT_EQ(at(out, 92, 56), c.left_bottom);
+    if (c.fx) {
+      EXPECT_EQ(at(out, 108, 63), kRed);
+      EXPECT_EQ(at(out, 108, 56), kGreen);
+    } else {
+      EXPECT_EQ(at(out, 108, 60), c.right);
+    }
+    EXPECT_EQ(at(out, 89, 60), (RGB{0, 0, 0}));
+    EXPECT_EQ(at(out, 110, 60), (RGB{0, 0, 0}));
+    EXPECT_EQ(at(out, 100, 66), (RGB{0, 0, 0}));
+  }
+}
+
+TEST_F(RenderTest, LaterSiblingsAndChildrenDrawOver) {
+  frame("red", 4, 4, [](int, int) { return kRed; });
+  frame("blue", 4, 4, [](int, int) { return kBlue; });
+  frame("green", 4, 4, [](int, int) { return kGreen; });
+  auto root = std::make_shared<Node>("Node");
+  auto first = image("red", {10, 10}, {40, 40});
+  auto second = image("blue", {30, 30}, {40, 40});
+  root->add_child(first);
+  root->add_child(second);
+  // A child of the earlier sibling stays under the later sibling but over its parent.
+  first->add_child(image("green", {0, 0}, {30, 30}));
+  Image out = draw(*root);
+  EXPECT_EQ(at(out, 15, 15), kGreen);
+  EXPECT_EQ(at(out, 35, 35), kBlue);
+  EXPECT_EQ(at(out, 45, 15), kRed);
+  EXPECT_EQ(at(out, 65, 65), kBlue);
+}
+
+TEST_F(RenderTest, HiddenSubtreeDrawsNothing) {
+  frame("red", 4, 4, [](int, int) { return kRed; });
+  auto root = std::make_shared<Node>("Node");
+  auto group = std::make_shared<Node>("group");
+  root->add_child(group);
+  group->add_child(image("red", {0, 0}, {kW, kH}));
+  auto text = std::make_shared<GUIText>("label");
+  text->set_text("提示");
+  text->set_font_size(24);
+  text->set_position({100, 60});
+  group->add_child(text);
+  group->set_visible(false);
+  Image out = draw(*root);
+  for (size_t i = 0; i < out.rgba.size(); i += 4)
+    ASSERT_EQ((RGB{out.rgba[i], out.rgba[i + 1], out.rgba[i + 2]}), (RGB{0, 0, 0})) << "pixel " << i / 4;
+  group->set_visible(true);
+  Image shown = draw(*root);
+  EXPECT_EQ(at(shown, 5, 5), kRed);
+}
+
+TEST_F(RenderTest, ScaleAndRotationTurnAboutTheAnchor) {
+  frame("bar", 20, 10, [](int x, int) { return x < 10 ? kRed : kBlue; });
+  struct Case {
+    const char* what;
+    double rotation, sx, sy;
+    Vec2 anchor;
+    Vec2 red, blue, empty;  // canvas points
+  };
+  const Case cases[] = {
+      // 20 x 10 at (100, 60), anchor bottom-left: unturned it spans x 100..120, y 60..70.
+      {"plain", 0, 1, 1, {0, 0}, {105, 65}, {115, 65}, {95, 65}},
+      // Clockwise 90: the box hangs below the anchor, x 100..110, y 40..60, its left half on top.
+      {"rotation 90 clockwise", 90, 1, 1, {0, 0}, {105, 55}, {105, 45}, {105, 65}},
+      // Twice as large about the centre anchor: x 80..120, y 50..70.
+      {"scale 2 about the centre", 0, 2, 2, {0.5, 0.5}, {85, 60}, {115, 60}, {125, 60}},
+      // Mirrored on x about an anchor at the right edge: lands on the other side, x 100..120.
+      {"scale x -1 anchored right", 0, -1, 1, {1, 0.5}, {115, 60}, {105, 60}, {95, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<Node>("Node");
+    auto img = image("bar", {100, 60}, {20, 10}, c.anchor);
+    img->set_rotation(c.rotation);
+    img->set_scale(c.sx, c.sy);
+    root->add_child(img);
+    Image out = draw(*root);
+    EXPECT_EQ(at(out, static_cast<int>(c.red.x), static_cast<int>(c.red.y)), kRed);
+    EXPECT_EQ(at(out, static_cast<int>(c.blue.x), static_cast<int>(c.blue.y)), kBlue);
+    EXPECT_EQ(at(out, static_cast<int>(c.empty.x), static_cast<int>(c.empty.y)), (RGB{0, 0, 0}));
+  }
+}
+
+TEST_F(RenderTest, WidgetsDrawTheirState) {
+  frame("bar_fill", 10, 4, [](int, int) { return kGreen; });
+  frame("box", 8, 8, [](int, int) { return kBlue; });
+  frame("tick", 8, 8, [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 6 ? kWhite : kBlue; });
+  frame("long", 4, 4, [](int, int) { return kRed; });
+
+  auto root = std::make_shared<Node>("Node");
+  auto bar = std::make_shared<GUILoadingBar>("bar");
+  bar->set_frame("bar_fill");
+  bar->set_position({10, 10});
+  bar->set_anchor({0, 0});
+  bar->set_size({100, 10});
+  bar->set_percent(30);
+  root->add_child(bar);
+
+  auto box = std::make_shared<GUICheckBox>("ck");
+  box->set_frames({"box", "box", "box", "tick", "tick"});
+  box->set_position({130, 10});
+  box->set_anchor({0, 0});
+  box->set_size({40, 40});
+  root->add_child(box);
+
+  auto scroll = std::make_shared<GUIScrollView>("sv");
+  scroll->set_position({10, 60});
+  scroll->set_size({50, 30});
+  scroll->set_inner_size({50, 100});
+  scroll->add_child(image("long", {0, -20}, {200, 100}));
+  root->add_child(scroll);
+
+  Image out = draw(*root);
+  EXPECT_EQ(at(out, 12, 15), kGreen);
+  EXPECT_EQ(at(out, 38, 15), kGreen);
+  EXPECT_EQ(at(out, 42, 15), (RGB{0, 0, 0})) << "30 % of 100 pixels filled";
+  EXPECT_EQ(at(out, 150, 30), kBlue) << "not ticked when made";
+  EXPECT_EQ(at(out, 30, 75), kRed);
+  EXPECT_EQ(at(out, 70, 75), (RGB{0, 0, 0})) << "clipped to the scroll area's width";
+  EXPECT_EQ(at(out, 30, 95), (RGB{0, 0, 0})) << "clipped to the scroll area's height";
+
+  box->tap();
+  Image ticked = draw(*root);
+  EXPECT_EQ(at(ticked, 150, 30), kWhite);
+  EXPECT_EQ(at(ticked, 133, 47), kBlue);
+}
+
+TEST_F(RenderTest, FrameWithoutPictureIsAPlaceholderOfItsBox) {
+  auto root = std::make_shared<Node>("Node");
+  root->add_child(image("i18n_no_such_art", {20, 20}, {160, 80}));
+  RenderOptions cn;
+  Image a = draw(*root, cn);
+  RGB border = at(a, 20, 50), fill = at(a, 24, 96), outside = at(a, 19, 50);
+  EXPECT_EQ(outside, (RGB{0, 0, 0}));
+  EXPECT_NE(border, fill) << "a one-pixel border";
+  EXPECT_EQ(at(a, 179, 50), border);
+  EXPECT_EQ(at(a, 100, 99), border);
+  // Same name, same colour on every draw; the region shows in the words.
+  Image again = draw(*root, cn);
+  EXPECT_EQ(a.rgba, again.rgba);
+  RenderOptions tw;
+  tw.region = "zh_tw";
+  Image b = draw(*root, tw);
+  EXPECT_EQ(at(b, 24, 96), fill);
+  EXPECT_NE(a.rgba, b.rgba);
+  // Another name, another colour.
+  auto other = std::make_shared<Node>("Node");
+  other->add_child(image("btn_1_up", {20, 20}, {160, 80}));
+  EXPECT_NE(at(draw(*other), 24, 96), fill);
+}
+
+TEST_F(RenderTest, TextsDrawInkInsideTheirBoxInTheirColour) {
+  auto root = std::make_shared<Node>("Node");
+  auto text = std::make_shared<GUIText>("label");
+  text->set_font_size(24);
+  text->set_color({255, 0, 0});
+  text->set_anchor({0, 0});
+  text->set_position({20, 30});
+  text->set_text("提示");
+  root->add_child(text);
+  Image out = draw(*root);
+  Size box = text->size();
+  int ink = 0, stray = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      RGB c = at(out, x, y);
+      if (c == RGB{0, 0, 0}) continue;
+      bool inside = x >= 20 && x < 20 + box.width && y >= 30 && y < 30 + box.height;
+      (inside ? ink : stray)++;
+      EXPECT_EQ(c[1], 0);
+      EXPECT_EQ(c[2], 0);
+    }
+  EXPECT_GT(ink, 50);
+  EXPECT_EQ(stray, 0);
+}
+
+TEST_F(RenderTest, MaskedEditBoxShowsBulletsNotTheValue) {
+  auto draw_box = [&](const std::string& value, bool masked) {
+    auto root = std::make_shared<Node>("Node");
+    auto edit = std::make_shared<GUIEditBox>("psw");
+    edit->set_anchor({0, 0});
+    edit->set_position({10, 40});
+    edit->set_size({180, 40});
+    edit->set_masked(masked);
+    edit->set_value(value);
+    root->add_child(edit);
+    return draw(*root).rgba;
+  };
+  EXPECT_EQ(draw_box("abc123", true), draw_box("zyx987", true));
+  EXPECT_NE(draw_box("abc123", false), draw_box("zyx987", false));
+  EXPECT_NE(draw_box("abc123", true), draw_box("", true));
+}
+
+}  // namespace
+}  // namespace court::engine
