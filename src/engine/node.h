@@ -41,7 +41,9 @@ using NodePtr = std::shared_ptr<Node>;
 // such as a check box toggling).
 using TapHandler = std::function<void(Node&)>;
 
-// A plain node (`GUINode`): a group, a holder, or with a size a panel.
+// A plain node (`GUINode`): a group, a holder, or with a size a panel. Plain nodes
+// and scroll areas are anchored at (0, 0) when made, every other kind at its centre;
+// buttons, check boxes, scroll areas and edit boxes are touchable when made.
 class Node {
  public:
   static constexpr NodeKind kKind = NodeKind::GUINode;

@@ -37,7 +37,7 @@ std::string color_text(Color3 c) {
 
 }  // namespace
 
-GUIImage::GUIImage(std::string name) : Node(kKind, std::move(name)) {}
+GUIImage::GUIImage(std::string name) : Node(kKind, std::move(name)) { set_anchor({0.5, 0.5}); }
 
 std::string GUIImage::describe() const {
   std::string out = "frame=" + frame_ + slice_text(slice9_);
@@ -45,7 +45,7 @@ std::string GUIImage::describe() const {
   return out;
 }
 
-GUIText::GUIText(std::string name) : Node(kKind, std::move(name)) {}
+GUIText::GUIText(std::string name) : Node(kKind, std::move(name)) { set_anchor({0.5, 0.5}); }
 
 void GUIText::set_text(std::string text) {
   text_ = std::move(text);
@@ -78,7 +78,10 @@ std::string GUIText::describe() const {
   return out;
 }
 
-GUIButton::GUIButton(std::string name) : Node(kKind, std::move(name)) { set_touchable(true); }
+GUIButton::GUIButton(std::string name) : Node(kKind, std::move(name)) {
+  set_anchor({0.5, 0.5});
+  set_touchable(true);
+}
 
 std::string GUIButton::describe() const {
   std::string out = "normal=" + normal_ + " pressed=" + pressed_;
@@ -86,7 +89,10 @@ std::string GUIButton::describe() const {
   return out + slice_text(slice9_);
 }
 
-GUICheckBox::GUICheckBox(std::string name) : Node(kKind, std::move(name)) { set_touchable(true); }
+GUICheckBox::GUICheckBox(std::string name) : Node(kKind, std::move(name)) {
+  set_anchor({0.5, 0.5});
+  set_touchable(true);
+}
 
 std::string GUICheckBox::describe() const {
   return "box=" + frames_.box + " tick=" + frames_.tick + (ticked_ ? " ticked" : "");
@@ -103,7 +109,7 @@ std::string GUIScrollView::describe() const {
   return buf;
 }
 
-GUILoadingBar::GUILoadingBar(std::string name) : Node(kKind, std::move(name)) {}
+GUILoadingBar::GUILoadingBar(std::string name) : Node(kKind, std::move(name)) { set_anchor({0.5, 0.5}); }
 
 void GUILoadingBar::set_percent(double p) { percent_ = std::clamp(p, 0.0, 100.0); }
 
@@ -113,7 +119,10 @@ std::string GUILoadingBar::describe() const {
   return "frame=" + frame_ + buf;
 }
 
-GUIEditBox::GUIEditBox(std::string name) : Node(kKind, std::move(name)) { set_touchable(true); }
+GUIEditBox::GUIEditBox(std::string name) : Node(kKind, std::move(name)) {
+  set_anchor({0.5, 0.5});
+  set_touchable(true);
+}
 
 void GUIEditBox::set_value(std::string v) {
   if (max_length_ > 0) v.resize(first_chars(v, static_cast<size_t>(max_length_)).size());

@@ -1,0 +1,89 @@
+// Taps reach the topmost visible, touchable node under the finger.
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+#include "engine/touch.h"
+
+namespace court::engine {
+namespace {
+
+template <class T>
+T& add(Node& parent, std::string name, Vec2 pos, Size size) {
+  auto n = std::make_shared<T>(std::move(name));
+  n->set_position(pos);
+  n->set_size(size);
+  parent.add_child(n);
+  return *n;
+}
+
+class TouchTest : public ::testing::Test {
+ protected:
+  TouchTest() : scene_(clock_) {
+    tree_ = std::make_shared<Node>("Node");
+    Node& t = *tree_;
+    back_ = &add<GUIButton>(t, "btn_back", {667, 375}, {150, 60});
+    low_ = &add<GUIButton>(t, "btn_low", {200, 100}, {150, 60});
+    Node& popup = add<Node>(t, "node_popup", {0, 0}, {});
+    frame_ = &add<GUIImage>(popup, "img_frame", {667, 375}, {800, 500});
+    frame_->set_touchable(true);
+    inner_ = &add<GUIButton>(*frame_, "btn_inner", {400, 100}, {150, 60});
+    ck_ = &add<GUICheckBox>(*frame_, "ck_box", {100, 250}, {40, 40});
+    add<GUIImage>(popup, "img_deco", {667, 375}, {40, 60});  // not touchable: passes taps on
+    hidden_ = &add<GUIButton>(t, "btn_hidden", {200, 100}, {150, 60});
+    hidden_->set_visible(false);
+    for (Node* n : {back_, low_, frame_, inner_, static_cast<Node*>(ck_)}) {
+      n->set_on_tap([this](Node& hit) { tapped_ += hit.name() + ";"; });
+    }
+    scene_.add(tree_);
+  }
+
+  ManualClock clock_;
+  Scene scene_;
+  NodePtr tree_;
+  Node *back_, *low_, *frame_, *inner_, *hidden_;
+  GUICheckBox* ck_;
+  std::string tapped_;
+};
+
+TEST_F(TouchTest, TopmostTouchableNodeTakesTheTap) {
+  struct Case {
+    Vec2 at;
+    std::string_view want;  // "" for none
+  };
+  const Case cases[] = {
+      {{667, 375}, "img_frame"},   // the frame over the button behind it; the decoration takes nothing
+      {{667, 225}, "btn_inner"},   // child above its parent
+      {{367, 375}, "ck_box"},      // 267 + 100, 125 + 250
+      {{200, 100}, "btn_low"},     // the hidden button over it takes nothing
+      {{1300, 40}, ""},
+  };
+  for (const Case& c : cases) {
+    Node* hit = scene_.tap(c.at);
+    EXPECT_EQ(hit ? hit->name() : "", c.want) << c.at.x << "," << c.at.y;
+  }
+  EXPECT_EQ(tapped_, "img_frame;btn_inner;ck_box;btn_low;");
+  EXPECT_TRUE(ck_->ticked());
+}
+
+TEST_F(TouchTest, HiddenSubtreesAndUntouchableNodesTakeNothing) {
+  frame_->parent()->set_visible(false);
+  EXPECT_EQ(hit_test(*tree_, {667, 375}), back_);
+  EXPECT_EQ(hit_test(*tree_, {667, 225}), nullptr);
+  back_->set_touchable(false);
+  EXPECT_EQ(hit_test(*tree_, {667, 375}), nullptr);
+  EXPECT_EQ(scene_.tap_node(*low_), low_);
+  scene_.remove(*tree_);
+  EXPECT_EQ(scene_.tap({200, 100}), nullptr);
+}
+
+TEST_F(TouchTest, HandlerMayRemoveItsOwnTree) {
+  inner_->set_on_tap([this](Node&) { scene_.remove(*tree_); });
+  NodePtr keep = tree_;
+  EXPECT_EQ(scene_.tap({667, 225}), inner_);
+  EXPECT_TRUE(scene_.root().children().empty());
+}
+
+}  // namespace
+}  // namespace court::engine
