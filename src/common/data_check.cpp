@@ -109,6 +109,8 @@ void check_tables(CheckContext& ctx, CheckReport& report) {
     return;
   }
   const DataListing& l = **listing;
+  report.count("tables", 0);
+  report.count("zh_tw variants", 0);
   for (const std::string& path : l.rejected) {
     report.add(at_file(path, "not a table file: a table is <name>.tsv with a name of [a-z0-9_]+"));
   }
