@@ -1,0 +1,163 @@
+// Unlock rules over the shipped tables: tokens, both conditions, notices once per opening.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/data_manager.h"
+#include "modules/activate/activate_cfg.h"
+#include "modules/activate/activate_manager.h"
+#include "modules/activate/unlock_rules.h"
+
+namespace court::modules::activate {
+namespace {
+
+TEST(ConditionToken, Parses) {
+  struct Case {
+    const char* token;
+    bool ok;
+    ConditionKind kind;
+    int n;
+  };
+  const Case cases[] = {
+      {"", true, ConditionKind::always, 0},
+      {"lev_2", true, ConditionKind::lev, 2},
+      {"guide_40", true, ConditionKind::guide, 40},
+      {"grade_2", true, ConditionKind::grade, 2},
+      {"gradeup_2", true, ConditionKind::gradeup, 2},
+      {"notincheck", true, ConditionKind::notincheck, 0},
+      {"lev_", false, {}, 0},
+      {"lev_-1", false, {}, 0},
+      {"lev_2x", false, {}, 0},
+      {"level_2", false, {}, 0},
+      {"notInCheck", false, {}, 0},
+      {"lev_99999999999", false, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    auto r = parse_condition(c.token);
+    ASSERT_EQ(r.ok(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(r->kind, c.kind);
+    EXPECT_EQ(r->n, c.n);
+  }
+}
+
+TEST(ConditionToken, Holds) {
+  common::RoleState role;
+  role.set_level(25);
+  role.set_guides({14, 35});
+  role.set_grade(2);
+  role.set_gradeup(1);
+  role.set_review_mode(true);
+  struct Case {
+    const char* token;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"", true},           {"lev_25", true},     {"lev_26", false},   {"guide_35", true},
+      {"guide_40", false},  {"grade_2", true},    {"grade_3", false},  {"gradeup_1", true},
+      {"gradeup_2", false}, {"notincheck", false}, {"bogus", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    EXPECT_EQ(token_holds(c.token, role), c.holds);
+  }
+}
+
+struct Unlock : ::testing::Test {
+  common::DataManager data{common::default_data_dir(), Region::zh_cn};
+  ActivateCfg cfg;
+  common::RoleState role;
+  void SetUp() override {
+    auto c = ActivateCfg::load(data);
+    ASSERT_TRUE(c.ok()) << c.error().format();
+    cfg = std::move(*c);
+  }
+};
+
+TEST_F(Unlock, Feature10005NeedsBothTokens) {
+  ActivateManager m(cfg, role);
+  struct Case {
+    int grade, gradeup;
+    bool open;
+  };
+  for (Case c : {Case{0, 0, false}, Case{2, 0, false}, Case{0, 2, false}, Case{2, 2, true}, Case{3, 4, true}}) {
+    role.set_grade(c.grade);
+    role.set_gradeup(c.gradeup);
+    EXPECT_EQ(m.is_open(10005), c.open) << c.grade << "/" << c.gradeup;
+  }
+}
+
+TEST_F(Unlock, NoticeOncePerLockedToOpenPassage) {
+  ActivateManager m(cfg, role);
+  std::vector<int> opened;
+  m.subscribe([&](int id) { opened.push_back(id); });
+  EXPECT_FALSE(m.is_open(10001));
+  role.set_level(2);
+  EXPECT_EQ(opened, std::vector<int>{10001});
+  role.set_vip_level(5);
+  role.complete_guide(99);
+  m.reevaluate();
+  EXPECT_EQ(opened, std::vector<int>{10001}) << "no second notice while it stays open";
+
+  // Several at once go out in table order; the store-review token can close a feature
+  // again, and its reopening is a new passage.
+  opened.clear();
+  role.set_level(72);
+  EXPECT_EQ(opened.front(), 10003);
+  EXPECT_NE(std::find(opened.begin(), opened.end(), 10067), opened.end());
+  EXPECT_TRUE(std::is_sorted(opened.begin(), opened.end()));
+  opened.clear();
+  role.set_review_mode(true);
+  EXPECT_FALSE(m.is_open(10067));
+  EXPECT_TRUE(opened.empty());
+  role.set_review_mode(false);
+  EXPECT_EQ(opened, std::vector<int>{10067});
+}
+
+TEST_F(Unlock, AlreadyOpenOnEntryIsNotAnnounced) {
+  role.set_level(30);
+  ActivateManager m(cfg, role);
+  std::vector<int> opened;
+  m.subscribe([&](int id) { opened.push_back(id); });
+  m.reevaluate();
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(m.is_open(10001));
+}
+
+TEST_F(Unlock, ListenerChangingTheRoleGetsSettledNotices) {
+  ActivateManager m(cfg, role);
+  std::vector<int> opened;
+  m.subscribe([&](int id) {
+    opened.push_back(id);
+    if (id == 10001) role.set_level(7);  // a reward that levels the role up again
+  });
+  role.set_level(2);
+  EXPECT_EQ(opened, (std::vector<int>{10001, 10003}));
+}
+
+TEST_F(Unlock, RecordsTextsAndUpcoming) {
+  ActivateManager m(cfg, role);
+  EXPECT_EQ(m.lock_text(10004), "完成主线任务可开启装备");
+  auto r = m.unlock_record(10003);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->icon, "i18n_activate_official");
+  EXPECT_EQ(r->out_pos, "1030,335,0,50");
+  EXPECT_EQ(r->hide_btn, 0);
+  auto money = m.unlock_record(10089);
+  ASSERT_TRUE(money);
+  EXPECT_TRUE(money->icon.empty() && money->out_pos.empty());
+  EXPECT_FALSE(m.unlock_record(10026));
+  EXPECT_TRUE(m.is_open(10026)) << "a feature without a row gates nothing";
+
+  auto up = m.upcoming(25);
+  ASSERT_FALSE(up.empty());
+  EXPECT_EQ(up.front().id, 9);
+  EXPECT_EQ(up.front().name, "化妆盒");
+  EXPECT_EQ(up.back().name, "众星台");
+  EXPECT_TRUE(m.upcoming(92).empty());
+}
+
+}  // namespace
+}  // namespace court::modules::activate
