@@ -1,6 +1,7 @@
 // Checking every layout against the frames and both regions' string tables.
 #include "i18n/layout_texts.h"
 
+#include <climits>
 #include <map>
 
 #include "common/layout.h"
@@ -10,7 +11,9 @@
 
 namespace court::i18n {
 
-std::vector<Error> check_layouts(const std::filesystem::path& base_dir) {
+namespace {
+
+std::vector<Error> check_all(const std::filesystem::path& base_dir, size_t& layouts) {
   std::vector<Error> out;
   auto frames = common::load_sprite_frames(base_dir);
   if (!frames) return {frames.error()};
@@ -24,9 +27,12 @@ std::vector<Error> check_layouts(const std::filesystem::path& base_dir) {
   std::vector<common::NamedTexts> regions = {{"zh_cn", &*cn}, {"zh_tw", &*tw}};
   std::map<std::pair<std::string, std::string>, int> keys;  // (folder, layout) -> key count
   for (const std::string& module : lib.list_modules()) {
+    ++layouts;
     auto layout = lib.load(module);
     if (!layout) {
       out.push_back(layout.error());
+      // Its rows are not orphans; the load error says what is wrong.
+      if (auto mp = common::parse_module_path(module)) keys[{mp->folder, mp->name}] = INT32_MAX;
       continue;
     }
     keys[{(*layout)->folder(), (*layout)->name()}] = (*layout)->key_count();
@@ -45,6 +51,19 @@ std::vector<Error> check_layouts(const std::filesystem::path& base_dir) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<Error> check_layouts(const std::filesystem::path& base_dir) {
+  size_t layouts = 0;
+  return check_all(base_dir, layouts);
+}
+
+void check_layouts(const std::filesystem::path& base_dir, common::CheckReport& report) {
+  size_t layouts = 0;
+  for (Error& e : check_all(base_dir, layouts)) report.add(std::move(e));
+  report.count("layouts", layouts);
 }
 
 Result<common::LayoutResult> build_module(const std::filesystem::path& base_dir, std::string_view module,

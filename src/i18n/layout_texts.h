@@ -6,6 +6,7 @@
 
 #include "base/region.h"
 #include "base/result.h"
+#include "common/data_check.h"
 #include "common/layout.h"
 
 namespace court::i18n {
@@ -14,6 +15,8 @@ namespace court::i18n {
 // `<base_dir>/res/ui`, then checks each layout (common::check_layout) and that
 // every string-table row names a key some layout has. Returns every fault found.
 std::vector<Error> check_layouts(const std::filesystem::path& base_dir);
+// The same for `court check`: adds the errors and counts "layouts".
+void check_layouts(const std::filesystem::path& base_dir, common::CheckReport& report);
 
 // Loads the frames, the region's string table and one layout module under
 // `base_dir`, and builds it once (what `court layout` shows).
