@@ -111,6 +111,11 @@ void LoginUpdateMgr::start(Listener listener) {
   timer_ = scheduler_.after(0, [this] { check(); });
 }
 
+void LoginUpdateMgr::stop() {
+  scheduler_.cancel(timer_);
+  listener_ = nullptr;
+}
+
 void LoginUpdateMgr::report() {
   if (listener_) listener_(progress_);
 }
@@ -145,7 +150,8 @@ void LoginUpdateMgr::check() {
   }
   auto manifest = load_update_manifest(settings_.manifest_path);
   if (!manifest.ok()) {
-    fail(manifest.error().format());
+    const Error& e = manifest.error();
+    fail(e.pos.path.empty() ? e.message : e.format());
     return;
   }
   manifest_ = std::move(manifest).value();
@@ -160,6 +166,7 @@ void LoginUpdateMgr::check() {
   for (const auto& f : manifest_.files) progress_.bytes_total += f.size;
   file_index_ = 0;
   file_done_ = 0;
+  report();  // the versions are known: downloading from 0
   timer_ = scheduler_.every(settings_.step_ms, [this] { step(); });
 }
 

@@ -71,6 +71,8 @@ class LoginUpdateMgr {
   // Starts the check. Reports come on later ticks: checking, downloading ... (only
   // when the manifest is newer), then exactly one done or failed.
   void start(Listener listener);
+  // Stops reporting: no timer stays and the listener is dropped.
+  void stop();
   const UpdateProgress& progress() const { return progress_; }
   bool finished() const { return progress_.stage == UpdateStage::done || progress_.stage == UpdateStage::failed; }
 

@@ -57,7 +57,7 @@ TEST_F(UpdateMgrTest, DownloadsANewerVersionWithRisingPercentThenEnds) {
       EXPECT_EQ(r.files_total, 2);
     }
   }
-  EXPECT_EQ(percents, (std::vector<int>{30, 60, 90, 100}));
+  EXPECT_EQ(percents, (std::vector<int>{0, 30, 60, 90, 100}));
   // The installed version is kept: the next start has nothing to fetch.
   EXPECT_EQ(mgr.installed_version(), "1.2.0");
   LoginUpdateMgr next(scheduler_, settings(), &*storage);

@@ -1,0 +1,363 @@
+// The login scene's view: state machine, forms, zone strip, side column, update host.
+#include "login/login_view.h"
+
+#include "engine/scene.h"
+#include "login/login_texts.h"
+#include "service/account_rules.h"
+
+namespace court::login {
+
+using common::LayoutExtend;
+using engine::GUIButton;
+using engine::GUIEditBox;
+using engine::GUIImage;
+using engine::GUIText;
+using engine::Node;
+
+namespace {
+
+constexpr std::string_view kPlaceholderClasses[] = {
+    "LoginUserCentreView", "LoginNoticeView", "QQServiceView", "HealthGameIdentityCfmView",
+    "AutoRescueView",      "SelectZoneView",
+};
+
+// Lays an edit box of the input frame's size over it, as its child.
+GUIEditBox* lay_edit_box(Node& frame, bool masked, size_t max_length) {
+  auto box = std::make_shared<GUIEditBox>("edit_box");
+  box->set_size(frame.size());
+  box->set_position({frame.size().width / 2, frame.size().height / 2});
+  box->set_masked(masked);
+  box->set_max_length(static_cast<int>(max_length));
+  box->set_font_size(22);
+  box->set_touchable(true);
+  return static_cast<GUIEditBox*>(&frame.add_child(std::move(box)));
+}
+
+}  // namespace
+
+std::string_view state_group(LoginState state) {
+  switch (state) {
+    case LoginState::update: return "node_update";
+    case LoginState::not_login: return "node_not_login";
+    case LoginState::acct_login: return "node_acct_login";
+    case LoginState::acct_reg: return "node_acct_reg";
+    case LoginState::login: return "node_login";
+  }
+  return {};
+}
+
+void register_login_placeholders(common::ViewRegistry& registry) {
+  for (std::string_view cls : kPlaceholderClasses) registry.add_placeholder(std::string(cls));
+}
+
+LoginView::LoginView(LoginDeps deps, LoginExits exits)
+    : common::View("LoginView", {}), deps_(deps), exits_(std::move(exits)) {}
+
+LoginView::~LoginView() {
+  *alive_ = false;
+  deps_.updater.stop();
+  if (update_view_) update_view_->close();
+}
+
+LoginUpdateView* LoginView::update_view() const {
+  return update_view_ && update_view_->is_open() ? update_view_.get() : nullptr;
+}
+
+template <class T>
+service::Callback<T> LoginView::guarded(std::function<void(const service::Answer<T>&)> fn) {
+  std::weak_ptr<bool> alive = alive_;
+  return [this, alive, fn = std::move(fn)](const service::Answer<T>& a) {
+    auto live = alive.lock();
+    if (!live || !*live || !is_open()) return;
+    fn(a);
+  };
+}
+
+Result<Node*> LoginView::build(engine::Scene& scene) {
+  auto scene_root = std::make_shared<Node>("LoginView");
+  // The background art lies beneath the layout, which carries none.
+  auto bg = std::make_shared<GUIImage>("img_scene_bg");
+  bg->set_frame("login_scene_bg");
+  bg->set_size(engine::kCanvasSize);
+  bg->set_position({engine::kCanvasSize.width / 2, engine::kCanvasSize.height / 2});
+  scene_root->add_child(bg);
+
+  tree_ = deps_.login_layout.create();
+  if (auto st = find_controls(); !st.ok()) return st.error();
+  scene_root->add_child(tree_.root);
+  bind();
+
+  *alive_ = true;
+  Node& added = scene.add(scene_root);
+  show_state(LoginState::update);
+  deps_.updater.start([this](const platform::UpdateProgress& p) { on_update(p); });
+  update_text_->set_text(std::string(update_stage_text(deps_.region, deps_.updater.progress().stage)));
+  update_view_ = std::make_unique<LoginUpdateView>(deps_.update_layout, deps_.region, deps_.updater.progress());
+  if (auto st = update_view_->open(scene); !st.ok()) {
+    deps_.updater.stop();
+    added.remove_from_parent();
+    return st.error();
+  }
+  return &added;
+}
+
+Status LoginView::find_controls() {
+  const Node& root = *tree_.root;
+  for (size_t i = 0; i < std::size(kLoginStates); ++i) {
+    groups_[static_cast<int>(kLoginStates[i])] = LayoutExtend::find_child(root, state_group(kLoginStates[i]));
+  }
+  auto frame = [&](std::string_view group, std::string_view name) {
+    return tree_.find_path({group, name});
+  };
+  Node* name_bg = frame("node_acct_login", "img_acct_login_name_bg");
+  Node* psw_bg = frame("node_acct_login", "img_acct_login_psw_bg");
+  Node* reg_name_bg = frame("node_acct_reg", "img_reg_acct_name_bg");
+  Node* reg_psw_bg = frame("node_acct_reg", "img_reg_acct_psw_bg");
+  login_form_.error = tree_.find_path_as<GUIText>({"node_acct_login", "lab_error"});
+  reg_form_.error = tree_.find_path_as<GUIText>({"node_acct_reg", "lab_reg_error"});
+  show_pwd_ = tree_.find_path_as<engine::GUICheckBox>({"node_acct_reg", "cb_show_pwd"});
+  update_text_ = tree_.find_path_as<GUIText>({"node_update", "lb_process"});
+  new_flag_ = tree_.find_path_as<GUIImage>({"node_login", "mid_node", "img_new_flag"});
+  zone_status_ = tree_.find_path_as<GUIImage>({"node_login", "mid_node", "img_zone_status"});
+  zone_name_ = tree_.find_path_as<GUIText>({"node_login", "mid_node", "txt_zone_name"});
+  identity_ = tree_.find_path({"node_login", "right_top_node", "btn_identity_cfm"});
+  for (Node* n : groups_) {
+    if (!n) return Error(deps_.login_layout.file() + ": a state group is missing");
+  }
+  if (!name_bg || !psw_bg || !reg_name_bg || !reg_psw_bg || !login_form_.error || !reg_form_.error || !show_pwd_ ||
+      !update_text_ || !new_flag_ || !zone_status_ || !zone_name_ || !identity_) {
+    return Error(deps_.login_layout.file() + ": the login scene lacks one of its controls");
+  }
+  login_form_.name = lay_edit_box(*name_bg, false, service::kNameMax);
+  login_form_.password = lay_edit_box(*psw_bg, true, service::kPasswordMax);
+  reg_form_.name = lay_edit_box(*reg_name_bg, false, service::kNameMax);
+  reg_form_.password = lay_edit_box(*reg_psw_bg, true, service::kPasswordMax);
+  return Status::success();
+}
+
+void LoginView::bind() {
+  auto on = [&](std::initializer_list<std::string_view> path, std::function<void()> fn) {
+    Node* n = tree_.find_path(path);
+    if (!n) return;
+    n->set_touchable(true);
+    n->set_on_tap([fn = std::move(fn)](Node&) { fn(); });
+  };
+  on({"node_not_login", "btn_quick_login"}, [this] { quick_login(); });
+  on({"node_not_login", "btn_user_login"}, [this] { show_state(LoginState::acct_login); });
+
+  on({"node_login", "mid_node", "img_select_zone"}, [this] {
+    if (exits_.open_zone_board) {
+      exits_.open_zone_board(*this);
+    } else {
+      open_window(kZoneBoardWindow);
+    }
+  });
+  on({"node_login", "mid_node", "btn_login"}, [this] {
+    if (!data_.chosen_zone) {
+      message(std::string(login_text(deps_.region, LoginText::no_zone)));
+      return;
+    }
+    if (exits_.enter_zone) exits_.enter_zone(*this);
+  });
+  on({"node_login", "right_top_node", "btn_user_center"}, [this] { open_window(kUserCentreWindow); });
+  on({"node_login", "right_top_node", "btn_notice"}, [this] { open_window(kNoticeWindow); });
+  on({"node_login", "right_top_node", "btn_connect_qq"}, [this] { open_window(kQQWindow); });
+  on({"node_login", "right_top_node", "btn_identity_cfm"}, [this] { open_window(kIdentityWindow); });
+
+  on({"node_acct_login", "btn_acct_login"}, [this] { account_login(); });
+  on({"node_acct_login", "btn_reg_acct"}, [this] { show_state(LoginState::acct_reg); });
+  on({"node_acct_login", "act_name_list_img"}, [this] { toggle_saved_accounts(); });
+
+  on({"node_acct_reg", "btn_reg_acct_cfm"}, [this] { register_account(); });
+  on({"node_acct_reg", "btn_reg_acct_retun"}, [this] { show_state(LoginState::acct_login); });
+  // The check box has ticked or unticked itself when this runs.
+  on({"node_acct_reg", "cb_show_pwd"}, [this] { reg_form_.password->set_masked(!show_pwd_->ticked()); });
+
+  on({"auto_rescue_btn"}, [this] { open_window(kRescueWindow); });
+}
+
+void LoginView::show_state(LoginState state) {
+  LoginState was = data_.state;
+  bool leaving_forms = (was == LoginState::acct_login || was == LoginState::acct_reg) && was != state;
+  if (leaving_forms) clear_passwords();
+  close_saved_accounts();
+  if (state == LoginState::acct_login) login_form_.error->set_text("");
+  if (state == LoginState::acct_reg) {
+    reg_form_.error->set_text("");
+    show_pwd_->set_ticked(false);
+    reg_form_.password->set_masked(true);
+  }
+  if (state == LoginState::login) {
+    fill_zone_strip();
+    identity_->set_visible(data_.account && data_.account->real_name_offer);
+  }
+  data_.state = state;
+  for (LoginState s : kLoginStates) groups_[static_cast<int>(s)]->set_visible(s == state);
+}
+
+void LoginView::clear_passwords() {
+  login_form_.password->set_value("");
+  reg_form_.password->set_value("");
+}
+
+void LoginView::on_update(const platform::UpdateProgress& progress) {
+  if (data_.state == LoginState::update) {
+    update_text_->set_text(std::string(update_stage_text(deps_.region, progress.stage)));
+  }
+  if (update_view_) update_view_->show_progress(progress);  // closes itself at the end
+  if (progress.stage == platform::UpdateStage::done) {
+    show_state(LoginState::not_login);
+  } else if (progress.stage == platform::UpdateStage::failed) {
+    message(std::string(login_text(deps_.region, LoginText::update_failed)) + ": " + progress.error);
+  }
+}
+
+void LoginView::retry_update() {
+  if (data_.state != LoginState::update || !deps_.updater.finished()) return;
+  deps_.updater.start([this](const platform::UpdateProgress& p) { on_update(p); });
+}
+
+void LoginView::message(std::string words) {
+  last_message_ = words;
+  if (exits_.show_message) exits_.show_message(last_message_);
+}
+
+void LoginView::open_window(std::string_view window_id) { deps_.router.open(window_id); }
+
+void LoginView::fill_zone_strip() {
+  if (!data_.chosen_zone) {
+    zone_name_->set_text(std::string(login_text(deps_.region, LoginText::no_zone)));
+    zone_status_->set_visible(false);
+    new_flag_->set_visible(false);
+    return;
+  }
+  const service::ZoneRecord& z = *data_.chosen_zone;
+  zone_name_->set_text(z.name);
+  zone_status_->set_frame("login_zone_status_" + std::to_string(z.state));
+  zone_status_->set_visible(true);
+  new_flag_->set_visible(z.is_new);
+}
+
+void LoginView::set_chosen_zone(const service::ZoneRecord& zone) {
+  data_.chosen_zone = zone;
+  fill_zone_strip();
+}
+
+void LoginView::quick_login() {
+  if (busy_) return;
+  busy_ = true;
+  service::QuickLoginRequest request;
+  request.device_secret = platform::quick_login_secret(deps_.device).value_or("");
+  deps_.service.quick_login(request, guarded<service::LoginReply>([this](const auto& a) {
+    busy_ = false;
+    if (!a.ok()) {
+      // node_not_login has no error line.
+      message(std::string(reason_text(deps_.region, a.reason())));
+      return;
+    }
+    if (!a.value().issued_device_secret.empty()) {
+      if (auto st = platform::set_quick_login_secret(deps_.device, a.value().issued_device_secret); !st.ok()) {
+        message(st.error().message);
+      }
+    }
+    accept_login(a.value());
+  }));
+}
+
+void LoginView::account_login() { submit(login_form_, false); }
+void LoginView::register_account() { submit(reg_form_, true); }
+
+void LoginView::submit(Form& form, bool is_register) {
+  if (busy_) return;
+  const std::string name = form.name->value();
+  const std::string password = form.password->value();
+  std::optional<std::string> refusal;
+  if (name.empty()) {
+    refusal = login_text(deps_.region, LoginText::empty_name);
+  } else if (password.empty()) {
+    refusal = login_text(deps_.region, LoginText::empty_password);
+  } else if (auto bad = service::check_account(name, password)) {
+    refusal = reason_text(deps_.region, *bad);
+  }
+  if (refusal) {
+    form.error->set_text(*refusal);
+    return;
+  }
+  form.error->set_text("");
+  busy_ = true;
+  auto done = guarded<service::LoginReply>([this, &form, name](const auto& a) {
+    busy_ = false;
+    form.password->set_value("");
+    if (!a.ok()) {
+      form.error->set_text(std::string(reason_text(deps_.region, a.reason())));
+      return;
+    }
+    if (auto st = platform::remember_account(deps_.device, name); !st.ok()) message(st.error().message);
+    accept_login(a.value());
+  });
+  if (is_register) {
+    deps_.service.register_account({name, password}, std::move(done));
+  } else {
+    deps_.service.account_login({name, password}, std::move(done));
+  }
+}
+
+void LoginView::accept_login(const service::LoginReply& reply) {
+  data_.account = reply;
+  data_.chosen_zone.reset();
+  busy_ = true;
+  deps_.service.chosen_zone({reply.session}, guarded<service::ZoneRecord>([this](const auto& a) {
+    busy_ = false;
+    if (a.ok()) {
+      data_.chosen_zone = a.value();
+    } else if (a.reason() != service::Reason::no_zone) {
+      message(std::string(reason_text(deps_.region, a.reason())));
+    }
+    show_state(LoginState::login);
+  }));
+}
+
+void LoginView::toggle_saved_accounts() {
+  if (saved_list_) {
+    close_saved_accounts();
+    return;
+  }
+  std::vector<std::string> names = platform::saved_accounts(deps_.device);
+  if (names.empty()) return;
+  Node* field = tree_.find_path({"node_acct_login", "img_acct_login_name_bg"});
+  auto list = std::make_shared<Node>("saved_accounts_list");
+  const engine::Size row = field->size();
+  for (size_t i = 0; i < names.size(); ++i) {
+    auto entry = std::make_shared<GUIButton>("btn_saved_account_" + std::to_string(i + 1));
+    entry->set_frames("juesemingzi_di", "juesemingzi_di");
+    entry->set_slice9({true, {20, 20, 20, 9}});
+    entry->set_size(row);
+    entry->set_position({field->position().x, field->position().y - row.height * static_cast<double>(i + 1)});
+    entry->set_title(names[i]);  // a name is shown as plain text
+    entry->set_title_font_size(22);
+    entry->set_on_tap([this, name = names[i]](Node&) {
+      login_form_.name->set_value(name);
+      login_form_.password->set_value("");
+      close_saved_accounts();
+    });
+    list->add_child(std::move(entry));
+  }
+  // Over the form, so it draws on top of the fields below the account field.
+  saved_list_ = &groups_[static_cast<int>(LoginState::acct_login)]->add_child(std::move(list));
+}
+
+void LoginView::close_saved_accounts() {
+  if (!saved_list_) return;
+  saved_list_->remove_from_parent();
+  saved_list_ = nullptr;
+}
+
+void LoginView::before_close() {
+  clear_passwords();
+  close_saved_accounts();
+  deps_.updater.stop();
+  if (update_view_) update_view_->close();
+  *alive_ = false;
+}
+
+}  // namespace court::login

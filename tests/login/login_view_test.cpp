@@ -1,0 +1,243 @@
+// The login scene driven as a player would: quick login, account login, registration,
+// saved accounts, the zone strip and the side column.
+#include <gtest/gtest.h>
+
+#include "localservice/service_store.h"
+#include "login_fixture.h"
+
+namespace court::login {
+namespace {
+
+class LoginViewTest : public testing::LoginFixture {};
+
+TEST_F(LoginViewTest, QuickLoginShowsTheChosenZoneAndKeepsTheDevice) {
+  start_client();
+  finish_update();
+  tap({"node_not_login", "btn_quick_login"});
+  EXPECT_EQ(view_->state(), LoginState::not_login) << "answered inside the tap";
+  run_for(200);
+  ASSERT_EQ(view_->state(), LoginState::login);
+  EXPECT_EQ(visible_groups(), std::vector<std::string>{"node_login"});
+  EXPECT_EQ(text({"node_login", "mid_node", "txt_zone_name"}), "5区 翊坤宫");
+  EXPECT_EQ(node_as<engine::GUIImage>({"node_login", "mid_node", "img_zone_status"})->frame(), "login_zone_status_1");
+  EXPECT_TRUE(node({"node_login", "mid_node", "img_new_flag"})->visible_in_tree());
+  EXPECT_TRUE(node({"node_login", "right_top_node", "btn_identity_cfm"})->visible_in_tree());
+  const std::string account = view_->data().account->account_name;
+  ASSERT_TRUE(platform::quick_login_secret(*device_).has_value());
+  // Quick logins are not offered in the account form's saved list.
+  EXPECT_TRUE(platform::saved_accounts(*device_).empty());
+
+  // The next start of the client on this device reaches the same account.
+  start_client();
+  finish_update();
+  tap_and_wait({"node_not_login", "btn_quick_login"});
+  ASSERT_EQ(view_->state(), LoginState::login);
+  EXPECT_EQ(view_->data().account->account_name, account);
+}
+
+TEST_F(LoginViewTest, AFailedQuickLoginStaysNotLoggedInAndSaysWhy) {
+  auto broken = service_settings();
+  broken.database_path = dir_.string();  // a folder: the service cannot open it
+  start_client(broken);
+  finish_update();
+  tap_and_wait({"node_not_login", "btn_quick_login"});
+  EXPECT_EQ(view_->state(), LoginState::not_login);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back(), "服务器异常");
+}
+
+TEST_F(LoginViewTest, AccountLoginRefusedThenAccepted) {
+  register_through_form("court_lady", "plum-7777");
+  start_client();
+  finish_update();
+  tap({"node_not_login", "btn_user_login"});
+  EXPECT_EQ(visible_groups(), std::vector<std::string>{"node_acct_login"});
+  EXPECT_EQ(text({"node_acct_login", "lab_error"}), "") << "the built sample line shows";
+  EXPECT_TRUE(edit("node_acct_login", "img_acct_login_psw_bg")->masked());
+  EXPECT_FALSE(edit("node_acct_login", "img_acct_login_name_bg")->masked());
+  EXPECT_EQ(edit("node_acct_login", "img_acct_login_name_bg")->size(), (engine::Size{256, 49}));
+
+  struct Case {
+    const char* name;
+    const char* pwd;
+    const char* error;
+  };
+  const Case refused[] = {
+      {"", "plum-7777", "请输入账号"},
+      {"court_lady", "", "请输入密码"},
+      {"court lady", "plum-7777", "账号格式不正确"},   // checked before sending
+      {"court_lady", "plum 7777", "密码需6-20位"},
+      {"court_lady", "plum-7778", "账号或密码错误"},   // refused by the service
+      {"nobody_here", "plum-7777", "账号或密码错误"},
+  };
+  for (const Case& c : refused) {
+    type_login(c.name, c.pwd);
+    tap_and_wait({"node_acct_login", "btn_acct_login"});
+    EXPECT_EQ(view_->state(), LoginState::acct_login) << c.name;
+    EXPECT_EQ(text({"node_acct_login", "lab_error"}), c.error) << c.name << "/" << c.pwd;
+  }
+  EXPECT_EQ(edit("node_acct_login", "img_acct_login_psw_bg")->value(), "") << "a refused login keeps the password";
+
+  type_login("court_lady", "plum-7777");
+  tap_and_wait({"node_acct_login", "btn_acct_login"});
+  ASSERT_EQ(view_->state(), LoginState::login);
+  EXPECT_EQ(visible_groups(), std::vector<std::string>{"node_login"});
+  EXPECT_EQ(view_->data().account->account_name, "court_lady");
+  EXPECT_EQ(edit("node_acct_login", "img_acct_login_psw_bg")->value(), "");
+  EXPECT_EQ(platform::saved_accounts(*device_), std::vector<std::string>{"court_lady"});
+}
+
+TEST_F(LoginViewTest, RegistrationRefusedThenAcceptedWithTheShowPasswordBox) {
+  register_through_form("taken_name", "taken-pass");
+  start_client();
+  finish_update();
+  tap({"node_not_login", "btn_user_login"});
+  tap({"node_acct_login", "btn_reg_acct"});
+  EXPECT_EQ(visible_groups(), std::vector<std::string>{"node_acct_reg"});
+  auto* box = node_as<engine::GUICheckBox>({"node_acct_reg", "cb_show_pwd"});
+  auto* pwd = edit("node_acct_reg", "img_reg_acct_psw_bg");
+  EXPECT_FALSE(box->ticked());
+  EXPECT_TRUE(pwd->masked());
+  tap({"node_acct_reg", "cb_show_pwd"});
+  EXPECT_TRUE(box->ticked());
+  EXPECT_FALSE(pwd->masked());
+  EXPECT_FALSE(edit("node_acct_reg", "img_reg_acct_name_bg")->masked());
+  EXPECT_TRUE(edit("node_acct_login", "img_acct_login_psw_bg")->masked()) << "only the registration password shows";
+  tap({"node_acct_reg", "cb_show_pwd"});
+  EXPECT_TRUE(pwd->masked());
+
+  // Leaving the form unticks the box for next time and clears the typed password.
+  tap({"node_acct_reg", "cb_show_pwd"});
+  pwd->set_value("typed-secret");
+  tap({"node_acct_reg", "btn_reg_acct_retun"});
+  EXPECT_EQ(visible_groups(), std::vector<std::string>{"node_acct_login"});
+  EXPECT_EQ(pwd->value(), "");
+  tap({"node_acct_login", "btn_reg_acct"});
+  EXPECT_FALSE(box->ticked());
+  EXPECT_TRUE(pwd->masked());
+
+  type_register("taken_name", "other-pass");
+  tap_and_wait({"node_acct_reg", "btn_reg_acct_cfm"});
+  EXPECT_EQ(view_->state(), LoginState::acct_reg);
+  EXPECT_EQ(text({"node_acct_reg", "lab_reg_error"}), "账号已被注册");
+  type_register("abc", "other-pass");
+  tap_and_wait({"node_acct_reg", "btn_reg_acct_cfm"});
+  EXPECT_EQ(text({"node_acct_reg", "lab_reg_error"}), "账号格式不正确");
+
+  type_register("new_consort", "new-pass-1");
+  tap_and_wait({"node_acct_reg", "btn_reg_acct_cfm"});
+  ASSERT_EQ(view_->state(), LoginState::login);
+  EXPECT_EQ(view_->data().account->account_name, "new_consort");
+  EXPECT_EQ(pwd->value(), "");
+}
+
+TEST_F(LoginViewTest, LeavingTheAccountFormClearsItsPassword) {
+  start_client();
+  finish_update();
+  tap({"node_not_login", "btn_user_login"});
+  type_login("someone_1", "typed-secret");
+  tap({"node_acct_login", "btn_reg_acct"});
+  EXPECT_EQ(edit("node_acct_login", "img_acct_login_psw_bg")->value(), "");
+  EXPECT_EQ(edit("node_acct_login", "img_acct_login_name_bg")->value(), "someone_1");
+}
+
+TEST_F(LoginViewTest, SavedAccountsAcrossRestartsOfTheClient) {
+  register_through_form("first_one", "first-pass");
+  register_through_form("second_two", "second-pass");
+
+  start_client();
+  finish_update();
+  tap({"node_not_login", "btn_user_login"});
+  tap({"node_acct_login", "act_name_list_img"});
+  engine::Node* list = node({"node_acct_login", "saved_accounts_list"});
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->children().size(), 2u);
+  auto* first = list->children()[0]->as<engine::GUIButton>();
+  auto* second = list->children()[1]->as<engine::GUIButton>();
+  EXPECT_EQ(first->title(), "second_two");  // most recent first
+  EXPECT_EQ(second->title(), "first_one");
+  ASSERT_EQ(scene_.tap_node(*second), second);
+  EXPECT_EQ(edit("node_acct_login", "img_acct_login_name_bg")->value(), "first_one");
+  EXPECT_EQ(view_->layout().find_path({"node_acct_login", "saved_accounts_list"}), nullptr) << "the list closes";
+
+  edit("node_acct_login", "img_acct_login_psw_bg")->set_value("first-pass");
+  tap_and_wait({"node_acct_login", "btn_acct_login"});
+  ASSERT_EQ(view_->state(), LoginState::login);
+  EXPECT_EQ(platform::saved_accounts(*device_), (std::vector<std::string>{"first_one", "second_two"}));
+
+  // No password reaches the device.
+  stop_client();
+  std::ifstream in(dir_ / "device" / platform::DeviceStorage::kFileName, std::ios::binary);
+  std::string stored((std::istreambuf_iterator<char>(in)), {});
+  for (const char* secret : {"first-pass", "second-pass"}) EXPECT_EQ(stored.find(secret), std::string::npos);
+}
+
+TEST_F(LoginViewTest, TheZoneStripFollowsTheChosenZoneRecord) {
+  start_client();
+  finish_update();
+  tap_and_wait({"node_not_login", "btn_quick_login"});
+  ASSERT_EQ(view_->state(), LoginState::login);
+  service::ZoneRecord zone;
+  zone.id = 3;
+  zone.name = "3区 永寿宫";
+  zone.state = 3;
+  zone.is_new = false;
+  view_->set_chosen_zone(zone);
+  EXPECT_EQ(text({"node_login", "mid_node", "txt_zone_name"}), "3区 永寿宫");
+  EXPECT_EQ(node_as<engine::GUIImage>({"node_login", "mid_node", "img_zone_status"})->frame(), "login_zone_status_3");
+  EXPECT_FALSE(node({"node_login", "mid_node", "img_new_flag"})->visible());
+
+  // A tap on the words image reaches the strip, which opens the zone board.
+  engine::Node* words = node({"node_login", "mid_node", "img_lab_1"});
+  EXPECT_EQ(scene_.tap_node(*words), node({"node_login", "mid_node", "img_select_zone"}));
+  tap({"node_login", "mid_node", "btn_login"});
+  EXPECT_EQ(entered_, std::vector<int64_t>{3});
+
+  for (auto path : {std::initializer_list<std::string_view>{"node_login", "right_top_node", "btn_user_center"},
+                    std::initializer_list<std::string_view>{"node_login", "right_top_node", "btn_notice"},
+                    std::initializer_list<std::string_view>{"node_login", "right_top_node", "btn_connect_qq"},
+                    std::initializer_list<std::string_view>{"node_login", "right_top_node", "btn_identity_cfm"}}) {
+    tap(path);
+  }
+  std::vector<std::string> opened;
+  for (common::View* v : router_->open_views()) opened.push_back(v->class_name());
+  EXPECT_EQ(opened, (std::vector<std::string>{"SelectZoneView", "LoginUserCentreView", "LoginNoticeView",
+                                              "QQServiceView", "HealthGameIdentityCfmView"}));
+  EXPECT_EQ(view_->state(), LoginState::login) << "popups open over the scene";
+}
+
+TEST_F(LoginViewTest, TheRealNameButtonHidesForAVerifiedAccount) {
+  register_through_form("verified_1", "verified-1");
+  stop_client();
+  {
+    auto store = localservice::ServiceStore::open((dir_ / "service.sqlite").string(), 0);
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE((*store)->db()->exec("UPDATE accounts SET verified = 1 WHERE name = ?", {"verified_1"}).ok());
+  }
+  start_client();
+  finish_update();
+  tap({"node_not_login", "btn_user_login"});
+  type_login("verified_1", "verified-1");
+  tap_and_wait({"node_acct_login", "btn_acct_login"});
+  ASSERT_EQ(view_->state(), LoginState::login);
+  EXPECT_FALSE(node({"node_login", "right_top_node", "btn_identity_cfm"})->visible());
+}
+
+TEST_F(LoginViewTest, ASlowServiceShowsATimeoutInTheErrorLine) {
+  auto slow = service_settings();
+  slow.answer_delay_ms = 5000;
+  slow.timeout_ms = 1000;
+  start_client(slow);
+  finish_update();
+  tap({"node_not_login", "btn_user_login"});
+  type_login("slow_lady", "slow-pass-1");
+  tap({"node_acct_login", "btn_acct_login"});
+  run_for(1200);
+  EXPECT_EQ(view_->state(), LoginState::acct_login);
+  EXPECT_EQ(text({"node_acct_login", "lab_error"}), "连接超时");
+  run_for(6000);  // the late answer finds nobody waiting
+  EXPECT_EQ(view_->state(), LoginState::acct_login);
+}
+
+}  // namespace
+}  // namespace court::login
