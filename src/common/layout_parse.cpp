@@ -104,6 +104,14 @@ bool valid_node_name(std::string_view s) {
   return true;
 }
 
+// Stores a parsed value, or passes its error on.
+template <class T, class U>
+Status put(Result<T> value, U& out) {
+  if (!value) return value.error();
+  out = std::move(*value);
+  return {};
+}
+
 class Parser {
  public:
   Parser(std::string_view text, const std::string& file, const engine::SpriteFrameRegistry& frames)
@@ -310,18 +318,10 @@ Status Parser::set_prop(NodeRecord& r, const PropInfo& info, const Token& v, int
     if (Status s = need_bare(); !s) return s;
   }
   switch (info.prop) {
-    case Prop::tag: {
-      auto n = integer(v, INT32_MIN, INT32_MAX);
-      if (!n) return n.error();
-      r.tag = *n;
-      return {};
-    }
-    case Prop::pos: {
-      auto p = pair(v);
-      if (!p) return p.error();
-      r.position = *p;
-      return {};
-    }
+    case Prop::tag:
+      return put(integer(v, INT32_MIN, INT32_MAX), r.tag);
+    case Prop::pos:
+      return put(pair(v), r.position);
     case Prop::anchor: {
       auto p = pair(v);
       if (!p) return p.error();
@@ -354,12 +354,8 @@ Status Parser::set_prop(NodeRecord& r, const PropInfo& info, const Token& v, int
       (info.prop == Prop::visible ? r.visible : info.prop == Prop::touchable ? r.touchable : r.bounce) = *b;
       return {};
     }
-    case Prop::rotation: {
-      auto n = number(v);
-      if (!n) return n.error();
-      r.rotation = *n;
-      return {};
-    }
+    case Prop::rotation:
+      return put(number(v), r.rotation);
     case Prop::flip:
       if (v.text == "x") r.flipped_x = true;
       else if (v.text == "y") r.flipped_y = true;
@@ -379,19 +375,11 @@ Status Parser::set_prop(NodeRecord& r, const PropInfo& info, const Token& v, int
     case Prop::title:
       return keyed_or_text(r.text);
     case Prop::font:
-    case Prop::title_font: {
-      auto n = integer(v, 1, 512);
-      if (!n) return n.error();
-      r.font_size = *n;
-      return {};
-    }
+    case Prop::title_font:
+      return put(integer(v, 1, 512), r.font_size);
     case Prop::color:
-    case Prop::title_color: {
-      auto c = color(v);
-      if (!c) return c.error();
-      r.color = *c;
-      return {};
-    }
+    case Prop::title_color:
+      return put(color(v), r.color);
     case Prop::align:
       if (v.text == "left") r.h_align = engine::HAlign::left;
       else if (v.text == "center") r.h_align = engine::HAlign::center;
