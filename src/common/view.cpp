@@ -26,7 +26,7 @@ Status View::open(engine::Scene& scene) {
 void View::close() {
   if (!root_) return;
   before_close();
-  root_->remove_from_parent();
+  if (engine::Node* parent = root_->parent()) closed_tree_ = parent->remove_child(*root_);
   root_ = nullptr;
   scene_ = nullptr;
   auto callbacks = closed_callbacks_;

@@ -59,6 +59,9 @@ class View {
   std::vector<std::string> args_;
   engine::Scene* scene_ = nullptr;
   engine::Node* root_ = nullptr;
+  // The tree removed by close(), kept until the view goes: close() may run inside a
+  // tap handler of a node of that tree, which must outlive its own call.
+  std::shared_ptr<engine::Node> closed_tree_;
   std::vector<std::function<void(View&)>> closed_callbacks_;
 };
 

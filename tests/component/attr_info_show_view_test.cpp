@@ -1,0 +1,89 @@
+// The attribute popup: rows filled through their groups, close removes the tree.
+#include "component/attr_info_show_view.h"
+
+#include <gtest/gtest.h>
+
+#include "base/clock.h"
+#include "common/layout_frames.h"
+#include "engine/scene.h"
+
+namespace court::component {
+namespace {
+
+using common::LayoutExtend;
+
+struct AttrPopup : ::testing::Test {
+  ManualClock clock;
+  engine::Scene scene{clock};
+  engine::SpriteFrameRegistry frames;
+  std::unique_ptr<common::LayoutLibrary> library;
+  const common::Layout* layout = nullptr;
+
+  void SetUp() override {
+    auto f = common::load_sprite_frames(COURT_SOURCE_DIR);
+    ASSERT_TRUE(f.ok()) << f.error().format();
+    frames = std::move(*f);
+    library = std::make_unique<common::LayoutLibrary>(COURT_SOURCE_DIR, frames, nullptr);
+    auto l = library->load(AttrInfoShowView::kModule);
+    ASSERT_TRUE(l.ok()) << l.error().format();
+    layout = *l;
+  }
+};
+
+TEST_F(AttrPopup, FillsEveryRowThroughItsGroup) {
+  const std::array<int64_t, 8> values{12345, 678, 90, 7, 1000, 20, 3, 44};
+  AttrInfoShowView view(*layout, values);
+  ASSERT_TRUE(view.open(scene).ok());
+  engine::Node* mid = LayoutExtend::find_child(*view.root(), "node_mid");
+  ASSERT_NE(mid, nullptr);
+  EXPECT_EQ(LayoutExtend::find_child_as<engine::GUIText>(*mid, "txt_title")->text(), "属性查看");
+
+  const char* names[] = {"气血", "攻击", "防御", "速度", "命中", "闪避", "暴击", "韧性"};
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    engine::Node* row = LayoutExtend::find_child(*mid, "img_attr_" + std::to_string(n));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(LayoutExtend::find_child_as<engine::GUIImage>(*row, "img_attr")->frame(),
+              "attr_icon_" + std::to_string(n));
+    EXPECT_EQ(LayoutExtend::find_child_as<engine::GUIText>(*row, "txt_name")->text(), names[n - 1]);
+    auto* val = LayoutExtend::find_child_as<engine::GUIText>(*row, "txt_val");
+    EXPECT_EQ(val->text(), std::to_string(values[n - 1]));
+    EXPECT_NE(val->text(), "999");
+  }
+  // A longer value keeps its right end and grows toward the name.
+  auto* first = LayoutExtend::find_path_as<engine::GUIText>(*mid, {"img_attr_1", "txt_val"});
+  EXPECT_DOUBLE_EQ(first->anchor().x, 1.0);
+  EXPECT_GT(first->size().width, 33);
+}
+
+TEST_F(AttrPopup, CloseButtonRemovesTheTree) {
+  AttrInfoShowView view(*layout, {});
+  int closed = 0;
+  view.on_closed([&](common::View&) { ++closed; });
+  ASSERT_TRUE(view.open(scene).ok());
+  auto* btn = LayoutExtend::find_path(*view.root(), {"node_mid", "btn_close"});
+  ASSERT_NE(btn, nullptr);
+  EXPECT_EQ(scene.tap_node(*btn), btn);
+  EXPECT_FALSE(view.is_open());
+  EXPECT_TRUE(scene.root().children().empty());
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AttrPopup, FrameKeepsTapsFromTheScreenBehind) {
+  auto behind = std::make_shared<engine::GUIButton>("behind");
+  behind->set_size({1334, 750});
+  behind->set_position({667, 375});
+  int taps = 0;
+  behind->set_on_tap([&](engine::Node&) { ++taps; });
+  scene.add(behind);
+  AttrInfoShowView view(*layout, {});
+  ASSERT_TRUE(view.open(scene).ok());
+  scene.tap({667, 160});  // inside the frame, below the rows
+  EXPECT_EQ(taps, 0);
+  view.close();
+  scene.tap({667, 160});
+  EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace court::component
