@@ -97,6 +97,7 @@ Result<std::unique_ptr<Renderer>> Renderer::create(RenderOptions options, Progra
 
 Status Renderer::draw(const Node& root) {
   stats_ = {};
+  used_.clear();
   const float* bg = options_.background;
   target_->clear(bg[0], bg[1], bg[2], bg[3]);
   draw_node(root, Affine{}, Pass{});
@@ -148,21 +149,27 @@ Image Renderer::placeholder_image(std::string_view flat_name, Size box) {
 }
 
 const Renderer::Loaded* Renderer::frame(std::string_view flat_name, Size box) {
+  const Loaded* found = load_frame(flat_name, box);
+  if (!found) return nullptr;
+  if (found->placeholder) {
+    ++stats_.placeholders;
+  } else if (used_.insert(found->texture.get()).second) {
+    (found->texture->format() == PixelFormat::RGBA8888 ? stats_.texture_bytes_8888 : stats_.texture_bytes_4444) +=
+        found->texture->bytes();
+  }
+  return found;
+}
+
+const Renderer::Loaded* Renderer::load_frame(std::string_view flat_name, Size box) {
   if (auto it = frames_.find(flat_name); it != frames_.end()) return &it->second;
   std::string placeholder_key =
       std::string(flat_name) + "@" + std::to_string(pixels_of(box.width)) + "x" + std::to_string(pixels_of(box.height));
-  if (auto it = frames_.find(placeholder_key); it != frames_.end()) {
-    ++stats_.placeholders;
-    return &it->second;
-  }
+  if (auto it = frames_.find(placeholder_key); it != frames_.end()) return &it->second;
   if (auto path = frame_path(flat_name)) {
     auto image = read_png(*path);
     if (image) {
-      PixelFormat format = format_of(flat_name);
-      auto texture = Texture::upload(*image, format);
+      auto texture = Texture::upload(*image, format_of(flat_name));
       if (texture) {
-        (format == PixelFormat::RGBA8888 ? stats_.texture_bytes_8888 : stats_.texture_bytes_4444) +=
-            (*texture)->bytes();
         Size size{static_cast<double>(image->width), static_cast<double>(image->height)};
         return &frames_.emplace(std::string(flat_name), Loaded{*texture, size, false}).first->second;
       }
@@ -177,7 +184,6 @@ const Renderer::Loaded* Renderer::frame(std::string_view flat_name, Size box) {
     stats_.problems.push_back(texture.error());
     return nullptr;
   }
-  ++stats_.placeholders;
   Size size{static_cast<double>(img.width), static_cast<double>(img.height)};
   return &frames_.emplace(std::move(placeholder_key), Loaded{*texture, size, true}).first->second;
 }

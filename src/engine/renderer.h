@@ -40,8 +40,8 @@ struct RenderOptions {
 // What the last draw did, for checks and the command's summary.
 struct RenderStats {
   int nodes_drawn = 0;
-  int placeholders = 0;          // frames drawn as placeholders
-  size_t texture_bytes_8888 = 0;  // GL-side bytes of frames loaded as RGBA8888
+  int placeholders = 0;           // frames drawn as placeholders (each use)
+  size_t texture_bytes_8888 = 0;  // GL-side bytes of the frames used, loaded as RGBA8888
   size_t texture_bytes_4444 = 0;  // ... and as RGBA4444
   std::vector<Error> problems;   // programs that fell back, draws that failed
 };
@@ -76,7 +76,9 @@ class Renderer {
   };
   struct Pass;
   void draw_node(const Node& node, const Affine& parent, Pass pass);
+  // A frame's texture for one use in this draw (counted in stats_), loaded once.
   const Loaded* frame(std::string_view flat_name, Size box);
+  const Loaded* load_frame(std::string_view flat_name, Size box);
   const Loaded* text(const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Size box);
   void draw_picture(const Node& node, const Affine& m, const Pass& pass, const Loaded& picture, Size box,
                     const Slice9* slice9, double fill = 1.0, float opacity = 1.0f, Color3 tint = {});
@@ -89,6 +91,7 @@ class Renderer {
   std::unique_ptr<Font> font_;
   std::map<std::string, Loaded, std::less<>> frames_;
   std::map<std::string, Loaded, std::less<>> texts_;
+  std::set<const Texture*> used_;  // frames the current draw has counted
   RenderStats stats_;
 };
 

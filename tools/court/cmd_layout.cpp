@@ -1,10 +1,12 @@
-// `court layout MODULE [--region zh_cn|zh_tw] [--screen WxH]`: build a layout and print its tree.
+// `court layout MODULE [--region zh_cn|zh_tw] [--screen WxH] [--png FILE]`: build a layout and
+// print its tree, or draw it into a PNG.
 #include <cstdio>
 #include <string>
 
 #include "args.h"
 #include "base/region.h"
 #include "commands.h"
+#include "common/shader_render.h"
 #include "component/auto_screen.h"
 #include "engine/node_print.h"
 #include "i18n/layout_texts.h"
@@ -32,10 +34,10 @@ bool parse_screen(const std::string& s, engine::Size& out) {
 
 int cmd_layout(const Argv& argv) {
   // Options of the command; further output forms join this list.
-  auto args = parse_args(argv, {"region", "screen"});
+  auto args = parse_args(argv, {"region", "screen", "png"});
   if (!args) return 2;
   if (args->positional.size() != 1) {
-    std::fprintf(stderr, "usage: court layout MODULE [--region zh_cn|zh_tw] [--screen WxH]\n");
+    std::fprintf(stderr, "usage: court layout MODULE [--region zh_cn|zh_tw] [--screen WxH] [--png FILE]\n");
     return 2;
   }
   auto region = parse_region(args->get_or("region", "zh_cn"));
@@ -56,6 +58,20 @@ int cmd_layout(const Argv& argv) {
     return 1;
   }
   if (adapt) component::AutoScreen::adapt(*built->root, screen);
+  if (auto png = args->get("png")) {
+    int width = adapt ? static_cast<int>(screen.width) : engine::kCanvasWidth;
+    int height = adapt ? static_cast<int>(screen.height) : engine::kCanvasHeight;
+    engine::RenderStats stats;
+    Status drawn = common::draw_tree_png(*built->root, *png, *region, width, height, &stats);
+    if (!drawn.ok()) {
+      std::fprintf(stderr, "%s\n", drawn.error().format().c_str());
+      return 1;
+    }
+    for (const Error& e : stats.problems) std::fprintf(stderr, "warning: %s\n", e.format().c_str());
+    std::printf("wrote %s (%d x %d, %d nodes, %d placeholder frames)\n", png->c_str(), width, height,
+                stats.nodes_drawn, stats.placeholders);
+    return 0;
+  }
   std::fputs(engine::print_tree(*built->root).c_str(), stdout);
   return 0;
 }
