@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "common/layout.h"
 #include "i18n/layout_texts.h"
 #include "i18n/string_table.h"
@@ -17,7 +19,7 @@ using ::testing::HasSubstr;
 const std::filesystem::path kFixtures = COURT_FIXTURES "/layouts";
 
 std::filesystem::path write_temp(const std::string& name, const std::string& text) {
-  auto p = std::filesystem::temp_directory_path() / ("court_i18n_" + name + ".tsv");
+  auto p = std::filesystem::temp_directory_path() / ("court_i18n_" + std::to_string(::getpid()) + "_" + name + ".tsv");
   std::ofstream(p, std::ios::binary) << text;
   return p;
 }
