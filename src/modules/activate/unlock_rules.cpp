@@ -2,6 +2,7 @@
 #include "modules/activate/unlock_rules.h"
 
 #include <charconv>
+#include <vector>
 
 #include "modules/activate/activate_cfg.h"
 
@@ -40,6 +41,39 @@ Result<Condition> parse_condition(std::string_view token) {
     return Condition{p.kind, n};
   }
   return Error("unknown condition token \"" + std::string(token) + "\"");
+}
+
+Result<OutPos> parse_out_pos(std::string_view text) {
+  OutPos out;
+  if (text.empty()) return out;
+  std::vector<int> nums;
+  size_t start = 0;
+  while (true) {
+    size_t comma = text.find(',', start);
+    std::string_view part = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    int n = 0;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+    if (part.empty() || part[0] == '-' || ec != std::errc() || end != part.data() + part.size()) {
+      return Error("bad outPos \"" + std::string(text) + "\": expected a slot or x,y,a[,b]");
+    }
+    nums.push_back(n);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (nums.size() == 1) {
+    out.kind = OutPos::Kind::slot;
+    out.slot = nums[0];
+    return out;
+  }
+  if (nums.size() != 3 && nums.size() != 4) {
+    return Error("bad outPos \"" + std::string(text) + "\": a point has three or four numbers");
+  }
+  out.kind = OutPos::Kind::point;
+  out.x = nums[0];
+  out.y = nums[1];
+  out.a = nums[2];
+  out.b = nums.size() == 4 ? nums[3] : 0;
+  return out;
 }
 
 bool condition_holds(const Condition& c, const common::RoleState& role) {

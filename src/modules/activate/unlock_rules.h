@@ -32,6 +32,18 @@ bool condition_holds(const Condition& condition, const common::RoleState& role);
 // A token that does not parse never holds (a broken row keeps its feature locked).
 bool token_holds(std::string_view token, const common::RoleState& role);
 
+// Where a feature's announcement image flies (outPos).
+struct OutPos {
+  enum class Kind { none, slot, point };
+  Kind kind = Kind::none;
+  int slot = 0;       // slot: the main-screen button's slot number ("5" btn_fashion)
+  int x = 0, y = 0;   // point: canvas position
+  int a = 0, b = 0;   // point: the third and fourth numbers (b is 0 when only three are written)
+};
+
+// Parses "" / "N" / "x,y,a" / "x,y,a,b" (non-negative integers); anything else fails.
+Result<OutPos> parse_out_pos(std::string_view text);
+
 // A feature is open when both of its tokens hold.
 struct ActivateRule;
 bool feature_open(const ActivateRule& rule, const common::RoleState& role);

@@ -65,6 +65,40 @@ TEST(ConditionToken, Holds) {
   }
 }
 
+TEST(OutPosForm, Parses) {
+  using K = OutPos::Kind;
+  struct Case {
+    const char* text;
+    bool ok;
+    K kind;
+    int slot, x, y, a, b;
+  };
+  const Case cases[] = {
+      {"", true, K::none, 0, 0, 0, 0, 0},
+      {"5", true, K::slot, 5, 0, 0, 0, 0},
+      {"20", true, K::slot, 20, 0, 0, 0, 0},
+      {"1030,335,0,50", true, K::point, 0, 1030, 335, 0, 50},
+      {"450,665,5", true, K::point, 0, 450, 665, 5, 0},
+      {"1,2", false, {}, 0, 0, 0, 0, 0},
+      {"1,2,3,4,5", false, {}, 0, 0, 0, 0, 0},
+      {"1,,3", false, {}, 0, 0, 0, 0, 0},
+      {"-1", false, {}, 0, 0, 0, 0, 0},
+      {"5 ", false, {}, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto r = parse_out_pos(c.text);
+    ASSERT_EQ(r.ok(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(r->kind, c.kind);
+    EXPECT_EQ(r->slot, c.slot);
+    EXPECT_EQ(r->x, c.x);
+    EXPECT_EQ(r->y, c.y);
+    EXPECT_EQ(r->a, c.a);
+    EXPECT_EQ(r->b, c.b);
+  }
+}
+
 struct Unlock : ::testing::Test {
   common::DataManager data{common::default_data_dir(), Region::zh_cn};
   ActivateCfg cfg;
