@@ -78,35 +78,33 @@ bool make_context(EGLDisplay display, bool need_surface, EGLContext* context, EG
 
 Result<std::unique_ptr<GlContext>> GlContext::create() {
   std::unique_ptr<GlContext> gl(new GlContext());
+  // Takes `display` into `gl` when a context can be made on it; else says why.
+  auto try_display = [&](EGLDisplay display, bool need_surface, const char* platform, std::string* why) {
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (!make_context(display, need_surface, &context, &surface, why)) return false;
+    gl->display_ = display;
+    gl->context_ = context;
+    gl->surface_ = surface == EGL_NO_SURFACE ? nullptr : surface;
+    gl->platform_ = platform;
+    return true;
+  };
   std::string why_surfaceless = "eglGetPlatformDisplayEXT is not available";
   auto get_platform_display =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (get_platform_display) {
     EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLContext context = EGL_NO_CONTEXT;
-    EGLSurface surface = EGL_NO_SURFACE;
-    if (display == EGL_NO_DISPLAY) {
+    if (display == EGL_NO_DISPLAY)
       why_surfaceless = egl_error_text("eglGetPlatformDisplayEXT(surfaceless)");
-    } else if (make_context(display, false, &context, &surface, &why_surfaceless)) {
-      gl->display_ = display;
-      gl->context_ = context;
-      gl->platform_ = "surfaceless";
+    else if (try_display(display, false, "surfaceless", &why_surfaceless))
       return gl;
-    }
   }
   std::string why_default;
   EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-  EGLContext context = EGL_NO_CONTEXT;
-  EGLSurface surface = EGL_NO_SURFACE;
-  if (display == EGL_NO_DISPLAY) {
+  if (display == EGL_NO_DISPLAY)
     why_default = egl_error_text("eglGetDisplay");
-  } else if (make_context(display, true, &context, &surface, &why_default)) {
-    gl->display_ = display;
-    gl->context_ = context;
-    gl->surface_ = surface;
-    gl->platform_ = "pbuffer";
+  else if (try_display(display, true, "pbuffer", &why_default))
     return gl;
-  }
   return Error("cannot create a GL ES 2 context: surfaceless platform: " + why_surfaceless +
                "; default display: " + why_default);
 }

@@ -42,20 +42,13 @@ constexpr std::string_view kStandardFragment =
     "  gl_FragColor = v_color * texture2D(u_texture, v_texCoord);\n"
     "}\n";
 
-std::string shader_log(GLuint shader) {
+// The info log of a shader (glGetShaderiv, glGetShaderInfoLog) or a program.
+std::string info_log(GLuint object, void (*get_iv)(GLuint, GLenum, GLint*),
+                     void (*get_log)(GLuint, GLsizei, GLsizei*, GLchar*)) {
   GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::string log(std::max(length, 1), '\0');
-  glGetShaderInfoLog(shader, length, nullptr, log.data());
-  log.resize(std::char_traits<char>::length(log.c_str()));
-  return log;
-}
-
-std::string program_log(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(std::max(length, 1), '\0');
-  glGetProgramInfoLog(program, length, nullptr, log.data());
+  get_iv(object, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
+  get_log(object, length, nullptr, log.data());
   log.resize(std::char_traits<char>::length(log.c_str()));
   return log;
 }
@@ -71,7 +64,7 @@ Result<GLuint> compile(GLenum stage, std::string_view prelude, std::string_view 
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    std::string log = shader_log(shader);
+    std::string log = info_log(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return Error("program " + program_name + ": the " +
                  (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
@@ -124,7 +117,7 @@ Result<std::shared_ptr<const Program>> Program::build(std::string name, std::str
   GLint ok = GL_FALSE;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    std::string log = program_log(id);
+    std::string log = info_log(id, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(id);
     return Error("program " + name + " does not link: " + log);
   }

@@ -167,25 +167,22 @@ const Renderer::Loaded* Renderer::load_frame(std::string_view flat_name, Size bo
   if (auto it = frames_.find(placeholder_key); it != frames_.end()) return &it->second;
   if (auto path = frame_path(flat_name)) {
     auto image = read_png(*path);
-    if (image) {
-      auto texture = Texture::upload(*image, format_of(flat_name));
-      if (texture) {
-        Size size{static_cast<double>(image->width), static_cast<double>(image->height)};
-        return &frames_.emplace(std::string(flat_name), Loaded{*texture, size, false}).first->second;
-      }
-      stats_.problems.push_back(texture.error());
-    } else {
-      stats_.problems.push_back(image.error());
-    }
+    if (!image) stats_.problems.push_back(image.error());
+    else if (const Loaded* loaded = store(frames_, std::string(flat_name), *image, format_of(flat_name), false))
+      return loaded;
   }
-  Image img = placeholder_image(flat_name, box);
-  auto texture = Texture::upload(img, PixelFormat::RGBA8888);
+  return store(frames_, std::move(placeholder_key), placeholder_image(flat_name, box), PixelFormat::RGBA8888, true);
+}
+
+const Renderer::Loaded* Renderer::store(std::map<std::string, Loaded, std::less<>>& cache, std::string key,
+                                        const Image& image, PixelFormat format, bool placeholder) {
+  auto texture = Texture::upload(image, format);
   if (!texture) {
     stats_.problems.push_back(texture.error());
     return nullptr;
   }
-  Size size{static_cast<double>(img.width), static_cast<double>(img.height)};
-  return &frames_.emplace(std::move(placeholder_key), Loaded{*texture, size, true}).first->second;
+  Size size{static_cast<double>(image.width), static_cast<double>(image.height)};
+  return &cache.emplace(std::move(key), Loaded{*texture, size, placeholder}).first->second;
 }
 
 const Renderer::Loaded* Renderer::text(const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Size box) {
@@ -195,13 +192,7 @@ const Renderer::Loaded* Renderer::text(const std::vector<std::string>& lines, in
   if (auto it = texts_.find(key); it != texts_.end()) return &it->second;
   Image img(pixels_of(box.width), pixels_of(box.height));
   font_->draw_lines(img, Rect{0, 0, static_cast<double>(img.width), static_cast<double>(img.height)}, lines, px, h, v);
-  auto texture = Texture::upload(img, PixelFormat::RGBA8888);
-  if (!texture) {
-    stats_.problems.push_back(texture.error());
-    return nullptr;
-  }
-  Size size{static_cast<double>(img.width), static_cast<double>(img.height)};
-  return &texts_.emplace(std::move(key), Loaded{*texture, size, false}).first->second;
+  return store(texts_, std::move(key), img, PixelFormat::RGBA8888, false);
 }
 
 void Renderer::draw_picture(const Node& node, const Affine& m, const Pass& pass, const Loaded& pic, Size box,

@@ -79,6 +79,9 @@ class Renderer {
   // A frame's texture for one use in this draw (counted in stats_), loaded once.
   const Loaded* frame(std::string_view flat_name, Size box);
   const Loaded* load_frame(std::string_view flat_name, Size box);
+  // Uploads `image` and keeps it in `cache` under `key`; nullptr (and a problem) on failure.
+  const Loaded* store(std::map<std::string, struct Loaded, std::less<>>& cache, std::string key, const Image& image,
+                      PixelFormat format, bool placeholder);
   const Loaded* text(const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Size box);
   void draw_picture(const Node& node, const Affine& m, const Pass& pass, const Loaded& picture, Size box,
                     const Slice9* slice9, double fill = 1.0, float opacity = 1.0f, Color3 tint = {});
