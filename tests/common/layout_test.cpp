@@ -4,7 +4,9 @@
 
 #include "common/layout.h"
 #include "common/layout_fixture.h"
+#include "base/clock.h"
 #include "engine/node.h"
+#include "engine/scene.h"
 
 namespace court::common {
 namespace {
@@ -156,6 +158,32 @@ TEST_F(LayoutTest, MissingWordsBuildEmpty) {
   auto l = lib.load("res/ui/test/keyed");
   ASSERT_TRUE(l.ok());
   EXPECT_EQ((*l)->create().find_path_as<GUIText>({"node_a", "txt_title"})->text(), "");
+}
+
+TEST_F(LayoutTest, BuiltTouchFlagsDecideWhereTapsGo) {
+  ManualClock clock;
+  engine::Scene scene(clock);
+  LayoutResult r = load("res/ui/test/taps").create();
+  scene.add(r.root);
+  struct Case {
+    engine::Vec2 at;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {{667, 375}, "img_frame"},  // the touchable popup frame keeps the tap from btn_back
+      {{667, 225}, "btn_inner"},
+      {{200, 100}, "btn_low"},    // not the hidden button over it
+      {{1000, 100}, ""},          // a button built untouchable is a mark
+  };
+  for (const Case& c : cases) {
+    engine::Node* hit = scene.tap(c.at);
+    EXPECT_EQ(hit ? hit->name() : "", c.want) << c.at.x << "," << c.at.y;
+  }
+  auto* ck = r.find_path_as<engine::GUICheckBox>({"node_popup", "img_frame", "ck_box"});
+  ASSERT_NE(ck, nullptr);
+  EXPECT_FALSE(ck->ticked());
+  scene.tap_node(*ck);
+  EXPECT_TRUE(ck->ticked());
 }
 
 TEST_F(LayoutTest, ModulePaths) {
