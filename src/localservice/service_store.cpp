@@ -49,6 +49,18 @@ AccountRow read_account(const SqlStatement& s) {
           s.column_int(5)};
 }
 
+// Every row of a statement, each read by `read`.
+template <class T, class Read>
+Result<std::vector<T>> read_rows(SqlStatement& stmt, Read read) {
+  std::vector<T> out;
+  while (true) {
+    auto row = stmt.step();
+    if (!row.ok()) return row.error();
+    if (!*row) return out;
+    out.push_back(read(stmt));
+  }
+}
+
 }  // namespace
 
 Result<std::unique_ptr<ServiceStore>> ServiceStore::open(const std::string& path, int busy_timeout_ms) {
@@ -171,15 +183,10 @@ Result<std::vector<service::ZoneRecord>> ServiceStore::zone_rows(std::string_vie
   std::string full = "SELECT id, name, state, is_new, group_id, second_label FROM zones " + std::string(sql);
   auto stmt = (*db)->prepare(full, params);
   if (!stmt.ok()) return stmt.error();
-  std::vector<service::ZoneRecord> out;
-  while (true) {
-    auto row = stmt->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    out.push_back({stmt->column_int(0), stmt->column_text(1), static_cast<int>(stmt->column_int(2)),
-                   stmt->column_int(3) != 0, stmt->column_int(4), stmt->column_text(5)});
-  }
-  return out;
+  return read_rows<service::ZoneRecord>(*stmt, [](const SqlStatement& r) {
+    return service::ZoneRecord{r.column_int(0), r.column_text(1), static_cast<int>(r.column_int(2)),
+                               r.column_int(3) != 0, r.column_int(4), r.column_text(5)};
+  });
 }
 
 Result<std::optional<service::ZoneRecord>> ServiceStore::zone(int64_t id) {
@@ -203,14 +210,8 @@ Result<std::vector<service::ZoneGroup>> ServiceStore::zone_groups() {
   if (!db.ok()) return db.error();
   auto stmt = (*db)->prepare("SELECT id, name FROM zone_groups ORDER BY id");
   if (!stmt.ok()) return stmt.error();
-  std::vector<service::ZoneGroup> out;
-  while (true) {
-    auto row = stmt->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    out.push_back({stmt->column_int(0), stmt->column_text(1)});
-  }
-  return out;
+  return read_rows<service::ZoneGroup>(
+      *stmt, [](const SqlStatement& r) { return service::ZoneGroup{r.column_int(0), r.column_text(1)}; });
 }
 
 }  // namespace court::localservice

@@ -10,28 +10,16 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "base/clock.h"
 #include "engine/scheduler.h"
 #include "localservice/local_game_service.h"
+#include "platform/temp_folder.h"
 
 namespace court::localservice::testing {
 
 class ServiceFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("court_ls_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    db_path_ = (dir_ / "service.sqlite").string();
-  }
-  void TearDown() override {
-    service_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { service_.reset(); }
 
   LocalServiceSettings settings() const {
     LocalServiceSettings s;
@@ -86,8 +74,9 @@ class ServiceFixture : public ::testing::Test {
 
   ManualClock clock_;
   engine::Scheduler scheduler_{clock_};
-  std::filesystem::path dir_;
-  std::string db_path_;
+  platform::testing::TempDir temp_{"court_ls_"};
+  const std::filesystem::path& dir_ = temp_.path();
+  std::string db_path_ = (dir_ / "service.sqlite").string();
   std::unique_ptr<LocalGameService> service_;
 };
 

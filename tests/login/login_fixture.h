@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +21,7 @@
 #include "login/login_view.h"
 #include "platform/device_storage.h"
 #include "platform/login_update_mgr.h"
+#include "platform/temp_folder.h"
 
 namespace court::login::testing {
 
@@ -61,22 +61,14 @@ struct LoginResources {
 class LoginFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("court_login_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     write_manifest("court-update-manifest 1\nversion\t1.2.0\nfile\tres/a.png\t600\nfile\tres/b.png\t400\n");
     register_login_placeholders(registry_);
     ASSERT_NE(res_.login, nullptr);
     ASSERT_NE(res_.update, nullptr);
   }
-  void TearDown() override {
-    stop_client();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { stop_client(); }
 
-  void write_manifest(const std::string& text) { std::ofstream(dir_ / "manifest.txt", std::ios::binary) << text; }
+  void write_manifest(const std::string& text) { temp_.write("manifest.txt", text); }
 
   localservice::LocalServiceSettings service_settings() {
     localservice::LocalServiceSettings s;
@@ -208,7 +200,8 @@ class LoginFixture : public ::testing::Test {
   engine::Scene scene_{clock_};
   common::ViewRegistry registry_;
   OpenGate gate_;
-  std::filesystem::path dir_;
+  platform::testing::TempDir temp_{"court_login_"};
+  const std::filesystem::path& dir_ = temp_.path();
   std::optional<platform::DeviceStorage> device_;
   std::unique_ptr<localservice::LocalGameService> service_;
   std::unique_ptr<platform::LoginUpdateMgr> updater_;

@@ -1,4 +1,4 @@
-// A fresh temporary folder per test, removed afterwards.
+// A fresh temporary folder per test, named after the test and removed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,24 +10,37 @@
 
 namespace court::platform::testing {
 
-class TempFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("court_pf_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::getpid()));
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix)
+      : dir_(std::filesystem::temp_directory_path() /
+             (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+              std::to_string(::getpid()))) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  ~TempDir() { std::filesystem::remove_all(dir_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
-  void write(const std::string& name, const std::string& text) {
+  const std::filesystem::path& path() const { return dir_; }
+  // Writes a file below the folder, creating its parent folders.
+  void write(const std::string& name, const std::string& text) const {
     std::filesystem::create_directories((dir_ / name).parent_path());
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+class TempFolder : public ::testing::Test {
+ protected:
+  void write(const std::string& name, const std::string& text) { temp_.write(name, text); }
   std::string folder() const { return dir_.string(); }
 
-  std::filesystem::path dir_;
+  TempDir temp_{"court_pf_"};
+  const std::filesystem::path& dir_ = temp_.path();
 };
 
 }  // namespace court::platform::testing
