@@ -92,7 +92,7 @@ TEST_F(ActivateTables, BaseHasOneRowPerFeatureThatIsNamed) {
                              [](const ActivateRule& a, const ActivateRule& b) { return a.id < b.id; }));
 }
 
-TEST_F(ActivateTables, BaseRowsAreInThePartsForms) {
+TEST_F(ActivateTables, BaseRowsAreInTheirForms) {
   const std::set<int> lev_in_use = {2,  7,  20, 25, 26, 27, 29, 32, 33, 35, 39, 40, 44,
                                     45, 47, 48, 50, 64, 68, 70, 72, 75, 88, 90, 92};
   const std::set<int> guide_in_use = {14, 35, 40, 41, 42};
