@@ -33,6 +33,14 @@ void set_common(Node& n, const NodeRecord& r) {
   n.set_touchable(r.touchable);
 }
 
+// A new node of kind T with the properties every kind shares.
+template <class T>
+std::shared_ptr<T> made(std::string name, const NodeRecord& r) {
+  auto n = std::make_shared<T>(std::move(name));
+  set_common(*n, r);
+  return n;
+}
+
 }  // namespace
 
 // ---- LayoutExtend
@@ -77,20 +85,17 @@ LayoutResult Layout::create(const CallBackProvider&) const {
     switch (r.kind) {
       case NodeKind::GUINode:
       case NodeKind::GUIEditBox:  // never in a layout: refused on load
-        node = std::make_shared<Node>(std::move(name));
-        set_common(*node, r);
+        node = made<Node>(std::move(name), r);
         break;
       case NodeKind::GUIImage: {
-        auto img = std::make_shared<engine::GUIImage>(std::move(name));
-        set_common(*img, r);
+        auto img = made<engine::GUIImage>(std::move(name), r);
         img->set_frame(strings_[r.frame]);
         img->set_slice9(r.slice9);
         node = std::move(img);
         break;
       }
       case NodeKind::GUIText: {
-        auto txt = std::make_shared<engine::GUIText>(std::move(name));
-        set_common(*txt, r);
+        auto txt = made<engine::GUIText>(std::move(name), r);
         txt->set_font_size(r.font_size);
         txt->set_color(r.color);
         txt->set_alignment(r.h_align, r.v_align);
@@ -101,8 +106,7 @@ LayoutResult Layout::create(const CallBackProvider&) const {
         break;
       }
       case NodeKind::GUIButton: {
-        auto btn = std::make_shared<engine::GUIButton>(std::move(name));
-        set_common(*btn, r);
+        auto btn = made<engine::GUIButton>(std::move(name), r);
         btn->set_frames(strings_[r.frame], strings_[r.frame2]);
         btn->set_title(words(r));
         btn->set_title_font_size(r.font_size);
@@ -112,24 +116,21 @@ LayoutResult Layout::create(const CallBackProvider&) const {
         break;
       }
       case NodeKind::GUICheckBox: {
-        auto ck = std::make_shared<engine::GUICheckBox>(std::move(name));
-        set_common(*ck, r);
+        auto ck = made<engine::GUICheckBox>(std::move(name), r);
         ck->set_frames({strings_[r.frame], strings_[r.frame2], strings_[r.frame3], strings_[r.frame4],
                         strings_[r.frame5]});
         node = std::move(ck);
         break;
       }
       case NodeKind::GUIScrollView: {
-        auto sv = std::make_shared<engine::GUIScrollView>(std::move(name));
-        set_common(*sv, r);
+        auto sv = made<engine::GUIScrollView>(std::move(name), r);
         sv->set_inner_size(r.inner_size);
         sv->set_bounce(r.bounce);
         node = std::move(sv);
         break;
       }
       case NodeKind::GUILoadingBar: {
-        auto bar = std::make_shared<engine::GUILoadingBar>(std::move(name));
-        set_common(*bar, r);
+        auto bar = made<engine::GUILoadingBar>(std::move(name), r);
         bar->set_frame(strings_[r.frame]);
         bar->set_percent(r.percent);
         node = std::move(bar);
