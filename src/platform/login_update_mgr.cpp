@@ -104,11 +104,33 @@ std::string LoginUpdateMgr::installed_version() const {
 
 void LoginUpdateMgr::start(Listener listener) {
   listener_ = std::move(listener);
+  scheduler_.cancel(timer_);
+  // The check itself is local and quick: its versions are known before the first
+  // report, so a screen built now shows them at once.
   progress_ = {};
   progress_.current_version = installed_version();
   progress_.newest_version = progress_.current_version;
-  scheduler_.cancel(timer_);
+  check_error_ = read_manifest();
   timer_ = scheduler_.after(0, [this] { check(); });
+}
+
+std::optional<std::string> LoginUpdateMgr::read_manifest() {
+  manifest_ = {};
+  newer_ = false;
+  auto current = parse_version(progress_.current_version);
+  if (!current) return "bad installed version \"" + progress_.current_version + "\"";
+  auto manifest = load_update_manifest(settings_.manifest_path);
+  if (!manifest.ok()) {
+    const Error& e = manifest.error();
+    return e.pos.path.empty() ? e.message : e.format();
+  }
+  manifest_ = std::move(manifest).value();
+  newer_ = *parse_version(manifest_.newest_version) > *current;
+  if (!newer_) return std::nullopt;
+  progress_.newest_version = manifest_.newest_version;
+  progress_.files_total = static_cast<int>(manifest_.files.size());
+  for (const auto& f : manifest_.files) progress_.bytes_total += f.size;
+  return std::nullopt;
 }
 
 void LoginUpdateMgr::stop() {
@@ -143,30 +165,18 @@ void LoginUpdateMgr::finish() {
 
 void LoginUpdateMgr::check() {
   report();  // checking
-  auto current = parse_version(progress_.current_version);
-  if (!current) {
-    fail("bad installed version \"" + progress_.current_version + "\"");
+  if (check_error_) {
+    fail(*check_error_);
     return;
   }
-  auto manifest = load_update_manifest(settings_.manifest_path);
-  if (!manifest.ok()) {
-    const Error& e = manifest.error();
-    fail(e.pos.path.empty() ? e.message : e.format());
-    return;
-  }
-  manifest_ = std::move(manifest).value();
-  progress_.newest_version = manifest_.newest_version;
-  if (*parse_version(manifest_.newest_version) <= *current) {
-    progress_.newest_version = progress_.current_version;
+  if (!newer_) {
     timer_ = scheduler_.after(0, [this] { finish(); });
     return;
   }
   progress_.stage = UpdateStage::downloading;
-  progress_.files_total = static_cast<int>(manifest_.files.size());
-  for (const auto& f : manifest_.files) progress_.bytes_total += f.size;
   file_index_ = 0;
   file_done_ = 0;
-  report();  // the versions are known: downloading from 0
+  report();  // downloading from 0
   timer_ = scheduler_.every(settings_.step_ms, [this] { step(); });
 }
 

@@ -80,6 +80,8 @@ class LoginUpdateMgr {
   std::string installed_version() const;
 
  private:
+  // Reads the manifest into progress_; the failure, if any.
+  std::optional<std::string> read_manifest();
   void check();
   void step();
   void fail(std::string why);
@@ -92,6 +94,8 @@ class LoginUpdateMgr {
   Listener listener_;
   UpdateProgress progress_;
   UpdateManifest manifest_;
+  std::optional<std::string> check_error_;
+  bool newer_ = false;
   size_t file_index_ = 0;
   int64_t file_done_ = 0;
   engine::TimerId timer_ = 0;

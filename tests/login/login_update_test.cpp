@@ -29,11 +29,10 @@ TEST_F(LoginUpdateTest, TheSceneOpensInTheUpdateStateAndStepsToNotLoggedIn) {
   // The built sample 14 never shows: the first frame carries the real percent.
   EXPECT_EQ(bar->percent(), 0);
   EXPECT_DOUBLE_EQ(marker->position().x, 667 - 348);
-
-  run_for(10);  // the version check
   EXPECT_EQ(update_node("lb_version_cur")->as<engine::GUIText>()->text(), "当前版本：1.0.0");
   EXPECT_EQ(update_node("lb_version_new")->as<engine::GUIText>()->text(), "最新版本：1.2.0");
 
+  run_for(10);  // the check's reports
   std::vector<double> percents;
   while (view_->update_view()) {
     run_for(100);
