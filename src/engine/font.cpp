@@ -71,6 +71,35 @@ double Font::line_width(std::string_view line, int px) {
   return w;
 }
 
+std::vector<std::string> Font::wrap(std::string_view text, int px, double width) {
+  set_size(px);
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    // Walk the characters by their UTF-8 lead bytes, breaking before one that overflows.
+    size_t line_start = 0;
+    double used = 0;
+    for (size_t i = 0; i < line.size();) {
+      size_t next = i + 1;
+      while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
+      double w = line_width(line.substr(i, next - i), px);
+      if (used + w > width + 1e-6 && i > line_start) {
+        out.emplace_back(line.substr(line_start, i - line_start));
+        line_start = i;
+        used = 0;
+      }
+      used += w;
+      i = next;
+    }
+    out.emplace_back(line.substr(line_start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
 void Font::draw_lines(Image& target, const Rect& box, const std::vector<std::string>& lines, int px, HAlign h,
                       VAlign v, Color3 colour) {
   FT_Face face = static_cast<FT_Face>(faces_.front());

@@ -32,6 +32,10 @@ class Font {
   // Advance width of one line in pixels at `px` (the real glyphs, not the design rule).
   double line_width(std::string_view line, int px);
 
+  // Splits `text` at its line breaks and wraps each line between characters where the
+  // real glyphs would pass `width` pixels (a character wider than the box keeps a line).
+  std::vector<std::string> wrap(std::string_view text, int px, double width);
+
   // Draws `lines` in white with coverage in alpha into `target` (blending over what is
   // there), inside the box (x, y from the top-left, width, height) in `target` pixels:
   // one line every `px` pixels, each line aligned by `h`, the block by `v`. Glyphs

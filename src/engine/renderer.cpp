@@ -261,9 +261,10 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
     if (frame_name.empty()) return;
     if (const Loaded* f = frame(frame_name, box)) draw_picture(node, m, pass, *f, box, slice9, fill);
   };
-  auto words = [&](const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Color3 colour) {
+  auto words = [&](const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Color3 colour,
+                   Size area, const Affine& at) {
     if (lines.empty() || px <= 0) return;
-    if (const Loaded* t = text(lines, px, h, v, box)) draw_picture(node, m, pass, *t, box, nullptr, 1.0, 1.0f, colour);
+    if (const Loaded* t = text(lines, px, h, v, area)) draw_picture(node, at, pass, *t, area, nullptr, 1.0, 1.0f, colour);
   };
 
   switch (node.kind()) {
@@ -276,14 +277,33 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
     }
     case NodeKind::GUIText: {
       const auto* t = node.as<GUIText>();
-      words(t->lines(), t->font_size(), t->h_align(), t->v_align(), t->color());
+      const int px = t->font_size();
+      if (!t->auto_sized()) {
+        // Wrapped by the real glyphs, so no word runs past the area.
+        words(font_->wrap(t->text(), px, box.width), px, t->h_align(), t->v_align(), t->color(), box, m);
+        break;
+      }
+      // The box follows the design rule; where the real glyphs are wider the picture
+      // widens about the anchor, so nothing is cut and the anchored point stays.
+      std::vector<std::string> lines = t->lines();
+      double real = 0;
+      for (const std::string& l : lines) real = std::max(real, font_->line_width(l, px));
+      Size area = box;
+      Affine at = m;
+      if (real > box.width) {
+        area.width = std::ceil(real);
+        Affine shift;
+        shift.tx = node.anchor().x * (box.width - area.width);
+        at = m.then_inner(shift);
+      }
+      words(lines, px, t->h_align(), t->v_align(), t->color(), area, at);
       break;
     }
     case NodeKind::GUIButton: {
       const auto* b = node.as<GUIButton>();
       picture(b->normal_frame(), &b->slice9());
       if (!b->title().empty())
-        words({b->title()}, b->title_font_size(), HAlign::center, VAlign::center, b->title_color());
+        words({b->title()}, b->title_font_size(), HAlign::center, VAlign::center, b->title_color(), box, m);
       break;
     }
     case NodeKind::GUICheckBox: {
@@ -300,7 +320,7 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
     case NodeKind::GUIEditBox: {
       const auto* e = node.as<GUIEditBox>();
       Color3 colour = e->value().empty() ? Color3{150, 150, 150} : Color3{255, 255, 255};
-      words({e->display_text()}, e->font_size(), HAlign::left, VAlign::center, colour);
+      words({e->display_text()}, e->font_size(), HAlign::left, VAlign::center, colour, box, m);
       break;
     }
     case NodeKind::GUIScrollView: {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/gl_context.h"
@@ -11,8 +12,9 @@
 namespace court::engine::testing {
 
 // Where EGL cannot create a context (a machine without Mesa's EGL and GL ES) the
-// test is skipped with the reason. Under CI (the variable CI set, or
-// COURT_REQUIRE_GL) it fails instead: there, drawing tests must run.
+// test is skipped with the reason. Where Mesa's EGL is installed (its vendor file is
+// there), or under CI (the variable CI or COURT_REQUIRE_GL set), it fails instead:
+// there the drawing tests must run, never skip.
 class GlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -20,7 +22,9 @@ class GlTest : public ::testing::Test {
     if (!gl) {
       const char* ci = std::getenv("CI");
       const char* require = std::getenv("COURT_REQUIRE_GL");
-      if ((ci && *ci) || (require && *require)) {
+      std::error_code ec;
+      bool mesa = std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json", ec);
+      if (mesa || (ci && *ci) || (require && *require)) {
         FAIL() << "GL ES 2 is required here but " << gl.error().message;
       }
       GTEST_SKIP() << "no GL ES 2 through EGL on this machine (install Mesa: libegl-mesa0, "

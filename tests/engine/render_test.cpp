@@ -296,6 +296,70 @@ TEST_F(RenderTest, TextsDrawInkInsideTheirBoxInTheirColour) {
   EXPECT_EQ(stray, 0);
 }
 
+// The canvas box holding every non-black pixel in rows y0..y1 (canvas, inclusive); x1 < x0 when none.
+struct Ink {
+  int x0 = 1 << 20, x1 = -1;
+};
+Ink ink_in_rows(const Image& img, int y0, int y1) {
+  Ink ink;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.at(x, img.height - 1 - y);
+      if (p[0] + p[1] + p[2] == 0) continue;
+      ink.x0 = std::min(ink.x0, x);
+      ink.x1 = std::max(ink.x1, x);
+    }
+  return ink;
+}
+
+TEST_F(RenderTest, TextsBreakOnlyWhereTheyHaveBreaksOrWrapInTheirArea) {
+  auto text_at = [](const std::string& words, Vec2 pos, Vec2 anchor) {
+    auto t = std::make_shared<GUIText>("t");
+    t->set_font_size(20);
+    t->set_anchor(anchor);
+    t->set_position(pos);
+    t->set_text(words);
+    return t;
+  };
+  {
+    // Auto-sized: two lines, the first 160 pixels long and never wrapped.
+    auto root = std::make_shared<Node>("Node");
+    root->add_child(text_at("一二三四五六七八\n九", {10, 20}, {0, 0}));
+    Image out = draw(*root);
+    Ink top = ink_in_rows(out, 42, 58), bottom = ink_in_rows(out, 22, 38);
+    EXPECT_GT(top.x1, 150);
+    EXPECT_LE(top.x1, 170);
+    EXPECT_LT(bottom.x1, 35);
+    EXPECT_GE(bottom.x1, 15);
+  }
+  {
+    // A 60 x 80 area wraps nine characters into three lines of three, right-aligned.
+    auto root = std::make_shared<Node>("Node");
+    auto t = text_at("一二三四五六七八九", {100, 10}, {0, 0});
+    t->set_text_area({70, 80});
+    t->set_alignment(HAlign::right, VAlign::top);
+    root->add_child(t);
+    Image out = draw(*root);
+    for (int line = 0; line < 3; ++line) {
+      Ink ink = ink_in_rows(out, 90 - 20 * (line + 1) + 2, 90 - 20 * line - 2);
+      EXPECT_GE(ink.x0, 108) << "line " << line;  // three characters, right-aligned in 70
+      EXPECT_LE(ink.x1, 170) << "line " << line;
+      EXPECT_GT(ink.x1, 160) << "line " << line;
+    }
+    EXPECT_LT(ink_in_rows(out, 12, 28).x1, 0) << "a fourth line is empty";
+  }
+  {
+    // Latin glyphs wider than the design rule's half size: anchored at the right, the
+    // words grow to the left of the anchor and are not cut.
+    auto root = std::make_shared<Node>("Node");
+    root->add_child(text_at("WWWW", {150, 60}, {1, 0.5}));
+    Image out = draw(*root);
+    Ink ink = ink_in_rows(out, 50, 70);
+    EXPECT_LE(ink.x1, 150);
+    EXPECT_LT(ink.x0, 150 - 40 - 10);
+  }
+}
+
 TEST_F(RenderTest, MaskedEditBoxShowsBulletsNotTheValue) {
   auto draw_box = [&](const std::string& value, bool masked) {
     auto root = std::make_shared<Node>("Node");
