@@ -186,6 +186,15 @@ TEST_F(LoginViewTest, TheZoneStripFollowsTheChosenZoneRecord) {
   EXPECT_EQ(text({"node_login", "mid_node", "txt_zone_name"}), "3区 永寿宫");
   EXPECT_EQ(node_as<engine::GUIImage>({"node_login", "mid_node", "img_zone_status"})->frame(), "login_zone_status_3");
   EXPECT_FALSE(node({"node_login", "mid_node", "img_new_flag"})->visible());
+  // A name longer than the 9 characters of room grows the label to the right.
+  auto* label = node_as<engine::GUIText>({"node_login", "mid_node", "txt_zone_name"});
+  const double left = label->world_box().x;
+  zone.name = "十二个字的一个很长的区服名";
+  view_->set_chosen_zone(zone);
+  EXPECT_EQ(label->world_box().x, left);
+  EXPECT_GT(label->world_box().width, 234);
+  zone.name = "3区 永寿宫";
+  view_->set_chosen_zone(zone);
 
   // A tap on the words image reaches the strip, which opens the zone board.
   engine::Node* words = node({"node_login", "mid_node", "img_lab_1"});
