@@ -13,7 +13,11 @@
 #include "common/shader_manager.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
+
+#include "common/data_check.h"
+#include "engine/gl_context.h"
 
 namespace court::common {
 
@@ -116,6 +120,31 @@ const engine::Program* ShaderManager::find(std::string_view name) {
   if (built) return built->get();
   auto fallback = standard();
   return fallback ? fallback->get() : nullptr;
+}
+
+void check_shaders(CheckReport& report, const std::string& root) {
+  for (std::string_view m : shader_modules()) {
+    auto text = load_shader_module(m, root);
+    if (!text) report.add(text.error());
+    report.count("shader modules");
+  }
+  auto gl = engine::GlContext::create();
+  if (!gl) return;  // no driver here: the sources were read, the compile is left to a machine with one
+  ShaderManager shaders(root);
+  static const std::regex kAt(R"(\b0:(\d+)\((\d+)\))");
+  for (const ProgramPair& p : shader_programs()) {
+    auto built = shaders.build(p.name);
+    report.count("shader programs");
+    if (built) continue;
+    const std::string& why = built.error().message;
+    std::string_view module = why.find("vertex stage") != std::string::npos ? p.vertex_module : p.fragment_module;
+    std::smatch at;
+    if (std::regex_search(why, at, kAt)) {
+      report.add(Error(why, SourcePos{root + "/" + std::string(module) + ".glsl", std::stoi(at[1]), std::stoi(at[2])}));
+    } else {
+      report.add(built.error());
+    }
+  }
 }
 
 }  // namespace court::common

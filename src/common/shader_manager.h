@@ -14,6 +14,8 @@
 
 namespace court::common {
 
+class CheckReport;
+
 // One program: its name and the module paths of its two stages.
 struct ProgramPair {
   std::string_view name;
@@ -66,5 +68,10 @@ class ShaderManager : public engine::ProgramLibrary {
   std::optional<Result<std::shared_ptr<const engine::Program>>> standard_;
   std::vector<Error> failures_;
 };
+
+// `court check`'s look at the shader modules: each of the ten loads and, where a GL
+// context can be made, each of the seven programs compiles and links. A driver message
+// at "0:LINE(COLUMN)" becomes an error at that place of the module's file.
+void check_shaders(CheckReport& report, const std::string& root = COURT_SOURCE_DIR);
 
 }  // namespace court::common

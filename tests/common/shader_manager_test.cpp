@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 
+#include "common/data_check.h"
 #include "engine/gl_test_context.h"
 
 namespace court::common {
@@ -144,6 +145,21 @@ TEST_F(BrokenShaderTest, FailureCarriesTheDriverLogAndFallsBackToStandard) {
 
   EXPECT_FALSE(shaders.build("NoSuchProgram").ok());
   EXPECT_EQ(shaders.find("NoSuchProgram")->name(), "standard");
+}
+
+TEST_F(BrokenShaderTest, CheckPointsAtTheLineOfTheModule) {
+  CheckReport report;
+  check_shaders(report, root_.string());
+  ASSERT_EQ(report.errors().size(), 1u);
+  const Error& e = report.errors().front();
+  EXPECT_EQ(e.pos.path, (root_ / "res/shader/Shader_UI_Gray_frag.glsl").string());
+  EXPECT_EQ(e.pos.line, 1) << e.format();
+  EXPECT_GT(e.pos.column, 1);
+
+  CheckReport shipped;
+  check_shaders(shipped);
+  EXPECT_TRUE(shipped.ok()) << shipped.errors().front().format();
+  EXPECT_EQ(shipped.summary(), "checked 10 shader modules, 7 shader programs: no errors");
 }
 
 }  // namespace

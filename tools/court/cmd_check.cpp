@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "common/data_check.h"
 #include "common/data_manager.h"
+#include "common/shader_manager.h"
 #include "i18n/layout_texts.h"
 #include "modules/activate/window_id_check.h"
 
@@ -27,6 +28,7 @@ int cmd_check(const Argv& argv) {
   common::check_tables(ctx, report);
   modules::activate::check_window_ids(ctx, report);
   i18n::check_layouts(COURT_SOURCE_DIR, report);
+  common::check_shaders(report);
 
   for (const auto& e : report.errors()) std::fprintf(stderr, "%s\n", e.format().c_str());
   if (!report.ok()) {
