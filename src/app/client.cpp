@@ -1,0 +1,256 @@
+// The client's composition and its road from start-up to the main screen.
+#include "app/client.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "common/layout_frames.h"
+#include "login/login_texts.h"
+#include "modules/activate/known_views.h"
+
+namespace court::app {
+
+namespace {
+
+constexpr std::string_view kLoginLayout = "res/ui/login/login";
+constexpr std::string_view kUpdateLayout = "res/ui/login/login_update_view";
+constexpr std::string_view kZoneBoardLayout = "res/ui/login/select_zone_view";
+constexpr std::string_view kZoneItemLayout = "res/ui/login/select_zone_item";
+constexpr std::string_view kRoleCreateLayout = "res/ui/login/role_create";
+constexpr std::string_view kMainLayout = "res/ui/mainui/mainui";
+
+// The stand-in resource server offers these files in a version above the built one.
+Status write_manifest(const std::string& path, const std::string& version) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return {};
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::ofstream out(path, std::ios::binary);
+  out << "court-update-manifest 1\nversion\t" << version << "\n"
+      << "file\tres/ui/login/login.layout\t1048576\n"
+      << "file\tres/ui/mainui/mainui.layout\t2097152\n"
+      << "file\tsrc/data/activate_base.tsv\t524288\n";
+  if (!out) return Error("cannot write the update manifest " + path);
+  return {};
+}
+
+}  // namespace
+
+std::string_view screen_name(Screen screen) {
+  switch (screen) {
+    case Screen::login: return "LoginView";
+    case Screen::zone_board: return "SelectZoneView";
+    case Screen::role_create: return "RoleCreateView";
+    case Screen::main: return "MainUIView";
+    case Screen::none: break;
+  }
+  return "none";
+}
+
+Client::Client(const Clock& clock, ClientSettings settings) : clock_(clock), settings_(std::move(settings)) {}
+
+Client::~Client() {
+  // Views go first: they unsubscribe from what the client owns.
+  main_.reset();
+  role_create_.reset();
+  zone_board_.reset();
+  login_.reset();
+  retired_.clear();
+}
+
+Result<std::unique_ptr<Client>> Client::create(const Clock& clock, ClientSettings settings) {
+  std::unique_ptr<Client> c(new Client(clock, std::move(settings)));
+  if (auto st = c->load(); !st.ok()) return st.error();
+  return c;
+}
+
+Status Client::load() {
+  const auto& s = settings_;
+  data_ = std::make_unique<common::DataManager>((s.base_dir / "src" / "data").string(), s.region);
+  auto frames = common::load_sprite_frames(s.base_dir);
+  if (!frames.ok()) return frames.error();
+  frames_ = std::move(frames).value();
+  auto texts = i18n::StringTable::load(s.base_dir, s.region);
+  if (!texts.ok()) return texts.error();
+  texts_ = std::move(texts).value();
+  layouts_ = std::make_unique<common::LayoutLibrary>(s.base_dir, frames_, &*texts_);
+  for (std::string_view m : {kLoginLayout, kUpdateLayout, kZoneBoardLayout, kZoneItemLayout, kRoleCreateLayout,
+                             kMainLayout}) {
+    if (auto l = layouts_->load(m); !l.ok()) return l.error();
+  }
+  auto cfg = modules::activate::ActivateCfg::load(*data_);
+  if (!cfg.ok()) return cfg.error();
+  activate_cfg_ = std::move(cfg).value();
+  auto names = login::NicknameDataReader::load(*data_);
+  if (!names.ok()) return names.error();
+  names_ = std::move(names).value();
+
+  scene_ = std::make_unique<engine::Scene>(clock_, s.screen);
+  unlock_ = std::make_unique<modules::activate::ActivateManager>(activate_cfg_, role_);
+  modules::activate::register_known_views(registry_);
+  login::register_login_placeholders(registry_);
+  for (const mainui::MainButton& b : mainui::main_buttons()) registry_.add_placeholder(std::string(b.view_class));
+  router_ = std::make_unique<common::WindowRouter>(registry_, *unlock_, scene_.get(),
+                                                   [this](const std::string& words) { show_message(words); });
+
+  auto device = platform::DeviceStorage::open(s.device_dir);
+  if (!device.ok()) return device.error();
+  device_ = std::move(device).value();
+  std::string manifest = s.update_manifest;
+  if (manifest.empty()) manifest = (std::filesystem::path(s.service_file).parent_path() / "update_manifest.txt").string();
+  if (auto st = write_manifest(manifest, s.update_version); !st.ok()) return st;
+  platform::UpdateSettings update;
+  update.base_version = s.base_version;
+  update.manifest_path = manifest;
+  updater_ = std::make_unique<platform::LoginUpdateMgr>(scene_->scheduler(), update, &*device_);
+
+  localservice::LocalServiceSettings service;
+  service.database_path = s.service_file;
+  service.hash_cost = s.hash_cost;
+  service_ = std::make_unique<localservice::LocalGameService>(scene_->scheduler(), service);
+  if (service_->store_error()) return *service_->store_error();
+
+  device_status_ = std::make_unique<platform::StandInDeviceStatus>(clock_, s.utc_offset_minutes);
+  if (s.name_seed) random_ = std::make_unique<SeededRandom>(*s.name_seed);
+  else random_ = std::make_unique<SecureRandom>();
+  return {};
+}
+
+Status Client::start() {
+  login::LoginDeps deps{**layouts_->load(kLoginLayout), **layouts_->load(kUpdateLayout), *service_, *device_,
+                        *updater_, *router_, settings_.region};
+  login::LoginExits exits;
+  exits.enter_zone = [this](login::LoginView& v) { enter_zone(v); };
+  exits.open_zone_board = [this](login::LoginView& v) { open_zone_board(v); };
+  exits.show_message = [this](const std::string& words) { show_message(words); };
+  login_ = std::make_unique<login::LoginView>(deps, std::move(exits));
+  if (auto st = login_->open(*scene_); !st.ok()) return st;
+  observe();
+  return {};
+}
+
+template <class V>
+void Client::retire(std::unique_ptr<V>& view) {
+  if (!view) return;
+  view->close();
+  retired_.push_back(std::move(view));
+}
+
+void Client::tick() {
+  retired_.clear();
+  scene_->scheduler().tick();
+  observe();
+}
+
+Screen Client::screen() const {
+  if (main_ui()) return Screen::main;
+  if (role_create()) return Screen::role_create;
+  if (zone_board()) return Screen::zone_board;
+  if (login_view()) return Screen::login;
+  return Screen::none;
+}
+
+void Client::note(const std::string& line) {
+  if (transcript_) transcript_(line);
+}
+
+void Client::show_message(const std::string& words) {
+  last_message_ = words;
+  note("message: " + words);
+}
+
+void Client::observe() {
+  std::vector<std::string> now;
+  login::LoginUpdateView* update = login_view() ? login_view()->update_view() : nullptr;
+  for (const auto& c : scene_->root().children()) {
+    // The update screen's layout root is added to the scene as it is built.
+    now.push_back(update && update->root() == c.get() ? update->class_name() : c->name());
+  }
+  for (const std::string& n : seen_screens_) {
+    if (std::find(now.begin(), now.end(), n) == now.end()) note("screen " + n + " closed");
+  }
+  for (const std::string& n : now) {
+    if (std::find(seen_screens_.begin(), seen_screens_.end(), n) == seen_screens_.end()) {
+      note("screen " + n + " opened");
+    }
+  }
+  seen_screens_ = std::move(now);
+  std::optional<login::LoginState> state;
+  if (login::LoginView* v = login_view()) state = v->state();
+  if (state && state != seen_state_) note("login state " + std::string(login::state_group(*state)));
+  seen_state_ = state;
+}
+
+void Client::open_zone_board(login::LoginView& login) {
+  if (zone_board() || !login.data().account) return;
+  retire(zone_board_);
+  login::SelectZoneDeps deps{**layouts_->load(kZoneBoardLayout), **layouts_->load(kZoneItemLayout), *service_,
+                             login.data().account->session, std::nullopt};
+  if (login.data().chosen_zone) deps.start_group = login.data().chosen_zone->group_id;
+  login::SelectZoneExits exits;
+  exits.picked = [this](const service::ZoneRecord& zone) {
+    note("zone picked: " + zone.name);
+    if (login::LoginView* v = login_view()) v->set_chosen_zone(zone);
+  };
+  exits.refused = [this](service::Reason r) {
+    show_message(std::string(login::reason_text(settings_.region, r)));
+  };
+  zone_board_ = std::make_unique<login::SelectZoneView>(std::move(deps), std::move(exits));
+  if (auto st = zone_board_->open(*scene_); !st.ok()) show_message(st.error().message);
+}
+
+void Client::enter_zone(login::LoginView& login) {
+  if (entering_ || !login.data().account) return;
+  if (!login.data().chosen_zone) {
+    show_message(std::string(login::login_text(settings_.region, login::LoginText::no_zone)));
+    return;
+  }
+  entering_ = true;
+  service::EnterZoneRequest request{login.data().account->session, login.data().chosen_zone->id};
+  service_->enter_zone(request, [this](const service::Answer<service::EnterZoneReply>& a) {
+    entering_ = false;
+    if (!login_view()) return;
+    if (!a.ok()) {
+      show_message(std::string(login::reason_text(settings_.region, a.reason())));
+      return;
+    }
+    note("entered zone " + a.value().zone.name + (a.value().role ? " with role " + a.value().role->name : " without a role"));
+    if (a.value().role) enter_world(*a.value().role);
+    else open_role_create(a.value().zone);
+  });
+}
+
+void Client::open_role_create(const service::ZoneRecord& zone) {
+  retire(role_create_);
+  login::RoleCreateDeps deps{**layouts_->load(kRoleCreateLayout), *service_, figures_, *names_, *random_,
+                             login_view()->data().account->session, zone.id, settings_.region};
+  login::RoleCreateExits exits;
+  exits.created = [this](const service::RoleInfo& role) {
+    note("role created: " + role.name);
+    enter_world(role);
+  };
+  exits.back = [this] { note("role creation left"); };
+  exits.show_message = [this](const std::string& words) { show_message(words); };
+  role_create_ = std::make_unique<login::RoleCreateView>(std::move(deps), std::move(exits));
+  if (auto st = role_create_->open(*scene_); !st.ok()) show_message(st.error().message);
+}
+
+void Client::enter_world(const service::RoleInfo& role) {
+  entered_role_ = role;
+  // The unlock rules read the role from here on; features open already are not announced.
+  role_.set_level(role.level);
+  role_.set_guides(std::set<int>(role.guides.begin(), role.guides.end()));
+  role_.set_grade(role.grade);
+  role_.set_gradeup(role.gradeup);
+  role_.set_vip_level(role.vip_level);
+  retire(role_create_);
+  retire(zone_board_);
+  retire(login_);
+  mainui::MainUIDeps deps{**layouts_->load(kMainLayout), *unlock_, *router_, *device_status_,
+                          [this](const std::string& line) { note(line); }};
+  main_ = std::make_unique<mainui::MainUIView>(std::move(deps));
+  if (auto st = main_->open(*scene_); !st.ok()) show_message(st.error().message);
+}
+
+}  // namespace court::app

@@ -1,0 +1,157 @@
+// The composition root `Client`: region, data, scene, router, service and device,
+// wired into the road from start-up to the main screen (login scene with its update,
+// login, zone board, role creation for a new role, main screen).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/random.h"
+#include "base/region.h"
+#include "base/result.h"
+#include "common/data_manager.h"
+#include "common/layout.h"
+#include "common/role_state.h"
+#include "common/view.h"
+#include "common/window_router.h"
+#include "engine/scene.h"
+#include "engine/sprite_frames.h"
+#include "i18n/string_table.h"
+#include "localservice/local_game_service.h"
+#include "login/login_view.h"
+#include "login/nickname_data_reader.h"
+#include "login/role_create_view.h"
+#include "login/select_zone_view.h"
+#include "mainui/main_ui_view.h"
+#include "modules/activate/activate_cfg.h"
+#include "modules/activate/activate_manager.h"
+#include "modules/figure/figure_composition.h"
+#include "platform/device_status.h"
+#include "platform/device_storage.h"
+#include "platform/login_update_mgr.h"
+
+namespace court::app {
+
+struct ClientSettings {
+  Region region = Region::zh_cn;
+  // The folder holding res/ (layouts, frames) and src/ (tables, string tables).
+  std::filesystem::path base_dir = COURT_SOURCE_DIR;
+  std::string device_dir;    // the device's storage folder (created when missing)
+  std::string service_file;  // the local game service's SQLite file
+  engine::Size screen = engine::kCanvasSize;
+  int utc_offset_minutes = 0;  // the device's local time zone
+  // The resource update: the version built in and the resource server's manifest
+  // (written with `update_version` when missing).
+  std::string base_version = "1.0.0";
+  std::string update_manifest;
+  std::string update_version = "1.0.1";
+  // Random names: seeded for a reproducible run; none: the secure source.
+  std::optional<uint64_t> name_seed;
+  localservice::HashCost hash_cost = localservice::HashCost::interactive();
+};
+
+// The screens of the road, as the transcript names them.
+enum class Screen { none, login, zone_board, role_create, main };
+std::string_view screen_name(Screen screen);
+
+class Client {
+ public:
+  // Loads everything the road needs; fails with the first error (a table, a layout,
+  // the device folder). `clock` must outlive the client.
+  static Result<std::unique_ptr<Client>> create(const Clock& clock, ClientSettings settings);
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Opens the login scene in its update state.
+  Status start();
+
+  // One line per thing that happens: screens opening and closing, login states,
+  // messages, and what the main screen notes. Set before start().
+  void set_transcript(std::function<void(const std::string&)> sink) { transcript_ = std::move(sink); }
+
+  // Runs what is due and reports what changed.
+  void tick();
+  // Reports what changed since the last look (after a tap, say).
+  void observe();
+
+  engine::Scene& scene() { return *scene_; }
+  common::RoleState& role() { return role_; }
+  platform::StandInDeviceStatus& device_status() { return *device_status_; }
+  localservice::LocalGameService& service() { return *service_; }
+  common::WindowRouter& router() { return *router_; }
+  modules::activate::ActivateManager& unlock() { return *unlock_; }
+  modules::figure::EmptyFigureComposition& figures() { return figures_; }
+
+  // The topmost screen of the road now open.
+  Screen screen() const;
+  login::LoginView* login_view() const { return open_or_null(login_.get()); }
+  login::SelectZoneView* zone_board() const { return open_or_null(zone_board_.get()); }
+  login::RoleCreateView* role_create() const { return open_or_null(role_create_.get()); }
+  mainui::MainUIView* main_ui() const { return open_or_null(main_.get()); }
+  // The role played since the entry into a zone.
+  const std::optional<service::RoleInfo>& entered_role() const { return entered_role_; }
+  // Words last shown outside a layout.
+  const std::string& last_message() const { return last_message_; }
+
+ private:
+  Client(const Clock& clock, ClientSettings settings);
+  Status load();
+  template <class V>
+  static V* open_or_null(V* v) {
+    return v && v->is_open() ? v : nullptr;
+  }
+
+  void open_zone_board(login::LoginView& login);
+  void enter_zone(login::LoginView& login);
+  void open_role_create(const service::ZoneRecord& zone);
+  void enter_world(const service::RoleInfo& role);
+  void show_message(const std::string& words);
+  void note(const std::string& line);
+  // Views closed inside their own handlers are dropped on the next tick.
+  template <class V>
+  void retire(std::unique_ptr<V>& view);
+
+  const Clock& clock_;
+  ClientSettings settings_;
+  std::function<void(const std::string&)> transcript_;
+
+  std::unique_ptr<common::DataManager> data_;
+  engine::SpriteFrameRegistry frames_;
+  std::optional<i18n::StringTable> texts_;
+  std::unique_ptr<common::LayoutLibrary> layouts_;
+  std::unique_ptr<engine::Scene> scene_;
+  common::ViewRegistry registry_;
+  modules::activate::ActivateCfg activate_cfg_;
+  common::RoleState role_;
+  std::unique_ptr<modules::activate::ActivateManager> unlock_;
+  std::unique_ptr<common::WindowRouter> router_;
+  std::optional<platform::DeviceStorage> device_;
+  std::unique_ptr<platform::LoginUpdateMgr> updater_;
+  std::unique_ptr<localservice::LocalGameService> service_;
+  std::unique_ptr<platform::StandInDeviceStatus> device_status_;
+  modules::figure::EmptyFigureComposition figures_;
+  std::optional<login::NicknameDataReader> names_;
+  std::unique_ptr<Random> random_;
+
+  std::unique_ptr<login::LoginView> login_;
+  std::unique_ptr<login::SelectZoneView> zone_board_;
+  std::unique_ptr<login::RoleCreateView> role_create_;
+  std::unique_ptr<mainui::MainUIView> main_;
+  std::vector<std::unique_ptr<common::View>> retired_;
+  std::optional<service::RoleInfo> entered_role_;
+  bool entering_ = false;
+  std::string last_message_;
+
+  // What observe() saw last.
+  std::vector<std::string> seen_screens_;
+  std::optional<login::LoginState> seen_state_;
+};
+
+}  // namespace court::app

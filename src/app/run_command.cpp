@@ -1,0 +1,119 @@
+// `court run`: folders, options and the run.
+#include "app/run_command.h"
+
+#include <charconv>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "app/client.h"
+#include "app/run_script.h"
+#include "app/shots.h"
+#include "base/clock.h"
+#include "platform/device_status.h"
+
+namespace court::app {
+
+std::optional<std::filesystem::path> cache_dir(const char* xdg_cache_home, const char* home) {
+  if (xdg_cache_home && *xdg_cache_home && std::filesystem::path(xdg_cache_home).is_absolute()) {
+    return std::filesystem::path(xdg_cache_home);
+  }
+  if (home && *home) return std::filesystem::path(home) / ".cache";
+  return std::nullopt;
+}
+
+Result<engine::Size> parse_screen(std::string_view text) {
+  size_t x = text.find('x');
+  auto bad = [&] { return Error("--screen takes WxH, both from 1 to 8192 (\"" + std::string(text) + "\")"); };
+  if (x == std::string_view::npos) return bad();
+  int w = 0, h = 0;
+  std::string_view ws = text.substr(0, x), hs = text.substr(x + 1);
+  auto rw = std::from_chars(ws.data(), ws.data() + ws.size(), w);
+  auto rh = std::from_chars(hs.data(), hs.data() + hs.size(), h);
+  if (ws.empty() || hs.empty() || rw.ec != std::errc() || rh.ec != std::errc() || rw.ptr != ws.data() + ws.size() ||
+      rh.ptr != hs.data() + hs.size() || w < 1 || h < 1 || w > 8192 || h > 8192) {
+    return bad();
+  }
+  return engine::Size{static_cast<double>(w), static_cast<double>(h)};
+}
+
+void apply_default_folders(RunOptions& options, const std::filesystem::path& cache) {
+  if (options.device_dir.empty()) options.device_dir = (cache / "court" / "device").string();
+  if (options.service_file.empty()) options.service_file = (cache / "court" / "service" / "service.db").string();
+}
+
+int run_client(const RunOptions& options, const std::function<void(const std::string&)>& out,
+               const std::function<void(const std::string&)>& err) {
+  std::error_code ec;
+  std::filesystem::path service_dir = std::filesystem::path(options.service_file).parent_path();
+  if (!service_dir.empty()) std::filesystem::create_directories(service_dir, ec);
+  if (ec) {
+    err("error: cannot make the service folder " + service_dir.string() + ": " + ec.message());
+    return 1;
+  }
+
+  std::vector<ScriptStep> steps;
+  if (!options.script_file.empty()) {
+    std::ifstream in(options.script_file, std::ios::binary);
+    if (!in) {
+      err("error: cannot read the script " + options.script_file);
+      return 1;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    auto parsed = parse_script(ss.str(), options.script_file);
+    if (!parsed.ok()) {
+      err(parsed.error().format());
+      return 1;
+    }
+    steps = std::move(parsed).value();
+  }
+
+  // Headless: the clock moves only as the run steps it, from the real wall time.
+  int64_t now = static_cast<int64_t>(std::time(nullptr));
+  ManualClock clock(0, now);
+  ClientSettings settings;
+  settings.region = options.region;
+  settings.base_dir = options.base_dir;
+  settings.device_dir = options.device_dir;
+  settings.service_file = options.service_file;
+  settings.screen = options.screen;
+  settings.utc_offset_minutes = platform::system_utc_offset_minutes(now);
+  auto client = Client::create(clock, settings);
+  if (!client.ok()) {
+    err(client.error().format());
+    return 1;
+  }
+
+  std::unique_ptr<ShotWriter> shots;
+  if (!options.shots_dir.empty()) {
+    auto w = ShotWriter::create(options.shots_dir, options.screen, options.region, options.base_dir);
+    if (!w.ok()) {
+      err("error: --shots is not available here: " + w.error().message);
+      return 1;
+    }
+    shots = std::move(w).value();
+  }
+  Client& c = **client;
+  Runner runner(c, clock, out, [&](const std::string& screen) {
+    if (!shots) return;
+    auto file = shots->shoot(c.scene().root(), screen);
+    out(file.ok() ? "shot " + *file : "shot of " + screen + " failed: " + file.error().message);
+  });
+  out(std::string("court run: region ") + std::string(region_name(options.region)) + ", device " +
+      options.device_dir + ", service " + options.service_file);
+  if (auto st = c.start(); !st.ok()) {
+    err(st.error().format());
+    return 1;
+  }
+  Status st = steps.empty() && options.script_file.empty() ? runner.run_default_road()
+                                                           : runner.run(steps, options.script_file);
+  if (!st.ok()) {
+    err(st.error().format());
+    return 1;
+  }
+  out("court run: ended on " + std::string(screen_name(c.screen())));
+  return 0;
+}
+
+}  // namespace court::app

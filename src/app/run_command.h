@@ -1,0 +1,43 @@
+// `court run` as a library: its options, their defaults under the user's cache
+// folder, and the run itself (boot, script or built-in road, transcript, shots).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/region.h"
+#include "base/result.h"
+#include "engine/geometry.h"
+
+namespace court::app {
+
+struct RunOptions {
+  Region region = Region::zh_cn;
+  std::string device_dir;    // default: <cache>/court/device
+  std::string service_file;  // default: <cache>/court/service/service.db
+  std::string shots_dir;     // empty: no screenshots
+  std::string script_file;   // empty: the built-in road
+  engine::Size screen{1334, 750};
+  std::filesystem::path base_dir = COURT_SOURCE_DIR;
+};
+
+// $XDG_CACHE_HOME when set to an absolute path, else $HOME/.cache; nullopt when
+// neither is usable.
+std::optional<std::filesystem::path> cache_dir(const char* xdg_cache_home, const char* home);
+
+// "WxH" with both sides from 1 to 8192.
+Result<engine::Size> parse_screen(std::string_view text);
+
+// Fills the device and service defaults under `cache` (given options win).
+void apply_default_folders(RunOptions& options, const std::filesystem::path& cache);
+
+// Boots the client and runs the script or the built-in road; every transcript
+// line goes to `out`. Returns 0 when the run ended as it should, 1 otherwise, with
+// the reason given to `err`.
+int run_client(const RunOptions& options, const std::function<void(const std::string&)>& out,
+               const std::function<void(const std::string&)>& err);
+
+}  // namespace court::app

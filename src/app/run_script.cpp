@@ -1,0 +1,318 @@
+// The run-script reader and the runner of scripts and of the built-in road.
+#include "app/run_script.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "base/utf8.h"
+
+namespace court::app {
+
+using engine::Node;
+
+namespace {
+
+// The next space-separated word of `rest`, which moves past it.
+std::string_view word(std::string_view& rest) {
+  size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  rest.remove_prefix(start);
+  size_t end = rest.find(' ');
+  std::string_view w = rest.substr(0, end);
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+  return w;
+}
+
+std::string_view trim_left(std::string_view s) {
+  size_t i = s.find_first_not_of(' ');
+  return i == std::string_view::npos ? std::string_view() : s.substr(i);
+}
+
+std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::string& file) {
+  std::vector<ScriptStep> steps;
+  if (auto bad = utf8::first_invalid(text)) {
+    int line = 1;
+    for (size_t i = 0; i < *bad; ++i) line += text[i] == '\n';
+    return Error("invalid UTF-8", {file, line, 1});
+  }
+  int line_no = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string_view rest = line;
+    auto col = [&](std::string_view at) {
+      return utf8::column_of(line, static_cast<size_t>(at.data() - line.data()));
+    };
+    auto fail = [&](std::string_view at, std::string msg) { return Error(std::move(msg), {file, line_no, col(at)}); };
+    std::string_view verb = word(rest);
+    if (verb.empty() || verb.starts_with('#')) continue;
+    ScriptStep s;
+    s.line = line_no;
+    auto need_path = [&]() -> std::optional<Error> {
+      std::string_view p = word(rest);
+      if (p.empty()) return fail(line.substr(line.size()), "expected a node path");
+      s.path = std::string(p);
+      return std::nullopt;
+    };
+    if (verb == "tap") {
+      s.kind = ScriptStep::Kind::tap;
+      if (auto e = need_path()) return *e;
+    } else if (verb == "type") {
+      s.kind = ScriptStep::Kind::type;
+      if (auto e = need_path()) return *e;
+      std::string_view t = trim_left(rest);
+      s.text = std::string(t);
+      rest = {};
+    } else if (verb == "step") {
+      s.kind = ScriptStep::Kind::step;
+      std::string_view n = word(rest);
+      auto res = std::from_chars(n.data(), n.data() + n.size(), s.ms);
+      if (n.empty() || res.ec != std::errc() || res.ptr != n.data() + n.size() || s.ms < 0 || s.ms > 86400000) {
+        return fail(n.empty() ? line.substr(line.size()) : n, "step takes milliseconds, 0 to 86400000");
+      }
+    } else if (verb == "expect") {
+      std::string_view what = word(rest);
+      if (what == "text") {
+        s.kind = ScriptStep::Kind::expect_text;
+        if (auto e = need_path()) return *e;
+        s.text = std::string(trim_left(rest));
+        rest = {};
+      } else if (what == "visible") {
+        s.kind = ScriptStep::Kind::expect_visible;
+        if (auto e = need_path()) return *e;
+      } else {
+        return fail(what.empty() ? line.substr(line.size()) : what, "expect takes 'text' or 'visible'");
+      }
+    } else if (verb == "device") {
+      std::string_view what = word(rest);
+      std::string_view v = word(rest);
+      if (what == "battery") {
+        s.kind = ScriptStep::Kind::device_battery;
+        auto res = std::from_chars(v.data(), v.data() + v.size(), s.fraction);
+        if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size() || !(s.fraction >= 0) ||
+            s.fraction > 1) {
+          return fail(v.empty() ? line.substr(line.size()) : v, "device battery takes a fraction from 0 to 1");
+        }
+      } else if (what == "network") {
+        s.kind = ScriptStep::Kind::device_network;
+        if (v != "wifi" && v != "cellular" && v != "none") {
+          return fail(v.empty() ? line.substr(line.size()) : v, "device network takes wifi, cellular or none");
+        }
+        s.text = std::string(v);
+      } else {
+        return fail(what.empty() ? line.substr(line.size()) : what, "device takes 'battery' or 'network'");
+      }
+    } else {
+      return fail(verb, "unknown step '" + std::string(verb) + "' (tap, type, step, expect, device)");
+    }
+    if (!trim_left(rest).empty()) return fail(trim_left(rest), "unexpected words after the step");
+    steps.push_back(std::move(s));
+  }
+  return steps;
+}
+
+Node* find_node(Node& scene_root, std::string_view path) {
+  Node* n = &scene_root;
+  size_t from = 0;
+  while (n && from <= path.size()) {
+    size_t slash = path.find('/', from);
+    std::string_view part = path.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
+    if (part.empty()) return nullptr;
+    n = n->child_by_name(part);
+    if (slash == std::string_view::npos) break;
+    from = slash + 1;
+  }
+  return n == &scene_root ? nullptr : n;
+}
+
+std::string node_path(const Node& node) {
+  std::string p = node.name();
+  for (const Node* n = node.parent(); n && n->parent(); n = n->parent()) p = n->name() + "/" + p;
+  return p;
+}
+
+Runner::Runner(Client& client, ManualClock& clock, std::function<void(const std::string&)> out, ShotFn shot)
+    : client_(client), clock_(clock), out_(std::move(out)), shot_(std::move(shot)) {
+  client_.set_transcript([this](const std::string& line) {
+    constexpr std::string_view kPre = "screen ", kPost = " opened";
+    if (line.starts_with(kPre) && line.ends_with(kPost)) {
+      opened_.push_back(line.substr(kPre.size(), line.size() - kPre.size() - kPost.size()));
+    }
+    say(line);
+  });
+}
+
+void Runner::say(const std::string& line) {
+  if (out_) out_(line);
+}
+
+void Runner::after_step() {
+  auto opened = std::move(opened_);
+  opened_.clear();
+  if (!shot_) return;
+  for (const std::string& s : opened) shot_(s);
+}
+
+Status Runner::tap(std::string_view path) {
+  Node* node = find_node(client_.scene().root(), path);
+  if (!node) return Error("no node at " + std::string(path));
+  if (!node->visible_in_tree()) return Error("the node at " + std::string(path) + " is hidden");
+  say("tap " + std::string(path));
+  Node* took = client_.scene().tap_node(*node);
+  if (!took) say("  nothing took the tap");
+  else if (took != node) say("  the tap landed on " + node_path(*took));
+  client_.observe();
+  return {};
+}
+
+Status Runner::type(std::string_view path, const std::string& text) {
+  Node* node = find_node(client_.scene().root(), path);
+  auto* box = node ? node->as<engine::GUIEditBox>() : nullptr;
+  if (!box) return Error("no edit box at " + std::string(path));
+  box->set_value(text);
+  // A masked box takes a secret: its words never reach the transcript.
+  say("type " + std::string(path) + ": " +
+      (box->masked() ? std::to_string(utf8::length(box->value())) + " masked characters" : quote(box->value())));
+  return {};
+}
+
+void Runner::step(int64_t ms) {
+  for (int64_t done = 0; done < ms;) {
+    int64_t d = std::min(kFrameMs, ms - done);
+    clock_.advance_ms(d);
+    done += d;
+    client_.tick();
+  }
+  if (ms == 0) client_.tick();
+}
+
+bool Runner::step_until(const std::function<bool()>& done, int64_t max_ms) {
+  for (int64_t t = 0; t <= max_ms; t += kFrameMs) {
+    if (done()) return true;
+    step(kFrameMs);
+  }
+  return done();
+}
+
+Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file) {
+  after_step();
+  for (const ScriptStep& s : steps) {
+    auto at = [&](const Error& e) { return Error(e.message, {file, s.line, 1}); };
+    Node* node = s.path.empty() ? nullptr : find_node(client_.scene().root(), s.path);
+    switch (s.kind) {
+      case ScriptStep::Kind::tap:
+        if (auto st = tap(s.path); !st.ok()) return at(st.error());
+        break;
+      case ScriptStep::Kind::type:
+        if (auto st = type(s.path, s.text); !st.ok()) return at(st.error());
+        break;
+      case ScriptStep::Kind::step:
+        say("step " + std::to_string(s.ms) + " ms");
+        step(s.ms);
+        break;
+      case ScriptStep::Kind::expect_text: {
+        if (!node) return at(Error("no node at " + s.path));
+        std::string got;
+        bool secret = false;
+        if (auto* t = node->as<engine::GUIText>()) got = t->text();
+        else if (auto* b = node->as<engine::GUIButton>()) got = b->title();
+        else if (auto* e = node->as<engine::GUIEditBox>()) got = e->value(), secret = e->masked();
+        else return at(Error("the node at " + s.path + " holds no text"));
+        if (got != s.text) {
+          return at(Error("expected " + quote(s.text) + " at " + s.path + ", found " +
+                          (secret ? std::string("other masked words") : quote(got))));
+        }
+        say("expect text " + s.path + ": ok");
+        break;
+      }
+      case ScriptStep::Kind::expect_visible:
+        if (!node) return at(Error("no node at " + s.path));
+        if (!node->visible_in_tree()) return at(Error("the node at " + s.path + " is hidden"));
+        say("expect visible " + s.path + ": ok");
+        break;
+      case ScriptStep::Kind::device_battery:
+        client_.device_status().set_battery(s.fraction);
+        say("device battery " + std::to_string(static_cast<int>(std::lround(s.fraction * 100))) + "%");
+        break;
+      case ScriptStep::Kind::device_network:
+        client_.device_status().set_network(s.text == "wifi"       ? platform::NetworkKind::wifi
+                                            : s.text == "cellular" ? platform::NetworkKind::cellular
+                                                                   : platform::NetworkKind::none);
+        say("device network " + s.text);
+        break;
+    }
+    after_step();
+  }
+  return {};
+}
+
+Status Runner::run_default_road() {
+  after_step();
+  auto state_is = [this](login::LoginState st) {
+    return [this, st] { return client_.login_view() && client_.login_view()->state() == st; };
+  };
+  say("road: the update runs to its end");
+  if (!step_until(state_is(login::LoginState::not_login), 120000)) {
+    return Error("the login scene did not leave its update state: " + client_.last_message());
+  }
+  after_step();
+  if (auto st = tap("LoginView/Node/node_not_login/btn_quick_login"); !st.ok()) return st;
+  if (!step_until(state_is(login::LoginState::login), 15000)) {
+    return Error("quick login did not log in: " + client_.last_message());
+  }
+  after_step();
+  if (auto st = tap("LoginView/Node/node_login/mid_node/img_select_zone"); !st.ok()) return st;
+  auto board_filled = [this] {
+    login::SelectZoneView* b = client_.zone_board();
+    if (!b) return false;
+    for (const auto& c : b->layout().find_path({"node_zone_list"})->children()) {
+      if (c->name().starts_with("zone_")) return true;
+    }
+    return false;
+  };
+  if (!step_until(board_filled, 5000)) return Error("the zone board shows no zone: " + client_.last_message());
+  after_step();
+  // Pick the zone already chosen where the board lists it, else the group's first.
+  std::string entry;
+  const auto& chosen = client_.login_view()->data().chosen_zone;
+  Node* list = client_.zone_board()->layout().find_path({"node_zone_list"});
+  if (chosen && list->child_by_name(login::SelectZoneView::zone_entry_name(chosen->id))) {
+    entry = login::SelectZoneView::zone_entry_name(chosen->id);
+  } else {
+    for (const auto& c : list->children()) {
+      if (entry.empty() && c->name().starts_with("zone_")) entry = c->name();
+    }
+  }
+  if (auto st = tap("SelectZoneView/Node/node_zone_list/" + entry + "/img_bg"); !st.ok()) return st;
+  step(kFrameMs);
+  after_step();
+  if (auto st = tap("LoginView/Node/node_login/mid_node/btn_login"); !st.ok()) return st;
+  auto entered = [this] { return client_.screen() == Screen::role_create || client_.screen() == Screen::main; };
+  if (!step_until(entered, 5000)) return Error("the entry into the zone did not end: " + client_.last_message());
+  after_step();
+  if (client_.screen() == Screen::role_create) {
+    if (auto st = tap("RoleCreateView/Node/node_name/btn_random"); !st.ok()) return st;
+    if (auto st = tap("RoleCreateView/Node/node_func/btn_enter"); !st.ok()) return st;
+    if (!step_until([this] { return client_.screen() == Screen::main; }, 5000)) {
+      return Error("role creation did not open the main screen: " + client_.last_message());
+    }
+    after_step();
+  }
+  step(1000);
+  after_step();
+  say("road: on the main screen");
+  return {};
+}
+
+}  // namespace court::app

@@ -1,0 +1,87 @@
+// Driving a Client headless: the steps of a run script, the built-in road of a new
+// player, and the transcript of what each step did.
+//
+// Script files: one step per line; blank lines and lines starting with '#' are
+// skipped. A PATH is node names joined by '/', from a screen's wrapper on the scene
+// root (LoginView, SelectZoneView, RoleCreateView, MainUIView, or a placeholder view's
+// class), e.g. LoginView/Node/node_not_login/btn_quick_login.
+//
+//   tap PATH                  tap the centre of the node, as a finger would
+//   type PATH TEXT            put TEXT (the rest of the line) into the edit box at PATH
+//   step MS                   move the clock MS milliseconds on, frame by frame
+//   expect text PATH TEXT     the text, button title or edit-box value at PATH is TEXT
+//   expect visible PATH       the node at PATH exists and shows
+//   device battery FRACTION   the battery charge, 0 to 1
+//   device network KIND       wifi, cellular or none
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/client.h"
+#include "base/clock.h"
+#include "base/result.h"
+#include "engine/node.h"
+
+namespace court::app {
+
+struct ScriptStep {
+  enum class Kind { tap, type, step, expect_text, expect_visible, device_battery, device_network };
+  Kind kind = Kind::step;
+  int line = 0;
+  std::string path;
+  std::string text;     // type, expect_text; device_network: the kind
+  int64_t ms = 0;       // step
+  double fraction = 0;  // device_battery
+};
+
+// Parses a script; errors are `file:line:column`.
+Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::string& file);
+
+// The node at a PATH ("A/B/C") below the scene root, or null.
+engine::Node* find_node(engine::Node& scene_root, std::string_view path);
+// The path of a node from the scene root ("A/B/C").
+std::string node_path(const engine::Node& node);
+
+// How long one frame of the clock is.
+inline constexpr int64_t kFrameMs = 16;
+
+class Runner {
+ public:
+  // Called after a step during which a screen opened, with the screen's name.
+  using ShotFn = std::function<void(const std::string& screen)>;
+
+  // The client's transcript goes to `out`, with the runner's own lines.
+  Runner(Client& client, ManualClock& clock, std::function<void(const std::string&)> out, ShotFn shot = {});
+
+  // Runs every step in order; stops at the first that fails.
+  Status run(const std::vector<ScriptStep>& steps, const std::string& file);
+
+  // The road of a new player (or, with a known device, of a returning one): the
+  // update to its end, quick login, the zone board with the chosen zone picked, entry,
+  // role creation with a random name when the zone has no role, the main screen.
+  Status run_default_road();
+
+  // The primitives, also for tests.
+  Status tap(std::string_view path);
+  Status type(std::string_view path, const std::string& text);
+  void step(int64_t ms);
+  // Steps frame by frame until `done` holds or `max_ms` has passed.
+  bool step_until(const std::function<bool()>& done, int64_t max_ms);
+
+ private:
+  void say(const std::string& line);
+  void after_step();
+
+  Client& client_;
+  ManualClock& clock_;
+  std::function<void(const std::string&)> out_;
+  ShotFn shot_;
+  std::vector<std::string> opened_;  // screens opened during the current step
+};
+
+}  // namespace court::app

@@ -1,0 +1,274 @@
+// The main screen's view.
+#include "mainui/main_ui_view.h"
+
+#include <charconv>
+
+#include "component/auto_screen.h"
+#include "engine/scene.h"
+
+namespace court::mainui {
+
+using common::LayoutExtend;
+using engine::GUIButton;
+using engine::GUIImage;
+using engine::Node;
+
+namespace {
+
+constexpr std::string_view kBar = "node_btn_bottom";
+
+// The button whose normal frame is `frame`, anywhere below `node`.
+GUIButton* find_button_by_frame(Node& node, std::string_view frame) {
+  for (const auto& c : node.children()) {
+    if (auto* b = c->as<GUIButton>(); b && b->normal_frame() == frame) return b;
+    if (auto* found = find_button_by_frame(*c, frame)) return found;
+  }
+  return nullptr;
+}
+
+std::optional<double> number(std::string_view s) {
+  double d = 0;
+  if (s.empty()) return std::nullopt;
+  auto res = std::from_chars(s.data(), s.data() + s.size(), d);
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+const std::vector<MainButton>& main_buttons() {
+  static const std::vector<MainButton> kButtons = {
+      {{"node_right_bottom", kBar, "btn_hero"}, "HeroView"},
+      {{"node_right_bottom", kBar, "btn_eqm"}, "ForgeView"},
+      {{"node_right_bottom", kBar, "btn_fashion"}, "FashionView"},
+      {{"node_right_bottom", kBar, "btn_cosmetic"}, "CosmeticView"},
+      {{"node_right_bottom", kBar, "btn_pet"}, "PetMainView"},
+      {{"node_right_bottom", kBar, "btn_ride"}, "RideView"},
+      {{"node_right_bottom", kBar, "btn_hired_ware"}, "HiredWareView"},
+      {{"node_right_bottom", kBar, "btn_child"}, "PrinceView"},
+      {{"node_right_bottom", kBar, "btn_friend"}, "SocialView"},
+      {{"node_right_bottom", kBar, "btn_marriage"}, "MarriageView"},
+      {{"node_right_bottom", kBar, "btn_battle"}, "TrickeryView"},
+      {{"node_right_bottom", "node_btn_right", "btn_shop"}, "ShopView"},
+      {{"node_right_bottom", "node_btn_right", "btn_bag"}, "BagView"},
+      {{"node_right_top", "btn_lucky_day"}, "ActivateOperateLuckyDayView"},
+      {{"node_right_top", "btn_courtyard"}, "CourtyardUIView"},
+      {{"node_right_top", "btn_guild"}, "GuildUIView"},
+      {{"node_special", "btn_time_limit"}, "FightCompeteView"},
+      {{"node_special", "btn_calendar"}, "ActivityLimitView"},
+      {{"node_special", "btn_rank"}, "RankListView"},
+      {{"node_special", "btn_help"}, "AssistantView"},
+      {{"node_special", "btn_identity_cfm"}, "HealthGameIdentityCfmView"},
+  };
+  return kButtons;
+}
+
+std::optional<std::vector<std::string_view>> slot_button(std::string_view slot) {
+  struct Slot {
+    std::string_view slot;
+    std::vector<std::string_view> path;
+  };
+  static const Slot kSlots[] = {
+      {"1", {"node_right_bottom", kBar, "btn_battle"}},
+      {"2", {"node_right_top", "btn_courtyard"}},
+      {"5", {"node_right_bottom", kBar, "btn_fashion"}},
+      {"6", {"node_right_bottom", kBar, "btn_eqm"}},
+      {"7", {"node_right_bottom", kBar, "btn_hero"}},
+      {"20", {"node_right_bottom", kBar, "btn_hired_ware"}},
+  };
+  for (const Slot& s : kSlots) {
+    if (s.slot == slot) return s.path;
+  }
+  return std::nullopt;
+}
+
+OutPos parse_out_pos(std::string_view text) {
+  OutPos out;
+  if (text.empty()) return out;
+  std::vector<double> nums;
+  size_t from = 0;
+  while (true) {
+    size_t comma = text.find(',', from);
+    auto n = number(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (!n) return {};
+    nums.push_back(*n);
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  if (nums.size() == 1 && text.find('.') == std::string_view::npos && text.find('-') == std::string_view::npos) {
+    out.kind = OutPos::Kind::slot;
+    out.slot = std::string(text);
+  } else if (nums.size() == 3 || nums.size() == 4) {
+    out.kind = OutPos::Kind::point;
+    out.point = {nums[0], nums[1]};
+  }
+  return out;
+}
+
+MainUIView::MainUIView(MainUIDeps deps) : common::View("MainUIView", {}), deps_(std::move(deps)) {}
+
+MainUIView::~MainUIView() { close(); }
+
+void MainUIView::note(const std::string& line) const {
+  if (deps_.note) deps_.note(line);
+}
+
+Result<Node*> MainUIView::build(engine::Scene& scene) {
+  tree_ = deps_.layout.create();
+  const auto& t = tree_;
+  bar_ = t.find_path({"node_right_bottom", kBar});
+  Node* storage = t.find_path({"node_right_bottom", "btn_storage"});
+  storage_mark_ = storage ? LayoutExtend::find_child(*storage, "img_storage") : nullptr;
+  time_label_ = t.find_path_as<engine::GUIText>({"node_right_top", "node_state", "time_label"});
+  battery_fill_ = t.find_path({"node_right_top", "node_state", "battery_prog_img"});
+  wifi_ = t.find_path({"node_right_top", "node_state", "wifi_status_img"});
+  gprs_ = t.find_path({"node_right_top", "node_state", "gprs_status_img"});
+  if (!bar_ || !storage || !storage_mark_ || !time_label_ || !battery_fill_ || !wifi_ || !gprs_) {
+    return Error("layout " + deps_.layout.module() + " lacks a control of the main screen");
+  }
+  for (const MainButton& b : main_buttons()) {
+    Node* button = LayoutExtend::find_path(*tree_.root, std::vector<std::string>(b.path.begin(), b.path.end()));
+    if (!button) return Error("layout " + deps_.layout.module() + " lacks " + std::string(b.path.back()));
+    std::string view_class(b.view_class);
+    std::string name(b.path.back());
+    button->set_on_tap([this, view_class, name](Node&) {
+      common::RouteDecision d = deps_.router.open(view_class);
+      note("tap " + name + ": " + common::describe(d));
+    });
+  }
+  storage->set_touchable(true);
+  storage->set_on_tap([this](Node&) {
+    toggle_fold();
+    note(std::string("tap btn_storage: bar ") + (folded_ ? "folded" : "unfolded"));
+  });
+
+  auto wrapper = std::make_shared<Node>("MainUIView");
+  wrapper->add_child(tree_.root);
+  wrapper_ = &scene.add(std::move(wrapper));
+  component::AutoScreen::adapt(*tree_.root, scene.screen());
+  scheduler_ = &scene.scheduler();
+
+  apply_unlock_state();
+  unlock_handle_ = deps_.unlock.subscribe([this](int id) { on_feature_opened(id); });
+  refresh_status();
+  status_timer_ = scheduler_->every(MainUIConstants::kStatusRefreshMs, [this] { refresh_status(); });
+  return wrapper_;
+}
+
+void MainUIView::before_close() {
+  if (unlock_handle_) deps_.unlock.unsubscribe(unlock_handle_);
+  unlock_handle_ = 0;
+  if (scheduler_) {
+    scheduler_->cancel(status_timer_);
+    scheduler_->cancel(flight_timer_);
+  }
+  flight_.reset();
+  waiting_flights_.clear();
+}
+
+GUIButton* MainUIView::feature_button(int feature_id) const {
+  auto rec = deps_.unlock.unlock_record(feature_id);
+  if (!rec || rec->hide_btn != 1 || rec->icon.empty() || !tree_.root) return nullptr;
+  return find_button_by_frame(*tree_.root, rec->icon);
+}
+
+void MainUIView::apply_unlock_state() {
+  for (const auto& rule : deps_.unlock.cfg().rules()) {
+    if (rule.hide_btn != 1) continue;
+    bool waiting = (flight_ && flight_->feature_id == rule.id);
+    for (int id : waiting_flights_) waiting = waiting || id == rule.id;
+    if (GUIButton* b = feature_button(rule.id)) b->set_visible(deps_.unlock.is_open(rule.id) && !waiting);
+  }
+}
+
+std::optional<engine::Vec2> MainUIView::flight_target(const OutPos& out_pos) const {
+  switch (out_pos.kind) {
+    case OutPos::Kind::none: return std::nullopt;
+    case OutPos::Kind::point: return out_pos.point;
+    case OutPos::Kind::slot: {
+      auto path = slot_button(out_pos.slot);
+      if (!path || !tree_.root) return std::nullopt;
+      Node* b = LayoutExtend::find_path(*tree_.root, std::vector<std::string>(path->begin(), path->end()));
+      if (!b) return std::nullopt;
+      // Where the button stands now, its corner group moved; in the space of root.
+      engine::Rect box = b->world_box();
+      engine::Rect origin = tree_.root->world_box();
+      return engine::Vec2{box.x + box.width / 2 - origin.x, box.y + box.height / 2 - origin.y};
+    }
+  }
+  return std::nullopt;
+}
+
+void MainUIView::on_feature_opened(int feature_id) {
+  auto rec = deps_.unlock.unlock_record(feature_id);
+  if (!rec || rec->icon.empty() || rec->out_pos.empty() || !flight_target(parse_out_pos(rec->out_pos))) {
+    note("feature " + std::to_string(feature_id) + " opened: no flight");
+    apply_unlock_state();
+    return;
+  }
+  waiting_flights_.push_back(feature_id);
+  apply_unlock_state();
+  if (!flight_) start_next_flight();
+}
+
+void MainUIView::start_next_flight() {
+  if (waiting_flights_.empty() || !wrapper_) return;
+  int id = waiting_flights_.front();
+  waiting_flights_.pop_front();
+  auto rec = deps_.unlock.unlock_record(id);
+  auto image = std::make_shared<GUIImage>("img_unlock_flight");
+  image->set_frame(rec->icon);
+  image->set_size({100, 100});
+  image->set_anchor({0.5, 0.5});
+  image->set_position(MainUIConstants::kFlightStart);
+  Flight f;
+  f.feature_id = id;
+  f.target = parse_out_pos(rec->out_pos);
+  f.started_ms = scheduler_->now_ms();
+  f.image = static_cast<GUIImage*>(&tree_.root->add_child(std::move(image)));
+  flight_ = f;
+  auto to = flight_target(f.target);
+  note("feature " + std::to_string(id) + " opened: " + rec->icon + " flies to " + std::to_string(int(to->x)) + "," +
+       std::to_string(int(to->y)));
+  flight_timer_ = scheduler_->on_update([this](int64_t) { step_flight(); });
+}
+
+void MainUIView::step_flight() {
+  if (!flight_) return;
+  auto to = flight_target(flight_->target).value_or(MainUIConstants::kFlightStart);
+  double t = static_cast<double>(scheduler_->now_ms() - flight_->started_ms) / MainUIConstants::kFlightMs;
+  if (t < 1) {
+    engine::Vec2 from = MainUIConstants::kFlightStart;
+    flight_->image->set_position({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    return;
+  }
+  int id = flight_->feature_id;
+  tree_.root->remove_child(*flight_->image);
+  flight_.reset();
+  scheduler_->cancel(flight_timer_);
+  flight_timer_ = 0;
+  apply_unlock_state();
+  GUIButton* b = feature_button(id);
+  note("feature " + std::to_string(id) + " flight landed" + (b ? ": " + b->name() + " shown" : ""));
+  start_next_flight();
+}
+
+void MainUIView::toggle_fold() {
+  folded_ = !folded_;
+  bar_->set_visible(!folded_);
+  storage_mark_->set_rotation(folded_ ? MainUIConstants::kStorageFoldedAngle
+                                      : MainUIConstants::kStorageUnfoldedAngle);
+}
+
+void MainUIView::refresh_status() {
+  time_label_->set_text(platform::clock_text(deps_.device.local_time()));
+  std::optional<double> charge = deps_.device.battery();
+  battery_fill_->set_visible(charge.has_value());
+  engine::Size s = battery_fill_->size();
+  battery_fill_->set_size({MainUIConstants::kBatteryFillWidth * charge.value_or(0), s.height});
+  platform::NetworkKind net = deps_.device.network();
+  wifi_->set_visible(net == platform::NetworkKind::wifi);
+  gprs_->set_visible(net == platform::NetworkKind::cellular);
+}
+
+}  // namespace court::mainui

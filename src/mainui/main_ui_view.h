@@ -1,0 +1,124 @@
+// The main screen (`res/ui/mainui/mainui`) driven by MainUIView: feature buttons shown
+// or hidden by the unlock rules, the unlock announcement flown to its outPos, the fold
+// toggle and the status strip (clock, battery fill, network icons).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/layout.h"
+#include "common/view.h"
+#include "common/window_router.h"
+#include "engine/node.h"
+#include "engine/scheduler.h"
+#include "modules/activate/activate_manager.h"
+#include "platform/device_status.h"
+
+namespace court::mainui {
+
+// MainUIConstants: what the main screen fixes.
+struct MainUIConstants {
+  static constexpr int64_t kFlightMs = 800;             // one unlock flight
+  static constexpr int64_t kStatusRefreshMs = 1000;     // how often the strip reads the device
+  static constexpr double kBatteryFillWidth = 22;       // battery_prog_img at full charge
+  static constexpr double kStorageUnfoldedAngle = -45;  // img_storage as built (counter-clockwise)
+  static constexpr double kStorageFoldedAngle = 0;
+  static constexpr engine::Vec2 kFlightStart{667, 375};  // flights start at the canvas centre
+};
+
+// A feature button of the main screen: its path from the layout root and the view
+// class its tap asks the window router for.
+struct MainButton {
+  std::vector<std::string_view> path;
+  std::string_view view_class;
+};
+const std::vector<MainButton>& main_buttons();
+
+// The button an outPos slot names ("1" btn_battle, "2" btn_courtyard, "5" btn_fashion,
+// "6" btn_eqm, "7" btn_hero, "20" btn_hired_ware), as a path from the layout root.
+std::optional<std::vector<std::string_view>> slot_button(std::string_view slot);
+
+// A parsed outPos: a slot, a canvas point (x, y; further numbers are kept unused), or none.
+struct OutPos {
+  enum class Kind { none, slot, point } kind = Kind::none;
+  std::string slot;
+  engine::Vec2 point;
+};
+// "" none; one integer a slot; three or four numbers a point; anything else none.
+OutPos parse_out_pos(std::string_view text);
+
+struct MainUIDeps {
+  const common::Layout& layout;  // res/ui/mainui/mainui
+  modules::activate::ActivateManager& unlock;
+  common::WindowRouter& router;
+  const platform::DeviceStatus& device;
+  // One line per thing that happens on the screen (taps, flights); may be empty.
+  std::function<void(const std::string&)> note;
+};
+
+class MainUIView final : public common::View {
+ public:
+  explicit MainUIView(MainUIDeps deps);
+  ~MainUIView() override;
+
+  const common::LayoutResult& layout() const { return tree_; }
+
+  // MainUIManager's state: the fold of the bar and what the strip shows.
+  bool folded() const { return folded_; }
+  void toggle_fold();
+
+  // Reads the device and fills the strip (also done on a timer while open).
+  void refresh_status();
+
+  // Shows or hides every hideBtn 1 button by its feature's state (buttons whose
+  // flight is still on its way stay hidden until it lands).
+  void apply_unlock_state();
+
+  // The flight on its way, if any.
+  struct Flight {
+    int feature_id = 0;
+    OutPos target;
+    int64_t started_ms = 0;
+    engine::GUIImage* image = nullptr;
+  };
+  const std::optional<Flight>& flight() const { return flight_; }
+  // Where a flight to `out_pos` ends now, on the canvas; none for an empty or
+  // unknown target.
+  std::optional<engine::Vec2> flight_target(const OutPos& out_pos) const;
+  // The button of a hideBtn 1 feature (its frame is the feature's icon), or null.
+  engine::GUIButton* feature_button(int feature_id) const;
+
+ protected:
+  Result<engine::Node*> build(engine::Scene& scene) override;
+  void before_close() override;
+
+ private:
+  void on_feature_opened(int feature_id);
+  void start_next_flight();
+  void step_flight();
+  void note(const std::string& line) const;
+
+  MainUIDeps deps_;
+  common::LayoutResult tree_;
+  engine::Node* wrapper_ = nullptr;
+  engine::Scheduler* scheduler_ = nullptr;
+  bool folded_ = false;
+  int unlock_handle_ = 0;
+  engine::TimerId status_timer_ = 0;
+  engine::TimerId flight_timer_ = 0;
+  std::deque<int> waiting_flights_;
+  std::optional<Flight> flight_;
+  engine::Node* bar_ = nullptr;
+  engine::Node* storage_mark_ = nullptr;
+  engine::GUIText* time_label_ = nullptr;
+  engine::Node* battery_fill_ = nullptr;
+  engine::Node* wifi_ = nullptr;
+  engine::Node* gprs_ = nullptr;
+};
+
+}  // namespace court::mainui
