@@ -70,6 +70,8 @@ void hsv(double h, double s, double v, uint8_t out[3]) {
   out[2] = static_cast<uint8_t>(std::lround((b + m) * 255));
 }
 
+constexpr size_t kMaxCachedTexts = 512;
+
 int pixels_of(double extent) { return std::clamp(static_cast<int>(std::ceil(extent - 1e-6)), 1, 4096); }
 
 }  // namespace
@@ -142,7 +144,11 @@ Image Renderer::placeholder_image(std::string_view flat_name, Size box) {
     }
   std::vector<std::string> lines = {std::string(flat_name)};
   if (flat_name.rfind("i18n_", 0) == 0) lines.push_back("[" + options_.region + "]");
+  // Small: at most 12 pixels, shrunk (to 7 at the least) until the name fits across.
   int px = std::clamp(std::min(12, (img.height - 2) / static_cast<int>(lines.size())), 6, 12);
+  double wide = font_->line_width(lines.front(), px);
+  if (wide > img.width - 4)
+    px = std::max(std::min(px, 7), static_cast<int>(px * (img.width - 4) / wide));
   font_->draw_lines(img, Rect{1, 1, img.width - 2.0, img.height - 2.0}, lines, px, HAlign::center, VAlign::center,
                     Color3{20, 20, 20});
   return img;
@@ -190,7 +196,11 @@ const Renderer::Loaded* Renderer::text(const std::vector<std::string>& lines, in
                     "|" + std::to_string(pixels_of(box.width)) + "x" + std::to_string(pixels_of(box.height));
   for (const std::string& l : lines) key += "\n" + l;
   if (auto it = texts_.find(key); it != texts_.end()) return &it->second;
+  // Texts change while a screen runs (timers, counters): keep the cache bounded.
+  if (texts_.size() >= kMaxCachedTexts) texts_.clear();
   Image img(pixels_of(box.width), pixels_of(box.height));
+  // White ground at alpha 0, so filtering at the glyphs' edges blends towards white, not black.
+  for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
   font_->draw_lines(img, Rect{0, 0, static_cast<double>(img.width), static_cast<double>(img.height)}, lines, px, h, v);
   return store(texts_, std::move(key), img, PixelFormat::RGBA8888, false);
 }
