@@ -1,0 +1,130 @@
+// The game service behind the zone board and role creation: groups, zones, recent
+// zones, entry with role state, and role creation with its refusals.
+#include <gtest/gtest.h>
+
+#include "localservice/service_fixture.h"
+#include "service/role_rules.h"
+
+namespace court::localservice::testing {
+namespace {
+
+using service::GameService;
+using service::Reason;
+
+class RoleServiceTest : public ServiceFixture {
+ protected:
+  void SetUp() override {
+    start();
+    auto a = quick("");
+    ASSERT_TRUE(a.ok());
+    session_ = a.value().session;
+  }
+  service::Answer<service::EnterZoneReply> enter(int64_t zone, const std::string& session = {}) {
+    return ask(&GameService::enter_zone, service::EnterZoneRequest{session.empty() ? session_ : session, zone});
+  }
+  service::Answer<service::RoleInfo> create(int64_t zone, int career, int sex, const std::string& name,
+                                            const std::string& session = {}) {
+    return ask(&GameService::create_role,
+               service::CreateRoleRequest{session.empty() ? session_ : session, zone, career, sex, name});
+  }
+  std::vector<int64_t> recent_ids() {
+    auto a = ask(&GameService::recent_zones, service::SessionRequest{session_});
+    EXPECT_TRUE(a.ok());
+    std::vector<int64_t> ids;
+    if (a.ok()) {
+      for (const auto& z : a.value()) ids.push_back(z.id);
+    }
+    return ids;
+  }
+  std::string session_;
+};
+
+TEST_F(RoleServiceTest, GroupsAndZonesOfAGroupInServiceOrder) {
+  auto groups = ask(&GameService::zone_groups, service::SessionRequest{session_});
+  ASSERT_TRUE(groups.ok());
+  ASSERT_EQ(groups.value().size(), 2u);
+  auto zones = ask(&GameService::zones_of_group, service::ZonesOfGroupRequest{session_, groups.value()[0].id});
+  ASSERT_TRUE(zones.ok());
+  ASSERT_EQ(zones.value().size(), 4u);
+  for (size_t i = 0; i < zones.value().size(); ++i) {
+    EXPECT_EQ(zones.value()[i].group_id, groups.value()[0].id);
+    EXPECT_EQ(zones.value()[i].id, static_cast<int64_t>(i + 1));
+  }
+  auto none = ask(&GameService::zones_of_group, service::ZonesOfGroupRequest{session_, 99});
+  ASSERT_TRUE(none.ok());
+  EXPECT_TRUE(none.value().empty());
+  EXPECT_EQ(ask(&GameService::zone_groups, service::SessionRequest{"nope"}).reason(), Reason::unknown_session);
+}
+
+TEST_F(RoleServiceTest, EntryRecordsRecentZonesLatestFirstAndTheChosenZone) {
+  EXPECT_TRUE(recent_ids().empty());
+  ASSERT_TRUE(enter(2).ok());
+  ASSERT_TRUE(enter(5).ok());
+  ASSERT_TRUE(enter(3).ok());
+  ASSERT_TRUE(enter(5).ok());
+  EXPECT_EQ(recent_ids(), (std::vector<int64_t>{5, 3}));
+  auto chosen = ask(&GameService::chosen_zone, service::SessionRequest{session_});
+  ASSERT_TRUE(chosen.ok());
+  EXPECT_EQ(chosen.value().id, 5);
+  EXPECT_EQ(enter(77).reason(), Reason::unknown_zone);
+}
+
+TEST_F(RoleServiceTest, ANewRoleStartsAtLevelOneAndComesBackOnEntry) {
+  auto first = enter(1);
+  ASSERT_TRUE(first.ok());
+  EXPECT_FALSE(first.value().role.has_value());
+  auto made = create(1, 2, 1, "李子墨");
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made.value().name, "李子墨");
+  EXPECT_EQ(made.value().career, 2);
+  EXPECT_EQ(made.value().sex, 1);
+  EXPECT_EQ(made.value().level, 1);
+  EXPECT_TRUE(made.value().guides.empty());
+  EXPECT_EQ(made.value().grade, 0);
+  EXPECT_EQ(made.value().gradeup, 0);
+  EXPECT_EQ(made.value().vip_level, 0);
+  restart();
+  auto again = enter(1);
+  ASSERT_TRUE(again.ok());
+  ASSERT_TRUE(again.value().role.has_value());
+  EXPECT_EQ(again.value().role->id, made.value().id);
+  EXPECT_EQ(again.value().role->name, "李子墨");
+  EXPECT_EQ(create(1, 1, 0, "王若雪").reason(), Reason::role_exists);
+}
+
+TEST_F(RoleServiceTest, RefusalsCarryTheirReason) {
+  ASSERT_TRUE(enter(1).ok());
+  EXPECT_EQ(create(2, 1, 0, "王若雪").reason(), Reason::unknown_zone) << "a zone never entered";
+  EXPECT_EQ(create(1, 0, 0, "王若雪").reason(), Reason::bad_role_choice);
+  EXPECT_EQ(create(1, 4, 0, "王若雪").reason(), Reason::bad_role_choice);
+  EXPECT_EQ(create(1, 1, 2, "王若雪").reason(), Reason::bad_role_choice);
+  EXPECT_EQ(create(1, 1, 0, "王").reason(), Reason::bad_role_name);
+  ASSERT_TRUE(create(1, 1, 0, "王若雪").ok());
+  // Another account may not take the name in the same zone, but may in another one.
+  auto other = quick("");
+  ASSERT_TRUE(other.ok());
+  std::string s2 = other.value().session;
+  ASSERT_TRUE(enter(1, s2).ok());
+  ASSERT_TRUE(enter(2, s2).ok());
+  EXPECT_EQ(create(1, 1, 0, "王若雪", s2).reason(), Reason::role_name_taken);
+  EXPECT_TRUE(create(2, 1, 0, "王若雪", s2).ok());
+}
+
+TEST(RoleNameRules, LengthAndCharacters) {
+  struct Case {
+    std::string_view name;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"王若雪", true},      {"ab", true},         {"慕容子墨ab", true},  {"Ab12", true},
+      {"王", false},        {"", false},          {"慕容子墨abc", false}, {"王 雪", false},
+      {"王{雪}", false},     {"%s%s", false},      {"王\n雪", false},      {"王雪！", false},
+      {"\xe7\x8e", false},  {"a/../b", false},    {"王\t雪", false},      {"１２", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!service::check_role_name(c.name).has_value(), c.ok) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace court::localservice::testing

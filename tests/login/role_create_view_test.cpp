@@ -1,0 +1,180 @@
+// Role creation: careers and their art, sex codes with the ring and the figure, the
+// name field and random names, start game with a refusal, back.
+#include <gtest/gtest.h>
+
+#include "base/random.h"
+#include "login/role_create_view.h"
+#include "login/zone_role_fixture.h"
+#include "service/role_rules.h"
+
+namespace court::login::testing {
+namespace {
+
+using common::LayoutExtend;
+using engine::GUIButton;
+using engine::GUIImage;
+using engine::Node;
+using modules::figure::kSexFemale;
+using modules::figure::kSexMale;
+
+class RoleCreateTest : public ZoneRoleFixture {
+ protected:
+  void SetUp() override {
+    ZoneRoleFixture::SetUp();
+    data_ = std::make_unique<common::DataManager>(std::string(COURT_SOURCE_DIR) + "/src/data", Region::zh_cn);
+    auto names = NicknameDataReader::load(*data_);
+    ASSERT_TRUE(names.ok()) << names.error().format();
+    names_.emplace(std::move(names).value());
+    enter(1);
+  }
+  void open(int start_sex = kSexFemale, int start_career = 1) {
+    RoleCreateDeps deps{layout("res/ui/login/role_create"), *service_, figures_, *names_, random_, session_, 1,
+                        Region::zh_cn, start_career, start_sex};
+    RoleCreateExits exits;
+    exits.created = [this](const service::RoleInfo& r) { created_.push_back(r); };
+    exits.back = [this] { ++backs_; };
+    exits.show_message = [this](const std::string& m) { messages_.push_back(m); };
+    view_ = std::make_unique<RoleCreateView>(deps, exits);
+    auto st = view_->open(scene_);
+    ASSERT_TRUE(st.ok()) << st.error().format();
+  }
+  Node* at(std::initializer_list<std::string_view> path) {
+    Node* n = view_->layout().find_path(path);
+    EXPECT_NE(n, nullptr);
+    return n;
+  }
+  Node* sex_button(int sex) { return at({"node_menu", "node_sex", sex == kSexMale ? "btn_sex_male" : "btn_sex_female"}); }
+  Node* ring() { return at({"node_menu", "node_sex", "img_sex_select"}); }
+  std::string frame(std::string_view name) { return at({"node_info", name})->as<GUIImage>()->frame(); }
+
+  std::unique_ptr<common::DataManager> data_;
+  std::optional<NicknameDataReader> names_;
+  modules::figure::EmptyFigureComposition figures_;
+  SeededRandom random_{7};
+  std::unique_ptr<RoleCreateView> view_;
+  std::vector<service::RoleInfo> created_;
+  std::vector<std::string> messages_;
+  int backs_ = 0;
+};
+
+TEST_F(RoleCreateTest, TheStartingChoiceIsSetBeforeTheScreenShows) {
+  // The ring is built on the male button; a female start moves it at once.
+  open(kSexFemale);
+  EXPECT_EQ(view_->sex(), kSexFemale);
+  EXPECT_EQ(ring()->position(), sex_button(kSexFemale)->position());
+  EXPECT_EQ(frame("img_name"), "i18n_create_role_name_1_0");
+  EXPECT_EQ(frame("img_desc"), "i18n_create_role_desc_1");
+  Node* holder = at({"node_role"});
+  ASSERT_EQ(holder->children().size(), 1u);
+  EXPECT_EQ(holder->children()[0]->name(), "figure_role_0");
+  EXPECT_EQ(figures_.composed(), 1);
+}
+
+TEST_F(RoleCreateTest, SexButtonsGiveTheirCodesNotTheirFrameNumbers) {
+  open(kSexFemale);
+  EXPECT_EQ(sex_button(kSexMale)->as<GUIButton>()->normal_frame(), "i18n_create_role_xingbie1");
+  tap(sex_button(kSexMale));
+  EXPECT_EQ(view_->sex(), 1);
+  tap(sex_button(kSexFemale));
+  EXPECT_EQ(view_->sex(), 0);
+}
+
+TEST_F(RoleCreateTest, TheCurrentSexRecomposesNothingTheOtherOneRecomposes) {
+  open(kSexMale);
+  EXPECT_EQ(ring()->position(), sex_button(kSexMale)->position());
+  Node* figure = view_->figure();
+  tap(sex_button(kSexMale));
+  EXPECT_EQ(figures_.composed(), 1);
+  EXPECT_EQ(view_->figure(), figure);
+  EXPECT_EQ(ring()->position(), sex_button(kSexMale)->position());
+
+  tap(sex_button(kSexFemale));
+  EXPECT_EQ(figures_.composed(), 2);
+  Node* holder = at({"node_role"});
+  ASSERT_EQ(holder->children().size(), 1u) << "the new figure replaces the old one";
+  EXPECT_EQ(holder->children()[0]->name(), "figure_role_0");
+  EXPECT_EQ(ring()->position(), sex_button(kSexFemale)->position());
+  // Wherever it stands, the ring is first in its group and so behind the buttons.
+  EXPECT_EQ(at({"node_menu", "node_sex"})->children().front().get(), ring());
+}
+
+TEST_F(RoleCreateTest, CareersSwapBothArtFramesAndCareerOneRestoresThem) {
+  open();
+  struct Case {
+    int career;
+    const char* name;
+    const char* desc;
+  };
+  const Case cases[] = {{2, "i18n_create_role_name_2_0", "i18n_create_role_desc_2"},
+                        {3, "i18n_create_role_name_3_0", "i18n_create_role_desc_3"},
+                        {1, "i18n_create_role_name_1_0", "i18n_create_role_desc_1"}};
+  for (const Case& c : cases) {
+    tap(at({"node_menu", "node_career", "btn_career_" + std::to_string(c.career)}));
+    EXPECT_EQ(view_->career(), c.career);
+    EXPECT_EQ(frame("img_name"), c.name);
+    EXPECT_EQ(frame("img_desc"), c.desc);
+    // Every frame the view sets is a known frame.
+    EXPECT_TRUE(frames_.contains(c.name) && frames_.contains(c.desc));
+  }
+}
+
+TEST_F(RoleCreateTest, RandomNameReplacesWhatTheFieldHolds) {
+  open();
+  ASSERT_NE(view_->name_box(), nullptr);
+  EXPECT_EQ(view_->name_box()->size(), at({"node_name", "Image_6"})->size());
+  view_->name_box()->set_value("typed");
+  tap(at({"node_name", "btn_random"}));
+  std::string first = view_->name();
+  EXPECT_NE(first, "typed");
+  EXPECT_FALSE(service::check_role_name(first).has_value()) << first;
+  for (int i = 0; i < 20 && view_->name() == first; ++i) tap(at({"node_name", "btn_random"}));
+  EXPECT_NE(view_->name(), first) << "a fresh draw replaces a generated name too";
+}
+
+TEST_F(RoleCreateTest, EveryGeneratedNamePassesTheServiceRules) {
+  const NameParts& p = names_->parts();
+  for (const auto& f : p.family) {
+    for (const auto* given : {&p.female, &p.male}) {
+      for (const auto& g : *given) EXPECT_FALSE(service::check_role_name(f + g).has_value()) << f + g;
+    }
+  }
+}
+
+TEST_F(RoleCreateTest, ARefusedNameKeepsEveryChoice) {
+  open();
+  tap(at({"node_menu", "node_career", "btn_career_3"}));
+  tap(sex_button(kSexMale));
+  Node* figure = view_->figure();
+  view_->name_box()->set_value("王");  // too short
+  tap(at({"node_func", "btn_enter"}));
+  run_for(100);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], role_refusal_text(Region::zh_cn, service::Reason::bad_role_name));
+  EXPECT_TRUE(created_.empty());
+  EXPECT_TRUE(view_->is_open());
+  EXPECT_EQ(view_->career(), 3);
+  EXPECT_EQ(view_->sex(), kSexMale);
+  EXPECT_EQ(view_->name(), "王");
+  EXPECT_EQ(view_->figure(), figure);
+  EXPECT_EQ(frame("img_name"), "i18n_create_role_name_3_0");
+  EXPECT_EQ(ring()->position(), sex_button(kSexMale)->position());
+
+  view_->name_box()->set_value("李子墨");
+  tap(at({"node_func", "btn_enter"}));
+  run_for(100);
+  ASSERT_EQ(created_.size(), 1u);
+  EXPECT_EQ(created_[0].career, 3);
+  EXPECT_EQ(created_[0].sex, kSexMale);
+  EXPECT_EQ(created_[0].name, "李子墨");
+}
+
+TEST_F(RoleCreateTest, BackClosesWithoutARole) {
+  open();
+  tap(at({"node_func", "btn_back"}));
+  EXPECT_FALSE(view_->is_open());
+  EXPECT_EQ(backs_, 1);
+  EXPECT_TRUE(created_.empty());
+}
+
+}  // namespace
+}  // namespace court::login::testing
