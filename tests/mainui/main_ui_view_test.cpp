@@ -1,0 +1,260 @@
+// The main screen: the level-1 button matrix, unlock flights to slots and points,
+// corner groups on a wide screen, the fold toggle, the status strip.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "base/clock.h"
+#include "common/data_manager.h"
+#include "common/layout.h"
+#include "common/layout_frames.h"
+#include "engine/scene.h"
+#include "i18n/string_table.h"
+#include "mainui/main_ui_view.h"
+#include "modules/activate/known_views.h"
+
+namespace court::mainui {
+namespace {
+
+using engine::Node;
+
+class MainUITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto f = common::load_sprite_frames(COURT_SOURCE_DIR);
+    ASSERT_TRUE(f.ok()) << f.error().format();
+    frames_ = std::move(f).value();
+    auto t = i18n::StringTable::load(COURT_SOURCE_DIR, Region::zh_cn);
+    ASSERT_TRUE(t.ok()) << t.error().format();
+    texts_ = std::move(t).value();
+    library_ = std::make_unique<common::LayoutLibrary>(COURT_SOURCE_DIR, frames_, &*texts_);
+    auto l = library_->load("res/ui/mainui/mainui");
+    ASSERT_TRUE(l.ok()) << l.error().format();
+    layout_ = *l;
+    data_ = std::make_unique<common::DataManager>(std::string(COURT_SOURCE_DIR) + "/src/data", Region::zh_cn);
+    auto cfg = modules::activate::ActivateCfg::load(*data_);
+    ASSERT_TRUE(cfg.ok()) << cfg.error().format();
+    cfg_ = std::move(cfg).value();
+    unlock_ = std::make_unique<modules::activate::ActivateManager>(cfg_, role_);
+    modules::activate::register_known_views(registry_);
+    for (const MainButton& b : main_buttons()) registry_.add_placeholder(std::string(b.view_class));
+    router_ = std::make_unique<common::WindowRouter>(registry_, *unlock_, &scene_,
+                                                     [this](const std::string& m) { messages_.push_back(m); });
+  }
+  void TearDown() override { view_.reset(); }
+
+  void open() {
+    view_ = std::make_unique<MainUIView>(
+        MainUIDeps{*layout_, *unlock_, *router_, device_, [this](const std::string& l) { notes_.push_back(l); }});
+    auto st = view_->open(scene_);
+    ASSERT_TRUE(st.ok()) << st.error().format();
+  }
+  void run_for(int64_t ms) {
+    for (int64_t t = 0; t < ms; t += 16) {
+      clock_.advance_ms(16);
+      scene_.scheduler().tick();
+    }
+  }
+  Node* at(std::initializer_list<std::string_view> path) {
+    Node* n = view_->layout().find_path(path);
+    EXPECT_NE(n, nullptr);
+    return n;
+  }
+  Node* button(const MainButton& b) {
+    return common::LayoutExtend::find_path(*view_->layout().root, std::vector<std::string>(b.path.begin(), b.path.end()));
+  }
+  static engine::Vec2 centre(const Node& n) {
+    engine::Rect r = n.world_box();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+  bool noted(std::string_view text) const {
+    for (const auto& n : notes_) {
+      if (n.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  ManualClock clock_{0, 86400 * 20000};
+  engine::Scene scene_{clock_};
+  engine::SpriteFrameRegistry frames_;
+  std::optional<i18n::StringTable> texts_;
+  std::unique_ptr<common::LayoutLibrary> library_;
+  const common::Layout* layout_ = nullptr;
+  std::unique_ptr<common::DataManager> data_;
+  modules::activate::ActivateCfg cfg_;
+  common::RoleState role_;
+  std::unique_ptr<modules::activate::ActivateManager> unlock_;
+  common::ViewRegistry registry_;
+  std::unique_ptr<common::WindowRouter> router_;
+  platform::StandInDeviceStatus device_{clock_};
+  std::unique_ptr<MainUIView> view_;
+  std::vector<std::string> messages_;
+  std::vector<std::string> notes_;
+};
+
+TEST_F(MainUITest, LevelOneWithoutTutorialHidesTheFourGatedButtonsAndThePairOnly) {
+  open();
+  const std::set<std::string_view> hidden = {"btn_fashion", "btn_hero", "btn_eqm", "btn_battle", "btn_child",
+                                             "btn_marriage"};
+  for (const MainButton& b : main_buttons()) {
+    Node* n = button(b);
+    ASSERT_NE(n, nullptr) << b.path.back();
+    EXPECT_EQ(n->visible(), !hidden.count(b.path.back())) << b.path.back();
+  }
+  EXPECT_TRUE(at({"node_right_bottom", "btn_storage"})->visible());
+  EXPECT_TRUE(at({"node_right_bottom", "btn_storage"})->touchable());
+}
+
+TEST_F(MainUITest, LevelTwoFliesTheFashionIconToItsButtonAndThenShowsIt) {
+  open();
+  Node* fashion = at({"node_right_bottom", "node_btn_bottom", "btn_fashion"});
+  role_.set_level(2);
+  ASSERT_TRUE(view_->flight().has_value());
+  EXPECT_EQ(view_->flight()->feature_id, 10001);
+  EXPECT_EQ(view_->flight()->image->frame(), "i18n_anniu1_shizhuang");
+  EXPECT_FALSE(fashion->visible()) << "the button waits for the flight";
+  auto target = view_->flight_target(view_->flight()->target);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(*target, (engine::Vec2{584, 59}));
+  EXPECT_EQ(*target, centre(*fashion));
+  run_for(400);
+  ASSERT_TRUE(view_->flight().has_value());
+  engine::Vec2 mid = view_->flight()->image->position();
+  EXPECT_GT(mid.x, 584);
+  EXPECT_LT(mid.x, 667);
+  EXPECT_FALSE(fashion->visible());
+  run_for(500);
+  EXPECT_FALSE(view_->flight().has_value());
+  EXPECT_EQ(view_->layout().root->child_by_name("img_unlock_flight"), nullptr);
+  EXPECT_TRUE(fashion->visible());
+  // A tap now opens the fashion view through the router.
+  ASSERT_EQ(scene_.tap_node(*fashion), fashion);
+  EXPECT_TRUE(noted("tap btn_fashion: opened FashionView()"));
+}
+
+TEST_F(MainUITest, SlotsPointsAndTheMoneyTreeAsTheyFly) {
+  open();
+  Node* hero = at({"node_right_bottom", "node_btn_bottom", "btn_hero"});
+  role_.set_level(68);  // many features open at once: they fly one after another
+  for (int i = 0; i < 200 && view_->flight(); ++i) run_for(100);
+  EXPECT_FALSE(view_->flight().has_value());
+  // Hero skills fly to the hero button, which stays hidden (its own feature is locked).
+  EXPECT_TRUE(noted("feature 10006 opened: i18n_activate_hero_skill flies to 384,59"));
+  EXPECT_FALSE(hero->visible());
+  EXPECT_TRUE(noted("feature 10003 opened: i18n_activate_official flies to 1030,335"));
+  EXPECT_TRUE(noted("feature 10089 opened: no flight"));
+  EXPECT_FALSE(noted("feature 10089 flight"));
+}
+
+TEST_F(MainUITest, OutPosForms) {
+  struct Case {
+    const char* text;
+    OutPos::Kind kind;
+    engine::Vec2 point;
+  };
+  const Case cases[] = {{"5", OutPos::Kind::slot, {}},
+                        {"20", OutPos::Kind::slot, {}},
+                        {"1030,335,0,50", OutPos::Kind::point, {1030, 335}},
+                        {"450,665,5", OutPos::Kind::point, {450, 665}},
+                        {"", OutPos::Kind::none, {}},
+                        {"1,2", OutPos::Kind::none, {}},
+                        {"x", OutPos::Kind::none, {}}};
+  for (const Case& c : cases) {
+    OutPos p = parse_out_pos(c.text);
+    EXPECT_EQ(p.kind, c.kind) << c.text;
+    if (c.kind == OutPos::Kind::point) {
+      EXPECT_EQ(p.point, c.point) << c.text;
+    }
+  }
+  open();
+  EXPECT_FALSE(view_->flight_target(parse_out_pos("3")).has_value()) << "a slot without a button";
+}
+
+TEST_F(MainUITest, OnAWideScreenASlotFlightEndsWhereTheMovedButtonStands) {
+  scene_.set_screen({1624, 750});
+  open();
+  Node* battle = at({"node_right_bottom", "node_btn_bottom", "btn_battle"});
+  auto target = view_->flight_target(parse_out_pos("1"));
+  ASSERT_TRUE(target);
+  EXPECT_EQ(*target, centre(*battle));
+  EXPECT_DOUBLE_EQ(target->x, 1184 + (1624 - 1334) / 2.0);
+  // A point target is a canvas point and does not move.
+  EXPECT_EQ(*view_->flight_target(parse_out_pos("690,320,0,10")), (engine::Vec2{690, 320}));
+}
+
+TEST_F(MainUITest, TwoTapsOnTheFoldToggleGiveBackTheBuiltState) {
+  open();
+  Node* storage = at({"node_right_bottom", "btn_storage"});
+  Node* bar = at({"node_right_bottom", "node_btn_bottom"});
+  Node* mark = at({"node_right_bottom", "btn_storage", "img_storage"});
+  EXPECT_DOUBLE_EQ(mark->rotation(), -45);
+  ASSERT_EQ(scene_.tap_node(*storage), storage);
+  EXPECT_TRUE(view_->folded());
+  EXPECT_FALSE(bar->visible());
+  EXPECT_DOUBLE_EQ(mark->rotation(), 0);
+  EXPECT_TRUE(at({"node_right_bottom", "node_btn_right", "btn_shop"})->visible_in_tree());
+  ASSERT_EQ(scene_.tap_node(*storage), storage);
+  EXPECT_FALSE(view_->folded());
+  EXPECT_TRUE(bar->visible());
+  EXPECT_DOUBLE_EQ(mark->rotation(), -45);
+}
+
+TEST_F(MainUITest, ALockedButtonThatShowsTellsItsLockTextAndOpensNothing) {
+  open();
+  Node* courtyard = at({"node_right_top", "btn_courtyard"});
+  ASSERT_TRUE(courtyard->visible());
+  ASSERT_EQ(scene_.tap_node(*courtyard), courtyard);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "到达33级可开启庭院");
+  EXPECT_TRUE(router_->open_views().empty());
+  Node* shop = at({"node_right_bottom", "node_btn_right", "btn_shop"});
+  ASSERT_EQ(scene_.tap_node(*shop), shop);
+  ASSERT_EQ(router_->open_views().size(), 1u);
+  EXPECT_EQ(router_->open_views()[0]->class_name(), "ShopView");
+}
+
+TEST_F(MainUITest, NetworkIconsShowOneAtATime) {
+  device_.set_network(platform::NetworkKind::wifi);
+  open();
+  Node* wifi = at({"node_right_top", "node_state", "wifi_status_img"});
+  Node* gprs = at({"node_right_top", "node_state", "gprs_status_img"});
+  EXPECT_TRUE(wifi->visible());
+  EXPECT_FALSE(gprs->visible());
+  device_.set_network(platform::NetworkKind::cellular);
+  run_for(1000);
+  EXPECT_FALSE(wifi->visible());
+  EXPECT_TRUE(gprs->visible());
+  device_.set_network(platform::NetworkKind::none);
+  run_for(1000);
+  EXPECT_FALSE(wifi->visible() || gprs->visible());
+}
+
+TEST_F(MainUITest, BatteryFillKeepsItsLeftEnd) {
+  open();
+  Node* fill = at({"node_right_top", "node_state", "battery_prog_img"});
+  double left = fill->world_box().x;
+  EXPECT_DOUBLE_EQ(fill->size().width, 22);
+  for (double charge : {0.5, 0.0, 1.0}) {
+    device_.set_battery(charge);
+    view_->refresh_status();
+    EXPECT_DOUBLE_EQ(fill->size().width, 22 * charge) << charge;
+    EXPECT_DOUBLE_EQ(fill->size().height, 6);
+    if (charge > 0) {
+      EXPECT_DOUBLE_EQ(fill->world_box().x, left) << charge;
+    }
+  }
+  EXPECT_EQ(at({"node_right_top", "node_state", "Image_5"})->size(), (engine::Size{33, 14}));
+}
+
+TEST_F(MainUITest, TheClockTurnsFrom2359To0000) {
+  clock_.set_unix_seconds(86400 * 20001 - 60);
+  open();
+  auto* label = at({"node_right_top", "node_state", "time_label"})->as<engine::GUIText>();
+  EXPECT_EQ(label->text(), "23:59");
+  run_for(60000);
+  EXPECT_EQ(label->text(), "00:00");
+}
+
+}  // namespace
+}  // namespace court::mainui
