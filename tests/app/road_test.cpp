@@ -1,0 +1,221 @@
+// The road from start-up to the main screen through the composition root: a new
+// player, the same device again, the zone board's pick, and run scripts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/client.h"
+#include "app/run_command.h"
+#include "app/run_script.h"
+#include "base/clock.h"
+#include "platform/temp_folder.h"
+
+namespace court::app {
+namespace {
+
+using engine::Node;
+
+class RoadTest : public ::testing::Test {
+ protected:
+  ClientSettings settings() const {
+    ClientSettings s;
+    s.device_dir = (temp_.path() / "device").string();
+    s.service_file = (temp_.path() / "service" / "service.db").string();
+    s.hash_cost = localservice::HashCost::lowest();
+    s.name_seed = 11;
+    return s;
+  }
+  void boot(ClientSettings s) {
+    runner_.reset();
+    client_.reset();
+    lines_.clear();
+    auto c = Client::create(clock_, std::move(s));
+    ASSERT_TRUE(c.ok()) << c.error().format();
+    client_ = std::move(c).value();
+    runner_ = std::make_unique<Runner>(*client_, clock_, [this](const std::string& l) { lines_.push_back(l); });
+    auto st = client_->start();
+    ASSERT_TRUE(st.ok()) << st.error().format();
+  }
+  void boot() { boot(settings()); }
+  // Whether the transcript holds these lines (by prefix) in this order.
+  ::testing::AssertionResult in_order(const std::vector<std::string>& wanted) const {
+    size_t i = 0;
+    for (const std::string& l : lines_) {
+      if (i < wanted.size() && l.starts_with(wanted[i])) ++i;
+    }
+    if (i == wanted.size()) return ::testing::AssertionSuccess();
+    std::string all;
+    for (const auto& l : lines_) all += "\n  " + l;
+    return ::testing::AssertionFailure() << "missing \"" << wanted[i] << "\" in:" << all;
+  }
+  bool has_line(std::string_view part) const {
+    for (const auto& l : lines_) {
+      if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  Node* at(std::string_view path) { return find_node(client_->scene().root(), path); }
+  std::string write_script(const std::string& text) {
+    std::string path = (temp_.path() / "road.script").string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  platform::testing::TempDir temp_{"court_road_"};
+  ManualClock clock_{0, 86400 * 20000 + 9 * 3600};
+  std::unique_ptr<Client> client_;
+  std::unique_ptr<Runner> runner_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(RoadTest, ANewPlayerCreatesARoleAndTheSameDeviceComesBackToIt) {
+  boot();
+  auto st = runner_->run_default_road();
+  ASSERT_TRUE(st.ok()) << st.error().format();
+  EXPECT_EQ(client_->screen(), Screen::main);
+  EXPECT_TRUE(in_order({"screen LoginView opened", "screen LoginUpdateView opened", "login state node_update",
+                        "screen LoginUpdateView closed", "login state node_not_login",
+                        "tap LoginView/Node/node_not_login/btn_quick_login", "login state node_login",
+                        "screen SelectZoneView opened", "zone picked: 5区 翊坤宫", "screen SelectZoneView closed",
+                        "entered zone 5区 翊坤宫 without a role", "screen RoleCreateView opened", "role created: ",
+                        "screen LoginView closed", "screen RoleCreateView closed", "screen MainUIView opened"}));
+  ASSERT_TRUE(client_->entered_role().has_value());
+  service::RoleInfo first = *client_->entered_role();
+  EXPECT_EQ(first.level, 1);
+  EXPECT_EQ(client_->role().level(), 1);
+  EXPECT_FALSE(at("MainUIView/Node/node_right_bottom/node_btn_bottom/btn_fashion")->visible());
+  EXPECT_TRUE(at("MainUIView/Node/node_right_bottom/node_btn_bottom/btn_pet")->visible());
+  EXPECT_EQ(at("MainUIView/Node/node_right_top/node_state/time_label")->as<engine::GUIText>()->text(), "09:00");
+
+  boot();  // the same folders: the same device logs in again
+  st = runner_->run_default_road();
+  ASSERT_TRUE(st.ok()) << st.error().format();
+  EXPECT_EQ(client_->screen(), Screen::main);
+  EXPECT_TRUE(in_order({"login state node_login", "entered zone 5区 翊坤宫 with role " + first.name,
+                        "screen MainUIView opened"}));
+  EXPECT_FALSE(has_line("RoleCreateView")) << "a returning player creates no role";
+  ASSERT_TRUE(client_->entered_role().has_value());
+  EXPECT_EQ(client_->entered_role()->id, first.id);
+}
+
+TEST_F(RoadTest, TheZoneBoardsPickReachesTheStripAndTheEntry) {
+  boot();
+  ASSERT_TRUE(runner_->step_until(
+      [&] { return client_->login_view() && client_->login_view()->state() == login::LoginState::not_login; }, 60000));
+  ASSERT_TRUE(runner_->tap("LoginView/Node/node_not_login/btn_quick_login").ok());
+  runner_->step(200);
+  auto* name = at("LoginView/Node/node_login/mid_node/txt_zone_name")->as<engine::GUIText>();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "5区 翊坤宫");
+  ASSERT_TRUE(runner_->tap("LoginView/Node/node_login/mid_node/img_select_zone").ok());
+  runner_->step(200);
+  ASSERT_TRUE(runner_->tap("SelectZoneView/Node/node_menu/group_1").ok());
+  runner_->step(200);
+  ASSERT_TRUE(runner_->tap("SelectZoneView/Node/node_zone_list/zone_2/img_bg").ok());
+  EXPECT_EQ(client_->screen(), Screen::login);
+  EXPECT_EQ(name->text(), "2区 长春宫");
+  EXPECT_EQ(at("LoginView/Node/node_login/mid_node/img_zone_status")->as<engine::GUIImage>()->frame(),
+            "login_zone_status_2");
+  EXPECT_FALSE(at("LoginView/Node/node_login/mid_node/img_new_flag")->visible());
+  ASSERT_TRUE(runner_->tap("LoginView/Node/node_login/mid_node/btn_login").ok());
+  runner_->step(200);
+  EXPECT_TRUE(has_line("entered zone 2区 长春宫 without a role"));
+  EXPECT_EQ(client_->screen(), Screen::role_create);
+}
+
+TEST_F(RoadTest, AScriptTypesTapsStepsAndExpects) {
+  std::string script = write_script(
+      "# a new player with a typed name\n"
+      "step 5000\n"
+      "expect visible LoginView/Node/node_not_login/btn_quick_login\n"
+      "tap LoginView/Node/node_not_login/btn_quick_login\n"
+      "step 200\n"
+      "expect text LoginView/Node/node_login/mid_node/txt_zone_name 5区 翊坤宫\n"
+      "tap LoginView/Node/node_login/mid_node/btn_login\n"
+      "step 200\n"
+      "tap RoleCreateView/Node/node_menu/node_sex/btn_sex_male\n"
+      "type RoleCreateView/Node/node_name/Image_6/edit_name 沈子墨\n"
+      "tap RoleCreateView/Node/node_func/btn_enter\n"
+      "step 200\n"
+      "expect visible MainUIView/Node/node_right_bottom/node_btn_right/btn_shop\n"
+      "device battery 0.5\n"
+      "device network cellular\n"
+      "step 1000\n"
+      "expect visible MainUIView/Node/node_right_top/node_state/gprs_status_img\n"
+      "tap MainUIView/Node/node_right_bottom/node_btn_right/btn_shop\n"
+      "step 16\n"
+      "expect visible ShopView\n");
+  boot();
+  std::ifstream in(script);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto steps = parse_script(text, script);
+  ASSERT_TRUE(steps.ok()) << steps.error().format();
+  auto st = runner_->run(*steps, script);
+  ASSERT_TRUE(st.ok()) << st.error().format();
+  ASSERT_TRUE(client_->entered_role().has_value());
+  EXPECT_EQ(client_->entered_role()->name, "沈子墨");
+  EXPECT_EQ(client_->entered_role()->sex, 1);
+  EXPECT_DOUBLE_EQ(at("MainUIView/Node/node_right_top/node_state/battery_prog_img")->size().width, 11);
+  EXPECT_TRUE(has_line("tap btn_shop: opened ShopView()"));
+  EXPECT_TRUE(has_line("type RoleCreateView/Node/node_name/Image_6/edit_name: \"沈子墨\""));
+}
+
+TEST_F(RoadTest, AFailedExpectNamesTheScriptLine) {
+  boot();
+  auto steps = parse_script("step 16\nexpect visible MainUIView\n", "x.script");
+  ASSERT_TRUE(steps.ok());
+  auto st = runner_->run(*steps, "x.script");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().format(), "x.script:2:1: error: no node at MainUIView");
+}
+
+TEST(RunScript, ParseErrorsCarryLineAndColumn) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device)"},
+      {"\nstep ten", "s:2:6: error: step takes milliseconds, 0 to 86400000"},
+      {"tap", "s:1:4: error: expected a node path"},
+      {"tap A B", "s:1:7: error: unexpected words after the step"},
+      {"expect hidden A", "s:1:8: error: expect takes 'text' or 'visible'"},
+      {"device battery 2", "s:1:16: error: device battery takes a fraction from 0 to 1"},
+      {"device network 5g", "s:1:16: error: device network takes wifi, cellular or none"},
+  };
+  for (const Case& c : cases) {
+    auto r = parse_script(c.text, "s");
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error().format(), c.error);
+  }
+  auto ok = parse_script("# note\n\ntype A/B  two words \nexpect text A 5区 翊坤宫\n", "s");
+  ASSERT_TRUE(ok.ok()) << ok.error().format();
+  ASSERT_EQ(ok->size(), 2u);
+  EXPECT_EQ((*ok)[0].text, "two words ");
+  EXPECT_EQ((*ok)[0].line, 3);
+  EXPECT_EQ((*ok)[1].text, "5区 翊坤宫");
+}
+
+TEST(RunCommand, DefaultFoldersLieUnderTheCacheFolder) {
+  EXPECT_EQ(cache_dir("/x/cache", "/home/u"), std::filesystem::path("/x/cache"));
+  EXPECT_EQ(cache_dir("", "/home/u"), std::filesystem::path("/home/u/.cache"));
+  EXPECT_EQ(cache_dir("relative", "/home/u"), std::filesystem::path("/home/u/.cache"));
+  EXPECT_FALSE(cache_dir(nullptr, nullptr).has_value());
+  RunOptions o;
+  o.service_file = "/given.db";
+  apply_default_folders(o, "/c");
+  EXPECT_EQ(o.device_dir, "/c/court/device");
+  EXPECT_EQ(o.service_file, "/given.db");
+  auto s = parse_screen("1624x750");
+  ASSERT_TRUE(s.ok());
+  EXPECT_EQ(*s, (engine::Size{1624, 750}));
+  for (const char* bad : {"1624", "x750", "0x750", "1624x", "16x24x2", "-5x3", "99999x2"}) {
+    EXPECT_FALSE(parse_screen(bad).ok()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace court::app
