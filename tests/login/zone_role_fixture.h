@@ -11,9 +11,8 @@
 #include "base/clock.h"
 #include "common/data_manager.h"
 #include "common/layout.h"
-#include "common/layout_frames.h"
+#include "app/shipped_layouts.h"
 #include "engine/scene.h"
-#include "i18n/string_table.h"
 #include "localservice/local_game_service.h"
 #include "platform/temp_folder.h"
 
@@ -22,13 +21,8 @@ namespace court::login::testing {
 class ZoneRoleFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto f = common::load_sprite_frames(COURT_SOURCE_DIR);
-    ASSERT_TRUE(f.ok()) << f.error().format();
-    frames_ = std::move(f).value();
-    auto t = i18n::StringTable::load(COURT_SOURCE_DIR, Region::zh_cn);
-    ASSERT_TRUE(t.ok()) << t.error().format();
-    texts_ = std::move(t).value();
-    library_ = std::make_unique<common::LayoutLibrary>(COURT_SOURCE_DIR, frames_, &*texts_);
+    shipped_.load();
+    if (HasFatalFailure()) return;
     localservice::LocalServiceSettings s;
     s.database_path = (temp_.path() / "service.sqlite").string();
     s.hash_cost = localservice::HashCost::lowest();
@@ -43,11 +37,7 @@ class ZoneRoleFixture : public ::testing::Test {
   }
   void TearDown() override { service_.reset(); }
 
-  const common::Layout& layout(std::string_view module) {
-    auto l = library_->load(module);
-    EXPECT_TRUE(l.ok()) << (l.ok() ? "" : l.error().format());
-    return **l;
-  }
+  const common::Layout& layout(std::string_view module) { return shipped_.layout(module); }
 
   void run_for(int64_t ms) {
     scene_.scheduler().tick();
@@ -76,9 +66,8 @@ class ZoneRoleFixture : public ::testing::Test {
 
   ManualClock clock_;
   engine::Scene scene_{clock_};
-  engine::SpriteFrameRegistry frames_;
-  std::optional<i18n::StringTable> texts_;
-  std::unique_ptr<common::LayoutLibrary> library_;
+  court::testing::ShippedLayouts shipped_;
+  const engine::SpriteFrameRegistry& frames_ = shipped_.frames;
   platform::testing::TempDir temp_{"court_zr_"};
   std::unique_ptr<localservice::LocalGameService> service_;
   std::string session_;

@@ -8,9 +8,8 @@
 #include "base/clock.h"
 #include "common/data_manager.h"
 #include "common/layout.h"
-#include "common/layout_frames.h"
+#include "app/shipped_layouts.h"
 #include "engine/scene.h"
-#include "i18n/string_table.h"
 #include "mainui/main_ui_view.h"
 #include "modules/activate/known_views.h"
 
@@ -22,16 +21,9 @@ using engine::Node;
 class MainUITest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto f = common::load_sprite_frames(COURT_SOURCE_DIR);
-    ASSERT_TRUE(f.ok()) << f.error().format();
-    frames_ = std::move(f).value();
-    auto t = i18n::StringTable::load(COURT_SOURCE_DIR, Region::zh_cn);
-    ASSERT_TRUE(t.ok()) << t.error().format();
-    texts_ = std::move(t).value();
-    library_ = std::make_unique<common::LayoutLibrary>(COURT_SOURCE_DIR, frames_, &*texts_);
-    auto l = library_->load("res/ui/mainui/mainui");
-    ASSERT_TRUE(l.ok()) << l.error().format();
-    layout_ = *l;
+    shipped_.load();
+    ASSERT_FALSE(HasFatalFailure());
+    layout_ = &shipped_.layout("res/ui/mainui/mainui");
     data_ = std::make_unique<common::DataManager>(std::string(COURT_SOURCE_DIR) + "/src/data", Region::zh_cn);
     auto cfg = modules::activate::ActivateCfg::load(*data_);
     ASSERT_TRUE(cfg.ok()) << cfg.error().format();
@@ -77,9 +69,7 @@ class MainUITest : public ::testing::Test {
 
   ManualClock clock_{0, 86400 * 20000};
   engine::Scene scene_{clock_};
-  engine::SpriteFrameRegistry frames_;
-  std::optional<i18n::StringTable> texts_;
-  std::unique_ptr<common::LayoutLibrary> library_;
+  court::testing::ShippedLayouts shipped_;
   const common::Layout* layout_ = nullptr;
   std::unique_ptr<common::DataManager> data_;
   modules::activate::ActivateCfg cfg_;
