@@ -176,6 +176,17 @@ void Client::observe() {
     }
   }
   seen_screens_ = std::move(now);
+  // The resource update, stage by stage.
+  const platform::UpdateProgress& p = updater_->progress();
+  if (p.stage != seen_update_) {
+    seen_update_ = p.stage;
+    static constexpr std::string_view kStages[] = {"checking", "downloading", "done", "failed"};
+    std::string line = "update " + std::string(kStages[static_cast<int>(p.stage)]);
+    if (p.stage == platform::UpdateStage::downloading) line += " " + p.current_version + " -> " + p.newest_version;
+    if (p.stage == platform::UpdateStage::done) line += ": version " + p.current_version;
+    if (p.stage == platform::UpdateStage::failed) line += ": " + p.error;
+    note(line);
+  }
   std::optional<login::LoginState> state;
   if (login::LoginView* v = login_view()) state = v->state();
   if (state && state != seen_state_) note("login state " + std::string(login::state_group(*state)));
@@ -196,6 +207,7 @@ void Client::open_zone_board(login::LoginView& login) {
   exits.refused = [this](service::Reason r) {
     show_message(std::string(login::reason_text(settings_.region, r)));
   };
+  exits.note = [this](const std::string& line) { note(line); };
   zone_board_ = std::make_unique<login::SelectZoneView>(std::move(deps), std::move(exits));
   if (auto st = zone_board_->open(*scene_); !st.ok()) show_message(st.error().message);
 }
@@ -232,6 +244,7 @@ void Client::open_role_create(const service::ZoneRecord& zone) {
   };
   exits.back = [this] { note("role creation left"); };
   exits.show_message = [this](const std::string& words) { show_message(words); };
+  exits.note = [this](const std::string& line) { note(line); };
   role_create_ = std::make_unique<login::RoleCreateView>(std::move(deps), std::move(exits));
   if (auto st = role_create_->open(*scene_); !st.ok()) show_message(st.error().message);
 }

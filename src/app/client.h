@@ -152,6 +152,7 @@ class Client {
   // What observe() saw last.
   std::vector<std::string> seen_screens_;
   std::optional<login::LoginState> seen_state_;
+  std::optional<platform::UpdateStage> seen_update_;
 };
 
 }  // namespace court::app

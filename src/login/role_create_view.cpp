@@ -124,7 +124,9 @@ Result<Node*> RoleCreateView::build(engine::Scene& scene) {
 
 void RoleCreateView::choose_career(int career) {
   if (career < 1 || career > 3 || career == career_) return;
+  bool starting = career_ == 0;
   career_ = career;
+  if (!starting && exits_.note) exits_.note("career " + std::to_string(career));
   img_name_->set_frame(career_name_frame(career));
   img_desc_->set_frame(career_desc_frame(career));
   // The chosen career's button shows its pressed frame as its mark.
@@ -137,6 +139,7 @@ void RoleCreateView::choose_career(int career) {
 void RoleCreateView::choose_sex(int sex) {
   if (!modules::figure::valid_sex(sex) || sex == sex_) return;
   sex_ = sex;
+  if (exits_.note) exits_.note("sex " + std::to_string(sex) + (sex == modules::figure::kSexMale ? " (male)" : " (female)"));
   // The ring moves onto the button's centre; it stays first in node_sex, so behind.
   ring_->set_position((sex == modules::figure::kSexMale ? sex_male_ : sex_female_)->position());
   compose_figure();
@@ -149,6 +152,7 @@ void RoleCreateView::compose_figure() {
 
 void RoleCreateView::random_name() {
   name_box_->set_value(deps_.names.random_name(sex_, deps_.random));
+  if (exits_.note) exits_.note("random name " + name_box_->value());
 }
 
 void RoleCreateView::start_game() {

@@ -37,6 +37,8 @@ struct RoleCreateExits {
   std::function<void()> back;
   // Words shown outside the layout (the reason of a refusal).
   std::function<void(const std::string&)> show_message;
+  // One line per change of a choice ("career 2", "sex 1", "random name ..."); may be empty.
+  std::function<void(const std::string&)> note;
 };
 
 // The background art put into node_bg.

@@ -123,6 +123,7 @@ void SelectZoneView::pick_group(int64_t group_id) {
     }
   }
   menu_name_->set_text(group->name);
+  if (exits_.note) exits_.note("zone group " + group->name);
   uint64_t request = ++group_request_;
   deps_.service.zones_of_group(
       {deps_.session, group_id}, guarded<std::vector<service::ZoneRecord>>([this, request](const auto& zones) {

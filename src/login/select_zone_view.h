@@ -30,6 +30,8 @@ struct SelectZoneExits {
   std::function<void(const service::ZoneRecord&)> picked;
   // A request was refused (the board has no error line).
   std::function<void(service::Reason)> refused;
+  // One line per group picked; may be empty.
+  std::function<void(const std::string&)> note;
 };
 
 // Spacing of zone entries: two per row, 404 px apart, rows 80 px apart.
