@@ -242,11 +242,19 @@ void Client::open_role_create(const service::ZoneRecord& zone) {
     note("role created: " + role.name);
     enter_world(role);
   };
-  exits.back = [this] { note("role creation left"); };
+  exits.back = [this] {
+    note("role creation left");
+    if (login::LoginView* v = login_view()) v->root()->set_visible(true);
+  };
   exits.show_message = [this](const std::string& words) { show_message(words); };
   exits.note = [this](const std::string& line) { note(line); };
   role_create_ = std::make_unique<login::RoleCreateView>(std::move(deps), std::move(exits));
-  if (auto st = role_create_->open(*scene_); !st.ok()) show_message(st.error().message);
+  if (auto st = role_create_->open(*scene_); !st.ok()) {
+    show_message(st.error().message);
+    return;
+  }
+  // The login scene waits beneath, out of sight and out of reach, until btn_back.
+  login_view()->root()->set_visible(false);
 }
 
 void Client::enter_world(const service::RoleInfo& role) {

@@ -126,6 +126,29 @@ TEST_F(RoadTest, TheZoneBoardsPickReachesTheStripAndTheEntry) {
   EXPECT_EQ(client_->screen(), Screen::role_create);
 }
 
+TEST_F(RoadTest, BackFromRoleCreationShowsTheLoginSceneInItsLoggedInState) {
+  boot();
+  auto steps = parse_script(
+      "step 5000\n"
+      "tap LoginView/Node/node_not_login/btn_quick_login\n"
+      "step 200\n"
+      "tap LoginView/Node/node_login/mid_node/btn_login\n"
+      "step 200\n"
+      "tap RoleCreateView/Node/node_func/btn_back\n"
+      "expect visible LoginView/Node/node_login/mid_node/btn_login\n"
+      "tap LoginView/Node/node_login/mid_node/btn_login\n"
+      "step 200\n"
+      "expect visible RoleCreateView\n",
+      "back.script");
+  ASSERT_TRUE(steps.ok()) << steps.error().format();
+  auto st = runner_->run(*steps, "back.script");
+  ASSERT_TRUE(st.ok()) << st.error().format();
+  EXPECT_EQ(client_->screen(), Screen::role_create);
+  EXPECT_FALSE(at("LoginView")->visible()) << "out of sight while a role is made";
+  EXPECT_TRUE(in_order({"screen RoleCreateView opened", "role creation left", "screen RoleCreateView closed",
+                        "screen RoleCreateView opened"}));
+}
+
 TEST_F(RoadTest, AScriptTypesTapsStepsAndExpects) {
   std::string script = write_script(
       "# a new player with a typed name\n"
