@@ -137,6 +137,13 @@ TEST_F(MainUITest, SlotsPointsAndTheMoneyTreeAsTheyFly) {
   EXPECT_FALSE(noted("feature 10089 flight"));
 }
 
+TEST_F(MainUITest, EveryAnnouncementIconIsAKnownFrame) {
+  for (const auto& rule : cfg_.rules()) {
+    if (rule.icon.empty()) continue;
+    EXPECT_TRUE(shipped_.frames.contains(rule.icon)) << rule.id << " " << rule.icon;
+  }
+}
+
 TEST_F(MainUITest, OutPosForms) {
   struct Case {
     const char* text;
