@@ -147,7 +147,7 @@ Runner::Runner(Client& client, ManualClock& clock, std::function<void(const std:
   client_.set_transcript([this](const std::string& line) {
     constexpr std::string_view kPre = "screen ", kPost = " opened";
     if (line.starts_with(kPre) && line.ends_with(kPost)) {
-      opened_.push_back(line.substr(kPre.size(), line.size() - kPre.size() - kPost.size()));
+      opened_.push_back({line.substr(kPre.size(), line.size() - kPre.size() - kPost.size()), clock_.now_ms()});
     }
     say(line);
   });
@@ -157,12 +157,17 @@ void Runner::say(const std::string& line) {
   if (out_) out_(line);
 }
 
-void Runner::after_step() {
-  auto opened = std::move(opened_);
-  opened_.clear();
+void Runner::shoot_due(bool all) {
+  std::vector<Opened> due, later;
+  for (Opened& o : opened_) {
+    (all || clock_.now_ms() - o.at_ms >= kShotDelayMs ? due : later).push_back(std::move(o));
+  }
+  opened_ = std::move(later);
   if (!shot_) return;
-  for (const std::string& s : opened) shot_(s);
+  for (const Opened& o : due) shot_(o.screen);
 }
+
+void Runner::after_step() { shoot_due(true); }
 
 Status Runner::tap(std::string_view path) {
   Node* node = find_node(client_.scene().root(), path);
@@ -193,6 +198,7 @@ void Runner::step(int64_t ms) {
     clock_.advance_ms(d);
     done += d;
     client_.tick();
+    shoot_due(false);
   }
   if (ms == 0) client_.tick();
 }

@@ -49,10 +49,13 @@ std::string node_path(const engine::Node& node);
 
 // How long one frame of the clock is.
 inline constexpr int64_t kFrameMs = 16;
+// How long after a screen opens its shot is taken.
+inline constexpr int64_t kShotDelayMs = 100;
 
 class Runner {
  public:
-  // Called after a step during which a screen opened, with the screen's name.
+  // Called once per screen that opens, with its name: 100 ms of clock after it
+  // opened (time for its first answers), or at the end of the step if that is sooner.
   using ShotFn = std::function<void(const std::string& screen)>;
 
   // The client's transcript goes to `out`, with the runner's own lines.
@@ -81,7 +84,12 @@ class Runner {
   ManualClock& clock_;
   std::function<void(const std::string&)> out_;
   ShotFn shot_;
-  std::vector<std::string> opened_;  // screens opened during the current step
+  struct Opened {
+    std::string screen;
+    int64_t at_ms;
+  };
+  void shoot_due(bool all);
+  std::vector<Opened> opened_;  // screens not shot yet
 };
 
 }  // namespace court::app

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "component/auto_screen.h"
+
 namespace court::app {
 
 Result<std::unique_ptr<ShotWriter>> ShotWriter::create(const std::filesystem::path& dir, engine::Size screen,
@@ -13,6 +15,7 @@ Result<std::unique_ptr<ShotWriter>> ShotWriter::create(const std::filesystem::pa
   if (ec) return Error("cannot make the shots folder " + dir.string() + ": " + ec.message());
   std::unique_ptr<ShotWriter> w(new ShotWriter());
   w->dir_ = dir;
+  w->screen_ = screen;
   auto gl = engine::GlContext::create();
   if (!gl.ok()) return gl.error();
   w->gl_ = std::move(gl).value();
@@ -27,8 +30,18 @@ Result<std::unique_ptr<ShotWriter>> ShotWriter::create(const std::filesystem::pa
   return w;
 }
 
-Result<std::string> ShotWriter::shoot(const engine::Node& root, const std::string& screen) {
-  if (auto st = renderer_->draw(root); !st.ok()) return st.error();
+Result<std::string> ShotWriter::shoot(engine::Node& root, const std::string& screen) {
+  // For the draw only, the scene root carries the screen's fit: scale, then the
+  // canvas origin moved in by the margin the corner groups moved out by.
+  component::ScreenFit fit = component::AutoScreen::fit(screen_);
+  engine::Vec2 pos = root.position();
+  double sx = root.scale_x(), sy = root.scale_y();
+  root.set_scale(fit.scale, fit.scale);
+  root.set_position({fit.margin.x * fit.scale, fit.margin.y * fit.scale});
+  Status drawn = renderer_->draw(root);
+  root.set_scale(sx, sy);
+  root.set_position(pos);
+  if (!drawn.ok()) return drawn.error();
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%02d_", ++count_);
   // Screen names are view classes ([A-Za-z]+), never outside input.

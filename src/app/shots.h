@@ -21,12 +21,14 @@ class ShotWriter {
   static Result<std::unique_ptr<ShotWriter>> create(const std::filesystem::path& dir, engine::Size screen,
                                                     Region region, const std::filesystem::path& base_dir);
 
-  // Draws `root` and writes `<dir>/<NN>_<screen>.png`; returns the file written.
-  Result<std::string> shoot(const engine::Node& root, const std::string& screen);
+  // Draws the scene's `root` as the screen shows it (the canvas fitted and centred,
+  // see component::AutoScreen) and writes `<dir>/<NN>_<screen>.png`; returns the file.
+  Result<std::string> shoot(engine::Node& root, const std::string& screen);
 
  private:
   ShotWriter() = default;
   std::filesystem::path dir_;
+  engine::Size screen_;
   std::unique_ptr<engine::GlContext> gl_;
   std::unique_ptr<engine::Renderer> renderer_;
   int count_ = 0;

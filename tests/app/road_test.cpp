@@ -2,6 +2,7 @@
 // player, the same device again, the zone board's pick, and run scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -238,6 +239,41 @@ TEST(RunCommand, DefaultFoldersLieUnderTheCacheFolder) {
   for (const char* bad : {"1624", "x750", "0x750", "1624x", "16x24x2", "-5x3", "99999x2"}) {
     EXPECT_FALSE(parse_screen(bad).ok()) << bad;
   }
+}
+
+}  // namespace
+}  // namespace court::app
+
+namespace court::app {
+namespace {
+
+TEST(RunCommand, TheBuiltInRoadEndsOnTheMainScreenWithAShotPerScreen) {
+  platform::testing::TempDir temp("court_run_");
+  RunOptions o;
+  o.shots_dir = (temp.path() / "shots").string();
+  o.screen = {1624, 750};
+  apply_default_folders(o, temp.path());
+  std::vector<std::string> out, err;
+  int rc = run_client(o, [&](const std::string& l) { out.push_back(l); }, [&](const std::string& l) { err.push_back(l); });
+  ASSERT_EQ(rc, 0) << (err.empty() ? "" : err[0]);
+  EXPECT_EQ(out.back(), "court run: ended on MainUIView");
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(o.shots_dir)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"01_LoginView.png", "02_LoginUpdateView.png", "03_SelectZoneView.png",
+                                             "04_RoleCreateView.png", "05_MainUIView.png"}));
+  std::ifstream png(std::filesystem::path(o.shots_dir) / "05_MainUIView.png", std::ios::binary);
+  char sig[8] = {};
+  png.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  // A bad script stops the run with its line.
+  std::ofstream(temp.path() / "bad.script") << "step 16\ntap Nowhere\n";
+  o.shots_dir.clear();
+  o.script_file = (temp.path() / "bad.script").string();
+  err.clear();
+  EXPECT_EQ(run_client(o, [](const std::string&) {}, [&](const std::string& l) { err.push_back(l); }), 1);
+  ASSERT_EQ(err.size(), 1u);
+  EXPECT_EQ(err[0], o.script_file + ":2:1: error: no node at Nowhere");
 }
 
 }  // namespace
