@@ -58,7 +58,7 @@ class RoadTest : public ::testing::Test {
     }
     return false;
   }
-  Node* at(std::string_view path) { return find_node(client_->scene().root(), path); }
+  Node* at(const std::string& path) { return find_node(client_->scene().root(), path); }
   std::string write_script(const std::string& text) {
     std::string path = (temp_.path() / "road.script").string();
     std::ofstream(path, std::ios::binary) << text;
@@ -100,6 +100,29 @@ TEST_F(RoadTest, ANewPlayerCreatesARoleAndTheSameDeviceComesBackToIt) {
   EXPECT_FALSE(has_line("RoleCreateView")) << "a returning player creates no role";
   ASSERT_TRUE(client_->entered_role().has_value());
   EXPECT_EQ(client_->entered_role()->id, first.id);
+}
+
+TEST_F(RoadTest, TheRoleStateFromTheServiceDecidesTheButtonsWithoutAnnouncements) {
+  boot();
+  ASSERT_TRUE(runner_->run_default_road().ok());
+  runner_.reset();
+  client_.reset();
+  {
+    auto db = localservice::SqliteDb::open(settings().service_file, 200);
+    ASSERT_TRUE(db.ok()) << db.error().format();
+    auto st = (*db)->exec("UPDATE roles SET level = 2, guides = '14,40', vip_level = 3");
+    ASSERT_TRUE(st.ok()) << st.error().format();
+  }
+  boot();
+  ASSERT_TRUE(runner_->run_default_road().ok());
+  EXPECT_EQ(client_->role().level(), 2);
+  EXPECT_TRUE(client_->role().guide_done(40));
+  EXPECT_EQ(client_->role().vip_level(), 3);
+  for (const char* b : {"btn_fashion", "btn_hero", "btn_eqm"}) {
+    EXPECT_TRUE(at("MainUIView/Node/node_right_bottom/node_btn_bottom/" + std::string(b))->visible()) << b;
+  }
+  EXPECT_FALSE(at("MainUIView/Node/node_right_bottom/node_btn_bottom/btn_battle")->visible());
+  EXPECT_FALSE(has_line("flies to")) << "features open on entry are not announced";
 }
 
 TEST_F(RoadTest, TheZoneBoardsPickReachesTheStripAndTheEntry) {
