@@ -1,8 +1,6 @@
 // The main screen's view.
 #include "mainui/main_ui_view.h"
 
-#include <charconv>
-
 #include "component/auto_screen.h"
 #include "engine/scene.h"
 
@@ -24,14 +22,6 @@ GUIButton* find_button_by_frame(Node& node, std::string_view frame) {
     if (auto* found = find_button_by_frame(*c, frame)) return found;
   }
   return nullptr;
-}
-
-std::optional<double> number(std::string_view s) {
-  double d = 0;
-  if (s.empty()) return std::nullopt;
-  auto res = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
-  return d;
 }
 
 }  // namespace
@@ -63,46 +53,23 @@ const std::vector<MainButton>& main_buttons() {
   return kButtons;
 }
 
-std::optional<std::vector<std::string_view>> slot_button(std::string_view slot) {
+std::optional<std::vector<std::string_view>> slot_button(int slot) {
   struct Slot {
-    std::string_view slot;
+    int slot;
     std::vector<std::string_view> path;
   };
   static const Slot kSlots[] = {
-      {"1", {"node_right_bottom", kBar, "btn_battle"}},
-      {"2", {"node_right_top", "btn_courtyard"}},
-      {"5", {"node_right_bottom", kBar, "btn_fashion"}},
-      {"6", {"node_right_bottom", kBar, "btn_eqm"}},
-      {"7", {"node_right_bottom", kBar, "btn_hero"}},
-      {"20", {"node_right_bottom", kBar, "btn_hired_ware"}},
+      {1, {"node_right_bottom", kBar, "btn_battle"}},
+      {2, {"node_right_top", "btn_courtyard"}},
+      {5, {"node_right_bottom", kBar, "btn_fashion"}},
+      {6, {"node_right_bottom", kBar, "btn_eqm"}},
+      {7, {"node_right_bottom", kBar, "btn_hero"}},
+      {20, {"node_right_bottom", kBar, "btn_hired_ware"}},
   };
   for (const Slot& s : kSlots) {
     if (s.slot == slot) return s.path;
   }
   return std::nullopt;
-}
-
-OutPos parse_out_pos(std::string_view text) {
-  OutPos out;
-  if (text.empty()) return out;
-  std::vector<double> nums;
-  size_t from = 0;
-  while (true) {
-    size_t comma = text.find(',', from);
-    auto n = number(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-    if (!n) return {};
-    nums.push_back(*n);
-    if (comma == std::string_view::npos) break;
-    from = comma + 1;
-  }
-  if (nums.size() == 1 && text.find('.') == std::string_view::npos && text.find('-') == std::string_view::npos) {
-    out.kind = OutPos::Kind::slot;
-    out.slot = std::string(text);
-  } else if (nums.size() == 3 || nums.size() == 4) {
-    out.kind = OutPos::Kind::point;
-    out.point = {nums[0], nums[1]};
-  }
-  return out;
 }
 
 MainUIView::MainUIView(MainUIDeps deps) : common::View("MainUIView", {}), deps_(std::move(deps)) {}
@@ -184,7 +151,7 @@ void MainUIView::apply_unlock_state() {
 std::optional<engine::Vec2> MainUIView::flight_target(const OutPos& out_pos) const {
   switch (out_pos.kind) {
     case OutPos::Kind::none: return std::nullopt;
-    case OutPos::Kind::point: return out_pos.point;
+    case OutPos::Kind::point: return engine::Vec2{static_cast<double>(out_pos.x), static_cast<double>(out_pos.y)};
     case OutPos::Kind::slot: {
       auto path = slot_button(out_pos.slot);
       if (!path || !tree_.root) return std::nullopt;
@@ -201,7 +168,8 @@ std::optional<engine::Vec2> MainUIView::flight_target(const OutPos& out_pos) con
 
 void MainUIView::on_feature_opened(int feature_id) {
   auto rec = deps_.unlock.unlock_record(feature_id);
-  if (!rec || rec->icon.empty() || rec->out_pos.empty() || !flight_target(parse_out_pos(rec->out_pos))) {
+  auto target = rec ? modules::activate::parse_out_pos(rec->out_pos) : Result<OutPos>(OutPos{});
+  if (!rec || rec->icon.empty() || !target.ok() || !flight_target(*target)) {
     note("feature " + std::to_string(feature_id) + " opened: no flight");
     apply_unlock_state();
     return;
@@ -223,13 +191,14 @@ void MainUIView::start_next_flight() {
   image->set_position(MainUIConstants::kFlightStart);
   Flight f;
   f.feature_id = id;
-  f.target = parse_out_pos(rec->out_pos);
+  auto target = modules::activate::parse_out_pos(rec->out_pos);
+  f.target = target.ok() ? *target : OutPos{};
   f.started_ms = scheduler_->now_ms();
   f.image = static_cast<GUIImage*>(&tree_.root->add_child(std::move(image)));
   flight_ = f;
-  auto to = flight_target(f.target);
-  note("feature " + std::to_string(id) + " opened: " + rec->icon + " flies to " + std::to_string(int(to->x)) + "," +
-       std::to_string(int(to->y)));
+  engine::Vec2 to = flight_target(f.target).value_or(MainUIConstants::kFlightStart);
+  note("feature " + std::to_string(id) + " opened: " + rec->icon + " flies to " + std::to_string(int(to.x)) + "," +
+       std::to_string(int(to.y)));
   flight_timer_ = scheduler_->on_update([this](int64_t) { step_flight(); });
 }
 

@@ -17,6 +17,7 @@
 #include "engine/node.h"
 #include "engine/scheduler.h"
 #include "modules/activate/activate_manager.h"
+#include "modules/activate/unlock_rules.h"
 #include "platform/device_status.h"
 
 namespace court::mainui {
@@ -39,18 +40,11 @@ struct MainButton {
 };
 const std::vector<MainButton>& main_buttons();
 
-// The button an outPos slot names ("1" btn_battle, "2" btn_courtyard, "5" btn_fashion,
-// "6" btn_eqm, "7" btn_hero, "20" btn_hired_ware), as a path from the layout root.
-std::optional<std::vector<std::string_view>> slot_button(std::string_view slot);
+// The button an outPos slot names (1 btn_battle, 2 btn_courtyard, 5 btn_fashion,
+// 6 btn_eqm, 7 btn_hero, 20 btn_hired_ware), as a path from the layout root.
+std::optional<std::vector<std::string_view>> slot_button(int slot);
 
-// A parsed outPos: a slot, a canvas point (x, y; further numbers are kept unused), or none.
-struct OutPos {
-  enum class Kind { none, slot, point } kind = Kind::none;
-  std::string slot;
-  engine::Vec2 point;
-};
-// "" none; one integer a slot; three or four numbers a point; anything else none.
-OutPos parse_out_pos(std::string_view text);
+using modules::activate::OutPos;
 
 struct MainUIDeps {
   const common::Layout& layout;  // res/ui/mainui/mainui
@@ -87,8 +81,8 @@ class MainUIView final : public common::View {
     engine::GUIImage* image = nullptr;
   };
   const std::optional<Flight>& flight() const { return flight_; }
-  // Where a flight to `out_pos` ends now, on the canvas; none for an empty or
-  // unknown target.
+  // Where a flight to `out_pos` ends now, on the canvas (a point's third and fourth
+  // numbers are not used); none for an empty target or a slot without a button.
   std::optional<engine::Vec2> flight_target(const OutPos& out_pos) const;
   // The button of a hideBtn 1 feature (its frame is the feature's icon), or null.
   engine::GUIButton* feature_button(int feature_id) const;

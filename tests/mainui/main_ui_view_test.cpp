@@ -144,40 +144,36 @@ TEST_F(MainUITest, EveryAnnouncementIconIsAKnownFrame) {
   }
 }
 
-TEST_F(MainUITest, OutPosForms) {
-  struct Case {
-    const char* text;
-    OutPos::Kind kind;
-    engine::Vec2 point;
-  };
-  const Case cases[] = {{"5", OutPos::Kind::slot, {}},
-                        {"20", OutPos::Kind::slot, {}},
-                        {"1030,335,0,50", OutPos::Kind::point, {1030, 335}},
-                        {"450,665,5", OutPos::Kind::point, {450, 665}},
-                        {"", OutPos::Kind::none, {}},
-                        {"1,2", OutPos::Kind::none, {}},
-                        {"x", OutPos::Kind::none, {}}};
-  for (const Case& c : cases) {
-    OutPos p = parse_out_pos(c.text);
-    EXPECT_EQ(p.kind, c.kind) << c.text;
-    if (c.kind == OutPos::Kind::point) {
-      EXPECT_EQ(p.point, c.point) << c.text;
-    }
-  }
+TEST_F(MainUITest, FlightTargets) {
   open();
-  EXPECT_FALSE(view_->flight_target(parse_out_pos("3")).has_value()) << "a slot without a button";
+  auto target = [&](std::string_view out_pos) {
+    auto p = modules::activate::parse_out_pos(out_pos);
+    EXPECT_TRUE(p.ok()) << out_pos;
+    return p.ok() ? view_->flight_target(*p) : std::nullopt;
+  };
+  EXPECT_EQ(target("5"), centre(*at({"node_right_bottom", "node_btn_bottom", "btn_fashion"})));
+  EXPECT_EQ(target("2"), centre(*at({"node_right_top", "btn_courtyard"})));
+  EXPECT_EQ(target("20"), centre(*at({"node_right_bottom", "node_btn_bottom", "btn_hired_ware"})));
+  EXPECT_EQ(target("1030,335,0,50"), (engine::Vec2{1030, 335}));
+  EXPECT_EQ(target("450,665,5"), (engine::Vec2{450, 665}));
+  EXPECT_FALSE(target("").has_value());
+  EXPECT_FALSE(target("3").has_value()) << "a slot without a button";
 }
 
 TEST_F(MainUITest, OnAWideScreenASlotFlightEndsWhereTheMovedButtonStands) {
   scene_.set_screen({1624, 750});
   open();
   Node* battle = at({"node_right_bottom", "node_btn_bottom", "btn_battle"});
-  auto target = view_->flight_target(parse_out_pos("1"));
+  auto slot = modules::activate::parse_out_pos("1");
+  ASSERT_TRUE(slot.ok());
+  auto target = view_->flight_target(*slot);
   ASSERT_TRUE(target);
   EXPECT_EQ(*target, centre(*battle));
   EXPECT_DOUBLE_EQ(target->x, 1184 + (1624 - 1334) / 2.0);
   // A point target is a canvas point and does not move.
-  EXPECT_EQ(*view_->flight_target(parse_out_pos("690,320,0,10")), (engine::Vec2{690, 320}));
+  auto point = modules::activate::parse_out_pos("690,320,0,10");
+  ASSERT_TRUE(point.ok());
+  EXPECT_EQ(view_->flight_target(*point), (engine::Vec2{690, 320}));
 }
 
 TEST_F(MainUITest, TwoTapsOnTheFoldToggleGiveBackTheBuiltState) {
