@@ -11,6 +11,10 @@ namespace court::utf8 {
 // (overlong forms, surrogates and values above U+10FFFF are ill-formed), or nullopt.
 std::optional<size_t> first_invalid(std::string_view text);
 
+// The same, and also the first C1 control character (U+0080..U+009F), which
+// table cells may not hold.
+std::optional<size_t> first_invalid_or_c1(std::string_view text);
+
 inline bool valid(std::string_view text) { return !first_invalid(text).has_value(); }
 
 // Number of characters in `text`, counting every byte that is not a continuation

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,6 +23,60 @@
 namespace court::common {
 
 namespace detail {
+
+// Bytes of zero padding after a table's text, so the scanner may read 16 bytes at
+// a time and always finds a stop byte at the end.
+constexpr size_t kPadding = 16;
+
+// `n` bytes followed by room for kPadding more, left uninitialised. Large blocks are
+// mapped with their pages populated in one call: touching fresh pages one fault at
+// a time costs more than parsing them.
+class Block {
+ public:
+  Block() = default;
+  explicit Block(size_t n) : size_(n), capacity_(n + kPadding) {
+    if (capacity_ >= kMapAtLeast) {
+      void* m = ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                       -1, 0);
+      if (m != MAP_FAILED) {
+        data_ = static_cast<char*>(m);
+        mapped_ = true;
+        return;
+      }
+    }
+    data_ = new char[capacity_];
+  }
+  Block(Block&& o) noexcept { swap(o); }
+  Block& operator=(Block&& o) noexcept {
+    swap(o);
+    return *this;
+  }
+  ~Block() {
+    if (mapped_) ::munmap(data_, capacity_);
+    else delete[] data_;
+  }
+
+  char* data() const { return data_; }
+  size_t size() const { return size_; }
+  // Shrinks to the bytes actually read and writes the padding after them.
+  void finish(size_t n) {
+    size_ = n;
+    std::memset(data_ + size_, 0, kPadding);
+  }
+
+ private:
+  static constexpr size_t kMapAtLeast = 256 * 1024;
+  void swap(Block& o) {
+    std::swap(data_, o.data_);
+    std::swap(size_, o.size_);
+    std::swap(capacity_, o.capacity_);
+    std::swap(mapped_, o.mapped_);
+  }
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+  bool mapped_ = false;
+};
 
 // Everything a loaded table holds. Heap-allocated and never moved, so rows and
 // string views can point into it while the ConfigTable handle moves.
@@ -35,11 +89,16 @@ struct TableData {
   std::vector<uint32_t> physical;  // per field: the header cell whose value it keeps
   size_t text_size = 0;            // bytes of text without the padding
 
-  std::string text;                  // the file's bytes (+ padding); cells point here
-  std::deque<std::string> unescaped;  // cells that held escapes, decoded
+  Block text;                        // the file's bytes (+ padding); cells point here
+  // Cells that held escapes, decoded, each followed by zero padding; chunks never move.
+  std::vector<std::unique_ptr<char[]>> unescaped;
+  char* arena_next = nullptr;
+  size_t arena_left = 0;
 
   // One entry per cell, row-major: an integer, or an index into `strings`.
-  std::vector<uint32_t> cells;
+  Block cell_block;
+  uint32_t* cells = nullptr;  // in cell_block: row_count * width entries
+  uint32_t row_count = 0;
   std::vector<std::string_view> strings;  // distinct strings in order of first use
   std::vector<uint32_t> pool_pos;         // per string: 1-based pool position or 0
   std::vector<std::string_view> pool;     // com_tab
@@ -200,9 +259,7 @@ uint32_t ConfigTable::pool_position(const ConfigRow& row, size_t column) const {
 
 namespace {
 
-// Bytes of zero padding after the text, so the scanner may read 16 bytes at a time
-// and always finds a stop byte at the end.
-constexpr size_t kPadding = 16;
+using detail::kPadding;
 
 inline uint64_t load64(const char* p) {
   uint64_t v;
@@ -211,54 +268,84 @@ inline uint64_t load64(const char* p) {
 }
 
 // A fast hash over the padded buffer (reads up to 7 bytes past `n`, masked off).
+// Two lanes of 8 bytes each round, so long cells hash at twice the speed.
 inline uint64_t hash_bytes(const char* p, size_t n) {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  uint64_t h = n * kMul;
-  while (n >= 8) {
-    h = (h ^ load64(p)) * kMul;
-    h ^= h >> 29;
+  constexpr uint64_t kMul1 = 0x9E3779B97F4A7C15ULL;
+  constexpr uint64_t kMul2 = 0xC2B2AE3D27D4EB4FULL;
+  uint64_t a = n * kMul1;
+  uint64_t b = n ^ kMul2;
+  while (n >= 16) {
+    a = (a ^ load64(p)) * kMul1;
+    b = (b ^ load64(p + 8)) * kMul2;
+    a ^= a >> 29;
+    b ^= b >> 31;
+    p += 16;
+    n -= 16;
+  }
+  if (n >= 8) {
+    a = (a ^ load64(p)) * kMul1;
+    a ^= a >> 29;
     p += 8;
     n -= 8;
   }
   if (n > 0) {
     const uint64_t tail = load64(p) & ((uint64_t(1) << (n * 8)) - 1);
-    h = (h ^ tail) * kMul;
-    h ^= h >> 29;
+    b = (b ^ tail) * kMul2;
+    b ^= b >> 31;
   }
-  h *= 0xBF58476D1CE4E5B9ULL;
+  uint64_t h = (a ^ (b * kMul1)) * 0xBF58476D1CE4E5B9ULL;
   return h ^ (h >> 31);
 }
 
+// Equal strings of the padded buffers: whole 8-byte words, the last one masked.
+inline bool same_bytes(const char* a, const char* b, size_t n) {
+  while (n >= 8) {
+    if (load64(a) != load64(b)) return false;
+    a += 8;
+    b += 8;
+    n -= 8;
+  }
+  if (n == 0) return true;
+  const uint64_t mask = (uint64_t(1) << (n * 8)) - 1;
+  return ((load64(a) ^ load64(b)) & mask) == 0;
+}
+
 // Open-addressing intern table: equal strings get one id, in order of first use.
+// Probing reads one control byte per slot (a 7-bit hash tag, or empty), so the
+// bytes probed stay in cache; the ids beside them are read only on a tag match.
 class Interner {
  public:
   Interner(std::vector<std::string_view>& strings, std::vector<uint32_t>& counts, size_t hint)
       : strings_(strings), counts_(counts) {
     size_t cap = 64;
-    while (cap < hint * 2) cap <<= 1;
-    slots_.assign(cap, Slot{0, kEmpty});
-    mask_ = cap - 1;
+    while (cap * 3 < hint * 4) cap <<= 1;
+    allocate(cap);
+    strings_.reserve(hint);
+    counts_.reserve(hint);
   }
 
-  // `s` must be readable 8 bytes past its end (padded text or a padded copy).
-  uint32_t intern(std::string_view s) {
-    const uint64_t h = hash_bytes(s.data(), s.size());
+  // `s` must be readable 8 bytes past its end (padded text or arena); `h` is its
+  // hash_bytes().
+  uint32_t intern(std::string_view s, uint64_t h) {
+    const uint8_t tag = static_cast<uint8_t>(h >> 57);
     size_t i = h & mask_;
     while (true) {
-      Slot& slot = slots_[i];
-      if (slot.id == kEmpty) {
+      const uint8_t c = control_[i];
+      if (c == kEmpty) {
         const uint32_t id = static_cast<uint32_t>(strings_.size());
-        slot = Slot{h, id};
+        control_[i] = tag;
+        ids_[i] = id;
         strings_.push_back(s);
         counts_.push_back(1);
-        if (strings_.size() * 2 > slots_.size()) grow();
+        if (strings_.size() * 4 > (mask_ + 1) * 3) grow();  // load factor 3/4
         return id;
       }
-      if (slot.hash == h) {
-        std::string_view other = strings_[slot.id];
-        if (other.size() == s.size() && std::memcmp(other.data(), s.data(), s.size()) == 0) {
-          ++counts_[slot.id];
-          return slot.id;
+      if (c == tag) {
+        const uint32_t id = ids_[i];
+        const std::string_view other = strings_[id];
+        if (other.size() == s.size() && same_bytes(other.data(), s.data(), s.size())) {
+          ++counts_[id];
+          return id;
         }
       }
       i = (i + 1) & mask_;
@@ -266,28 +353,39 @@ class Interner {
   }
 
  private:
-  static constexpr uint32_t kEmpty = UINT32_MAX;
-  struct Slot {
-    uint64_t hash;
-    uint32_t id;
-  };
+  static constexpr uint8_t kEmpty = 0x80;  // tags are 0..127
+
+  // An empty table of `cap` slots: control bytes, then the ids.
+  void allocate(size_t cap) {
+    block_ = detail::Block(cap * (1 + sizeof(uint32_t)));
+    ids_ = reinterpret_cast<uint32_t*>(block_.data());
+    control_ = reinterpret_cast<uint8_t*>(block_.data() + cap * sizeof(uint32_t));
+    std::memset(control_, kEmpty, cap);
+    mask_ = cap - 1;
+  }
 
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{0, kEmpty});
-    mask_ = slots_.size() - 1;
-    for (const Slot& s : old) {
-      if (s.id == kEmpty) continue;
-      size_t i = s.hash & mask_;
-      while (slots_[i].id != kEmpty) i = (i + 1) & mask_;
-      slots_[i] = s;
+    detail::Block old_block = std::move(block_);
+    const uint8_t* old_control = control_;
+    const uint32_t* old_ids = ids_;
+    const size_t old_cap = mask_ + 1;
+    allocate(old_cap * 2);
+    for (size_t k = 0; k < old_cap; ++k) {
+      if (old_control[k] == kEmpty) continue;
+      const std::string_view str = strings_[old_ids[k]];
+      size_t i = hash_bytes(str.data(), str.size()) & mask_;
+      while (control_[i] != kEmpty) i = (i + 1) & mask_;
+      control_[i] = old_control[k];
+      ids_[i] = old_ids[k];
     }
   }
 
   std::vector<std::string_view>& strings_;
   std::vector<uint32_t>& counts_;
-  std::vector<Slot> slots_;
-  size_t mask_;
+  detail::Block block_;
+  uint8_t* control_ = nullptr;
+  uint32_t* ids_ = nullptr;
+  size_t mask_ = 0;
 };
 
 class Parser {
@@ -325,6 +423,9 @@ class Parser {
   const char* begin_;
   const char* end_;
   int line_ = 1;
+  // The first byte of the text that is not well-formed UTF-8 or starts a C1 control,
+  // found once up front; reported when the cell holding it is read.
+  const char* bad_utf8_ = nullptr;
 
   // Per physical header cell: the field it fills, and whether a later cell of the
   // same row overwrites it (its value is checked but not kept).
@@ -349,6 +450,9 @@ Status Parser::run() {
   if (p == end_) {  // zero bytes: no fields, no rows
     t_.kind = TableKind::empty;
     return finish();
+  }
+  if (auto bad = utf8::first_invalid_or_c1(std::string_view(begin_, static_cast<size_t>(end_ - begin_)))) {
+    bad_utf8_ = begin_ + *bad;
   }
   if (Status s = parse_header(p); !s) return s;
   if (Status s = parse_rows(p); !s) return s;
@@ -468,18 +572,20 @@ Status Parser::read_string_cell(const char*& p, const char* line_start, std::str
   bool escaped = false;
   while (true) {
 #if defined(__SSE2__)
-    // Skip plain ASCII 16 bytes at a time: stop at controls (TAB and LF included),
-    // bytes >= 0x80 (signed compare), DEL and the backslash.
+    // Skip 16 bytes at a time; stop at controls (TAB and LF included), DEL and the
+    // backslash. Bytes >= 0x80 pass: the whole text was checked as UTF-8 up front.
     const __m128i lim = _mm_set1_epi8(0x20);
     const __m128i bs = _mm_set1_epi8('\\');
     const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i zero = _mm_setzero_si128();
     while (true) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i m = _mm_or_si128(_mm_cmplt_epi8(v, lim),
-                               _mm_or_si128(_mm_cmpeq_epi8(v, bs), _mm_cmpeq_epi8(v, del)));
-      const int mask = _mm_movemask_epi8(m);
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      // Unsigned v < 0x20: signed compare against 0x20 with the high bytes excluded.
+      const __m128i ctl = _mm_andnot_si128(_mm_cmplt_epi8(v, zero), _mm_cmplt_epi8(v, lim));
+      const __m128i stop = _mm_or_si128(ctl, _mm_or_si128(_mm_cmpeq_epi8(v, bs), _mm_cmpeq_epi8(v, del)));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
       if (mask != 0) {
-        p += __builtin_ctz(static_cast<unsigned>(mask));
+        p += __builtin_ctz(mask);
         break;
       }
       p += 16;
@@ -487,7 +593,7 @@ Status Parser::read_string_cell(const char*& p, const char* line_start, std::str
 #else
     while (true) {
       const unsigned char c = static_cast<unsigned char>(*p);
-      if (c < 0x20 || c >= 0x7F || c == '\\') break;
+      if (c < 0x20 || c == 0x7F || c == '\\') break;
       ++p;
     }
 #endif
@@ -505,53 +611,83 @@ Status Parser::read_string_cell(const char*& p, const char* line_start, std::str
       p += 2;
       continue;
     }
-    if (c >= 0x80) {
-      // Validate one UTF-8 sequence here; C1 controls (U+0080..U+009F) are refused.
-      const size_t avail = static_cast<size_t>(end_ - p);
-      const size_t len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-      if (c < 0xC2 || c > 0xF4 || len > avail ||
-          utf8::first_invalid(std::string_view(p, len)).has_value()) {
-        return error_at(line_start, p, "invalid UTF-8");
-      }
-      if (c == 0xC2 && static_cast<unsigned char>(p[1]) < 0xA0) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "control character U+%04X in a cell",
-                      static_cast<unsigned char>(p[1]));
-        return error_at(line_start, p, buf);
-      }
-      p += len;
-      continue;
-    }
     return error_at(line_start, p, control_message(c));
+  }
+  if (bad_utf8_ != nullptr && bad_utf8_ < p) {
+    // The first fault of the up-front check lies in this cell.
+    const auto* b = reinterpret_cast<const unsigned char*>(bad_utf8_);
+    if (b[0] == 0xC2 && b[1] >= 0x80 && b[1] <= 0x9F) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "control character U+%04X in a cell", b[1]);
+      return error_at(line_start, bad_utf8_, buf);
+    }
+    return error_at(line_start, bad_utf8_, "invalid UTF-8");
   }
   if (!escaped) {
     out = std::string_view(start, static_cast<size_t>(p - start));
     return Status::success();
   }
-  std::string decoded;
-  decoded.reserve(static_cast<size_t>(p - start) + kPadding);
-  for (const char* q = start; q < p; ++q) {
-    if (*q == '\\') {
-      ++q;
-      decoded.push_back(*q == 'n' ? '\n' : *q == 't' ? '\t' : '\\');
-    } else {
-      decoded.push_back(*q);
-    }
+  // Decode into the arena; a decoded cell is never longer than its text.
+  const size_t need = static_cast<size_t>(p - start) + 8;
+  if (t_.arena_left < need) {
+    const size_t chunk = std::max<size_t>(need, 64 * 1024);
+    t_.unescaped.push_back(std::unique_ptr<char[]>(new char[chunk]));  // no zero fill
+    t_.arena_next = t_.unescaped.back().get();
+    t_.arena_left = chunk;
   }
-  const size_t n = decoded.size();
-  decoded.append(kPadding, '\0');  // the hash may read past the end
-  t_.unescaped.push_back(std::move(decoded));
-  out = std::string_view(t_.unescaped.back().data(), n);
+  char* const dst = t_.arena_next;
+  char* w = dst;
+  for (const char* q = start; q < p;) {
+    // Copy the run up to the next backslash at once, then decode the escape.
+    const char* bs = static_cast<const char*>(std::memchr(q, '\\', static_cast<size_t>(p - q)));
+    const char* run_end = bs ? bs : p;
+    std::memcpy(w, q, static_cast<size_t>(run_end - q));
+    w += run_end - q;
+    if (!bs) break;
+    *w++ = bs[1] == 'n' ? '\n' : bs[1] == 't' ? '\t' : '\\';
+    q = bs + 2;
+  }
+  std::memset(w, 0, 8);  // padding for word-wise hashing and comparing
+  const size_t used = static_cast<size_t>(w - dst) + 8;
+  t_.arena_next += used;
+  t_.arena_left -= used;
+  out = std::string_view(dst, static_cast<size_t>(w - dst));
   return Status::success();
+}
+
+// The number of lines in [p, end): line feeds, plus an unterminated last line.
+size_t count_lines(const char* p, const char* end) {
+  size_t n = 0;
+  const char* q = p;
+#if defined(__SSE2__)
+  // Per-byte counters (a match subtracts -1), summed before any can overflow.
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (q + 16 <= end) {
+    __m128i acc = _mm_setzero_si128();
+    for (int k = 0; k < 255 && q + 16 <= end; ++k, q += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(acc, _mm_setzero_si128());
+    n += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; q < end; ++q) n += *q == '\n';
+  if (end > p && end[-1] != '\n') ++n;
+  return n;
 }
 
 Status Parser::parse_rows(const char* p) {
   const size_t physical = target_.size();
   const size_t width = t_.width;
   // A rough guess of the number of rows and distinct strings, to size buffers once.
-  const size_t guess_rows = static_cast<size_t>(end_ - p) / (physical * 6 + 1) + 1;
-  t_.cells.reserve(guess_rows * width);
-  Interner interner(t_.strings, counts_, guess_rows * 2);
+  const size_t rows = count_lines(p, end_);
+  // Every field of every row is written, so the cells need no zero fill.
+  t_.cell_block = detail::Block(rows * width * sizeof(uint32_t));
+  t_.cells = reinterpret_cast<uint32_t*>(t_.cell_block.data());
+  t_.keys.reserve(rows);
+  Interner interner(t_.strings, counts_, static_cast<size_t>(end_ - p) / 48 + 16);
+
   std::vector<std::pair<int32_t, uint32_t>>& keys = t_.keys;
   const bool keyed = t_.fields[0].type == FieldType::key;
 
@@ -559,9 +695,9 @@ Status Parser::parse_rows(const char* p) {
   while (p < end_) {
     const char* line_start = p;
     if (*p == '\n') return error_at(line_start, p, "blank line in a table file");
-    const size_t base = t_.cells.size();
-    t_.cells.resize(base + width);
-    uint32_t* out = t_.cells.data() + base;
+    const size_t base = static_cast<size_t>(row) * width;
+    if (row >= rows) return error_at(line_start, p, "internal error: more rows than lines");
+    uint32_t* out = t_.cells + base;
     for (size_t col = 0; col < physical; ++col) {
       if (col > 0) {
         if (p >= end_ || *p == '\n') {
@@ -578,7 +714,7 @@ Status Parser::parse_rows(const char* p) {
       } else {
         std::string_view s;
         if (Status st = read_string_cell(p, line_start, s); !st) return st;
-        if (!dead_[col]) out[target_[col]] = interner.intern(s);
+        if (!dead_[col]) out[target_[col]] = interner.intern(s, hash_bytes(s.data(), s.size()));
       }
     }
     if (p < end_ && *p == '\t') {
@@ -590,11 +726,13 @@ Status Parser::parse_rows(const char* p) {
     ++line_;
     if (p < end_) ++p;  // the LF
   }
+  t_.row_count = row;
   return Status::success();
 }
 
+
 Status Parser::finish() {
-  const uint32_t n_rows = t_.width == 0 ? 0 : static_cast<uint32_t>(t_.cells.size() / t_.width);
+  const uint32_t n_rows = t_.row_count;
   if (n_rows == 0) {
     t_.kind = TableKind::empty;
   } else {
@@ -614,27 +752,28 @@ Status Parser::finish() {
     }
   }
   // The pool: strings held by two or more cells, in order of first use.
-  t_.pool_pos.assign(t_.strings.size(), 0);
+  // The use counts become the pool positions in place.
   for (size_t i = 0; i < t_.strings.size(); ++i) {
     if (counts_[i] >= 2) {
       t_.pool.push_back(t_.strings[i]);
-      t_.pool_pos[i] = static_cast<uint32_t>(t_.pool.size());
+      counts_[i] = static_cast<uint32_t>(t_.pool.size());
+    } else {
+      counts_[i] = 0;
     }
   }
+  t_.pool_pos = std::move(counts_);
   t_.rows.reserve(n_rows);
   for (uint32_t r = 0; r < n_rows; ++r) t_.rows.push_back(ConfigRow(&t_, r));
   return Status::success();
 }
 
-Result<ConfigTable> parse_owned(std::string name, std::string text, std::string path) {
+Result<ConfigTable> parse_owned(std::string name, detail::Block text, std::string path) {
   auto data = std::make_unique<TableData>();
   data->name = std::move(name);
   data->path = std::move(path);
-  const size_t size = text.size();
-  data->text_size = size;
+  data->text_size = text.size();
   data->text = std::move(text);
-  data->text.append(kPadding, '\0');
-  Parser parser(*data, size);
+  Parser parser(*data, data->text_size);
   if (Status s = parser.run(); !s) return s.error();
   return ConfigTable(std::move(data));
 }
@@ -642,7 +781,10 @@ Result<ConfigTable> parse_owned(std::string name, std::string text, std::string 
 }  // namespace
 
 Result<ConfigTable> parse_table(std::string name, std::string_view text, std::string path) {
-  return parse_owned(std::move(name), std::string(text), std::move(path));
+  detail::Block owned(text.size());
+  if (!text.empty()) std::memcpy(owned.data(), text.data(), text.size());
+  owned.finish(text.size());
+  return parse_owned(std::move(name), std::move(owned), std::move(path));
 }
 
 Result<ConfigTable> load_table_file(std::string name, const std::string& path) {
@@ -653,19 +795,21 @@ Result<ConfigTable> load_table_file(std::string name, const std::string& path) {
     ::close(fd);
     return Error("not a regular file", SourcePos{path, 1, 1});
   }
-  std::string text;
-  // Room for the padding up front, so appending it does not reallocate.
-  text.reserve(static_cast<size_t>(st.st_size) + kPadding);
-  text.resize(static_cast<size_t>(st.st_size));
+  detail::Block text(static_cast<size_t>(st.st_size));
   size_t got = 0;
   while (got < text.size()) {
     const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return Error("cannot read table file: " + std::string(std::strerror(err)), SourcePos{path, 1, 1});
+    }
+    if (n == 0) break;  // the file shrank while being read: take what is there
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  text.resize(got);
+  text.finish(got);
   return parse_owned(std::move(name), std::move(text), path);
 }
 
