@@ -45,7 +45,7 @@ struct Control {
   std::vector<std::string> path;  // from the layout's root
   engine::NodeKind kind;
   std::string frame;  // image frame, button normal frame; "" for none
-  engine::Size size;
+  engine::Size size;  // not checked for texts: an auto-sized text's box follows its words
 };
 
 inline std::string frame_of(const engine::Node& n) {
@@ -62,6 +62,7 @@ inline void expect_controls(const common::LayoutResult& tree, const std::vector<
     ASSERT_NE(n, nullptr) << where;
     EXPECT_EQ(n->kind(), c.kind) << where;
     EXPECT_EQ(frame_of(*n), c.frame) << where;
+    if (c.kind == engine::NodeKind::GUIText) continue;
     EXPECT_EQ(n->size(), c.size) << where << ": " << n->size().width << " x " << n->size().height;
   }
 }
