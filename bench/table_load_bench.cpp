@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "base/utf8.h"
 #include "common/data_manager.h"
 
 namespace {
@@ -42,7 +46,7 @@ void BM_ReadBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
-BENCHMARK(BM_ReadBytes);
+BENCHMARK(BM_ReadBytes)->Repetitions(5);
 
 void BM_LoadTable(benchmark::State& state) {
   for (auto _ : state) {
@@ -55,7 +59,7 @@ void BM_LoadTable(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
-BENCHMARK(BM_LoadTable);
+BENCHMARK(BM_LoadTable)->Repetitions(5);
 
 void BM_ParseFromMemory(benchmark::State& state) {
   const std::string bytes = read_bytes(BENCH_TSV);
@@ -65,35 +69,61 @@ void BM_ParseFromMemory(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
-BENCHMARK(BM_ParseFromMemory);
+BENCHMARK(BM_ParseFromMemory)->Repetitions(5);
 
-// Keeps the seconds per iteration of each benchmark while printing as usual.
+// One pass every loader must make: checking that the bytes are UTF-8.
+void BM_ValidateUtf8(benchmark::State& state) {
+  const std::string bytes = read_bytes(BENCH_TSV);
+  for (auto _ : state) benchmark::DoNotOptimize(court::utf8::first_invalid_or_c1(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_ValidateUtf8)->Repetitions(5);
+
+// Keeps the seconds per iteration of every repetition while printing as usual.
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-        seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        std::string name = r.benchmark_name();
+        name = name.substr(0, name.find('/'));
+        seconds[name].push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> seconds;
+  // The median and the best of a benchmark's repetitions (0 if it did not run).
+  double median(const std::string& name) {
+    auto v = seconds[name];
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  double best(const std::string& name) {
+    const auto& v = seconds[name];
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+  }
+  std::map<std::string, std::vector<double>> seconds;
 };
 
-// Mean seconds per load of the Lua module in LuaJIT, or a negative value.
-double luajit_seconds(int loads) {
+struct LuaTimes {
+  double mean = -1;
+  double best = -1;
+};
+
+// Seconds per load of the Lua module in LuaJIT (negative if it could not run).
+LuaTimes luajit_seconds(int loads) {
   const std::string cmd = std::string(BENCH_LUAJIT) + " " + BENCH_LUA_RUNNER + " " + BENCH_LUA + " " +
                           std::to_string(loads);
   FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  double mean = -1, best = -1;
+  if (!p) return {};
+  LuaTimes t;
   int rows = 0;
-  if (std::fscanf(p, "%lf %lf %d", &mean, &best, &rows) != 3) mean = -1;
+  if (std::fscanf(p, "%lf %lf %d", &t.mean, &t.best, &rows) != 3) t = {};
   ::pclose(p);
-  std::printf("luajit: %d rows per load, mean %.3f ms, best %.3f ms over %d loads\n", rows, mean * 1e3,
-              best * 1e3, loads);
-  return mean;
+  std::printf("luajit: %d rows per load, mean %.3f ms, best %.3f ms over %d loads\n", rows, t.mean * 1e3,
+              t.best * 1e3, loads);
+  return t;
 }
 
 }  // namespace
@@ -112,17 +142,46 @@ int main(int argc, char** argv) {
   }
   std::printf("\ntable: %zu bytes, %zu rows, %zu fields, pool of %zu strings\n", kBytes, table->size(),
               table->fields().size(), table->com_tab().size());
-  const double lua = luajit_seconds(20);
+  // Best single runs, timed one by one: the least disturbed by other work on the machine.
+  auto best_of = [](int n, auto&& f) {
+    double best = 1e9;
+    for (int i = 0; i < n; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      f();
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+  };
+  const double single_read = best_of(300, [] { benchmark::DoNotOptimize(read_bytes(BENCH_TSV).size()); });
+  const double single_load = best_of(300, [] {
+    auto t = court::common::load_table_file("fashion_base", BENCH_TSV);
+    benchmark::DoNotOptimize(t.ok());
+  });
+  const LuaTimes lua = luajit_seconds(20);
   const double mb = static_cast<double>(kBytes) / 1e6;
-  auto mbps = [&](double s) { return s > 0 ? mb / s : 0.0; };
-  const double read = recorder.seconds["BM_ReadBytes"];
-  const double load = recorder.seconds["BM_LoadTable"];
-  std::printf("read bytes   %9.1f MB/s  (%.3f ms)\n", mbps(read), read * 1e3);
-  std::printf("court loader %9.1f MB/s  (%.3f ms)\n", mbps(load), load * 1e3);
-  if (lua > 0) std::printf("luajit       %9.1f MB/s  (%.3f ms)\n", mbps(lua), lua * 1e3);
+  auto line = [&](const char* what, double median, double best) {
+    if (median <= 0) return;
+    std::printf("%-22s median %8.1f MB/s (%7.3f ms)   best %8.1f MB/s (%7.3f ms)\n", what, mb / median,
+                median * 1e3, mb / best, best * 1e3);
+  };
+  std::printf("\n");
+  line("read bytes", recorder.median("BM_ReadBytes"), recorder.best("BM_ReadBytes"));
+  line("UTF-8 check alone", recorder.median("BM_ValidateUtf8"), recorder.best("BM_ValidateUtf8"));
+  line("court loader (file)", recorder.median("BM_LoadTable"), recorder.best("BM_LoadTable"));
+  line("court parse (memory)", recorder.median("BM_ParseFromMemory"), recorder.best("BM_ParseFromMemory"));
+  line("luajit (mean, best)", lua.mean, lua.best);
+  std::printf("best single run of 300: read bytes %.3f ms, court loader %.3f ms (%.1f MB/s)\n",
+              single_read * 1e3, single_load * 1e3, mb / single_load);
+  const double read = recorder.median("BM_ReadBytes");
+  const double load = recorder.median("BM_LoadTable");
   if (load > 0 && read > 0) {
-    std::printf("loader / read bytes: %.2fx the time (target: within 3x)\n", load / read);
+    std::printf("loader / read bytes: %.1fx the time (target: within 3x)\n", load / read);
   }
-  if (load > 0 && lua > 0) std::printf("luajit / loader: %.1fx faster (target: at least 20x)\n", lua / load);
+  if (load > 0 && lua.mean > 0) {
+    std::printf("luajit / loader: %.1fx faster by medians and means, %.1fx by bests (target: at least 20x)\n",
+                lua.mean / load, lua.best / recorder.best("BM_LoadTable"));
+    std::printf("single runs: loader / read bytes %.1fx, luajit best / loader best %.1fx\n",
+                single_load / single_read, lua.best / single_load);
+  }
   return 0;
 }

@@ -35,6 +35,27 @@ class Block {
  public:
   Block() = default;
   explicit Block(size_t n) : size_(n), capacity_(n + kPadding) {
+    if (capacity_ >= kHugeAtLeast) {
+      // Whole 2 MB pages, aligned, asked for as huge pages.
+      const size_t huge = size_t(2) << 20;
+      const size_t len = (capacity_ + huge - 1) / huge * huge;
+      void* m = ::mmap(nullptr, len + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (m != MAP_FAILED) {
+        char* base = static_cast<char*>(m);
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + huge - 1) & ~(huge - 1));
+        if (aligned > base) ::munmap(base, static_cast<size_t>(aligned - base));
+        char* tail = aligned + len;
+        if (tail < base + len + huge) ::munmap(tail, static_cast<size_t>(base + len + huge - tail));
+        ::madvise(aligned, len, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+        ::madvise(aligned, len, MADV_POPULATE_WRITE);  // one call, not one fault per page
+#endif
+        data_ = aligned;
+        capacity_ = len;
+        mapped_ = true;
+        return;
+      }
+    }
     if (capacity_ >= kMapAtLeast) {
       void* m = ::mmap(nullptr, capacity_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
                        -1, 0);
@@ -58,6 +79,15 @@ class Block {
 
   char* data() const { return data_; }
   size_t size() const { return size_; }
+
+  // Takes `bytes` (8-byte aligned) from the room left after the text and its padding
+  // in a block rounded up to whole huge pages, or gives null when it does not fit.
+  char* take_spare(size_t bytes) {
+    size_t at = (std::max(spare_used_, size_ + kPadding) + 7) & ~size_t(7);
+    if (at + bytes > capacity_) return nullptr;
+    spare_used_ = at + bytes;
+    return data_ + at;
+  }
   // Shrinks to the bytes actually read and writes the padding after them.
   void finish(size_t n) {
     size_ = n;
@@ -66,16 +96,19 @@ class Block {
 
  private:
   static constexpr size_t kMapAtLeast = 256 * 1024;
+  static constexpr size_t kHugeAtLeast = 1024 * 1024;
   void swap(Block& o) {
     std::swap(data_, o.data_);
     std::swap(size_, o.size_);
     std::swap(capacity_, o.capacity_);
     std::swap(mapped_, o.mapped_);
+    std::swap(spare_used_, o.spare_used_);
   }
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
   bool mapped_ = false;
+  size_t spare_used_ = 0;
 };
 
 // Everything a loaded table holds. Heap-allocated and never moved, so rows and
@@ -99,8 +132,15 @@ struct TableData {
   Block cell_block;
   uint32_t* cells = nullptr;  // in cell_block: row_count * width entries
   uint32_t row_count = 0;
-  std::vector<std::string_view> strings;  // distinct strings in order of first use
-  std::vector<uint32_t> pool_pos;         // per string: 1-based pool position or 0
+  // The distinct strings in order of first use. While loading, `mark` counts the
+  // cells holding the string; afterwards it is its 1-based pool position or 0.
+  struct Interned {
+    const char* data;
+    uint32_t size;
+    uint32_t mark;
+    std::string_view view() const { return {data, size}; }
+  };
+  std::vector<Interned> strings;
   std::vector<std::string_view> pool;     // com_tab
 
   std::vector<ConfigRow> rows;
@@ -197,7 +237,7 @@ int32_t ConfigRow::int_at(size_t column) const {
 
 std::string_view ConfigRow::str_at(size_t column) const {
   assert(column < table_->width && !table_->fields[column].is_integer());
-  return table_->strings[table_->cell(index_, column)];
+  return table_->strings[table_->cell(index_, column)].view();
 }
 
 // ---- Tables -----------------------------------------------------------------
@@ -252,7 +292,7 @@ SourcePos ConfigTable::position(const ConfigRow& row, size_t column) const {
 
 uint32_t ConfigTable::pool_position(const ConfigRow& row, size_t column) const {
   if (column >= d_->width || d_->fields[column].is_integer()) return 0;
-  return d_->pool_pos[d_->cell(static_cast<uint32_t>(row.number() - 1), column)];
+  return d_->strings[d_->cell(static_cast<uint32_t>(row.number() - 1), column)].mark;
 }
 
 // ---- Parsing ----------------------------------------------------------------
@@ -315,13 +355,18 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
 // bytes probed stay in cache; the ids beside them are read only on a tag match.
 class Interner {
  public:
-  Interner(std::vector<std::string_view>& strings, std::vector<uint32_t>& counts, size_t hint)
-      : strings_(strings), counts_(counts) {
+  using Interned = detail::TableData::Interned;
+
+  // The first table may live in `spare` (room the caller does not need afterwards).
+  Interner(std::vector<Interned>& strings, size_t hint, detail::Block& spare) : strings_(strings) {
     size_t cap = 64;
     while (cap * 3 < hint * 4) cap <<= 1;
-    allocate(cap);
+    if (char* room = spare.take_spare(cap * (1 + sizeof(uint32_t)))) {
+      place(room, cap);
+    } else {
+      allocate(cap);
+    }
     strings_.reserve(hint);
-    counts_.reserve(hint);
   }
 
   // `s` must be readable 8 bytes past its end (padded text or arena); `h` is its
@@ -335,16 +380,15 @@ class Interner {
         const uint32_t id = static_cast<uint32_t>(strings_.size());
         control_[i] = tag;
         ids_[i] = id;
-        strings_.push_back(s);
-        counts_.push_back(1);
+        strings_.push_back(Interned{s.data(), static_cast<uint32_t>(s.size()), 1});
         if (strings_.size() * 4 > (mask_ + 1) * 3) grow();  // load factor 3/4
         return id;
       }
       if (c == tag) {
         const uint32_t id = ids_[i];
-        const std::string_view other = strings_[id];
-        if (other.size() == s.size() && same_bytes(other.data(), s.data(), s.size())) {
-          ++counts_[id];
+        Interned& other = strings_[id];
+        if (other.size == s.size() && same_bytes(other.data, s.data(), s.size())) {
+          ++other.mark;
           return id;
         }
       }
@@ -358,8 +402,11 @@ class Interner {
   // An empty table of `cap` slots: control bytes, then the ids.
   void allocate(size_t cap) {
     block_ = detail::Block(cap * (1 + sizeof(uint32_t)));
-    ids_ = reinterpret_cast<uint32_t*>(block_.data());
-    control_ = reinterpret_cast<uint8_t*>(block_.data() + cap * sizeof(uint32_t));
+    place(block_.data(), cap);
+  }
+  void place(char* room, size_t cap) {
+    ids_ = reinterpret_cast<uint32_t*>(room);
+    control_ = reinterpret_cast<uint8_t*>(room + cap * sizeof(uint32_t));
     std::memset(control_, kEmpty, cap);
     mask_ = cap - 1;
   }
@@ -372,16 +419,15 @@ class Interner {
     allocate(old_cap * 2);
     for (size_t k = 0; k < old_cap; ++k) {
       if (old_control[k] == kEmpty) continue;
-      const std::string_view str = strings_[old_ids[k]];
-      size_t i = hash_bytes(str.data(), str.size()) & mask_;
+      const Interned& str = strings_[old_ids[k]];
+      size_t i = hash_bytes(str.data, str.size) & mask_;
       while (control_[i] != kEmpty) i = (i + 1) & mask_;
       control_[i] = old_control[k];
       ids_[i] = old_ids[k];
     }
   }
 
-  std::vector<std::string_view>& strings_;
-  std::vector<uint32_t>& counts_;
+  std::vector<Interned>& strings_;
   detail::Block block_;
   uint8_t* control_ = nullptr;
   uint32_t* ids_ = nullptr;
@@ -432,7 +478,6 @@ class Parser {
   std::vector<uint32_t> target_;
   std::vector<uint8_t> dead_;
   std::vector<uint8_t> is_int_;
-  std::vector<uint32_t> counts_;
 };
 
 bool valid_field_name(std::string_view s) {
@@ -683,10 +728,15 @@ Status Parser::parse_rows(const char* p) {
   // A rough guess of the number of rows and distinct strings, to size buffers once.
   const size_t rows = count_lines(p, end_);
   // Every field of every row is written, so the cells need no zero fill.
-  t_.cell_block = detail::Block(rows * width * sizeof(uint32_t));
-  t_.cells = reinterpret_cast<uint32_t*>(t_.cell_block.data());
+  const size_t cell_bytes = rows * width * sizeof(uint32_t);
+  char* cell_room = t_.text.take_spare(cell_bytes);
+  if (!cell_room) {
+    t_.cell_block = detail::Block(cell_bytes);
+    cell_room = t_.cell_block.data();
+  }
+  t_.cells = reinterpret_cast<uint32_t*>(cell_room);
   t_.keys.reserve(rows);
-  Interner interner(t_.strings, counts_, static_cast<size_t>(end_ - p) / 48 + 16);
+  Interner interner(t_.strings, static_cast<size_t>(end_ - p) / 48 + 16, t_.text);
 
   std::vector<std::pair<int32_t, uint32_t>>& keys = t_.keys;
   const bool keyed = t_.fields[0].type == FieldType::key;
@@ -753,15 +803,14 @@ Status Parser::finish() {
   }
   // The pool: strings held by two or more cells, in order of first use.
   // The use counts become the pool positions in place.
-  for (size_t i = 0; i < t_.strings.size(); ++i) {
-    if (counts_[i] >= 2) {
-      t_.pool.push_back(t_.strings[i]);
-      counts_[i] = static_cast<uint32_t>(t_.pool.size());
+  for (auto& str : t_.strings) {
+    if (str.mark >= 2) {
+      t_.pool.push_back(str.view());
+      str.mark = static_cast<uint32_t>(t_.pool.size());
     } else {
-      counts_[i] = 0;
+      str.mark = 0;
     }
   }
-  t_.pool_pos = std::move(counts_);
   t_.rows.reserve(n_rows);
   for (uint32_t r = 0; r < n_rows; ++r) t_.rows.push_back(ConfigRow(&t_, r));
   return Status::success();
