@@ -817,6 +817,8 @@ Status Parser::finish() {
 }
 
 Result<ConfigTable> parse_owned(std::string name, detail::Block text, std::string path) {
+  // Cell values and string sizes are 32-bit.
+  if (text.size() > (size_t(1) << 31)) return Error("table file larger than 2 GB", SourcePos{path, 1, 1});
   auto data = std::make_unique<TableData>();
   data->name = std::move(name);
   data->path = std::move(path);

@@ -283,43 +283,43 @@ Result<std::vector<int32_t>> read_id_list(std::string_view text) {
 
 namespace {
 
-// The only item of a one-group notation, or an error.
-Result<const NotationValue*> single_group(const Notation& n, size_t elements, const char* shape) {
-  if (n.size() != 1) {
-    return fail_col(n.size() > 1 ? n[1].column : 1, std::string("expected exactly one group ") + shape);
+// A notation of exactly one brace group of `elements` elements (the group is [0]).
+Result<Notation> one_group(std::string_view text, size_t elements, const char* shape) {
+  auto n = read_notation(text);
+  if (!n.ok()) return n.error();
+  if (n->size() != 1) {
+    return fail_col(n->size() > 1 ? (*n)[1].column : 1, std::string("expected exactly one group ") + shape);
   }
-  if (!n[0].is_group() || n[0].items.size() != elements) {
-    return fail_at(n[0], std::string("expected one group ") + shape);
+  if (!(*n)[0].is_group() || (*n)[0].items.size() != elements) {
+    return fail_at((*n)[0], std::string("expected one group ") + shape);
   }
-  return &n[0];
+  return n;
 }
 
 }  // namespace
 
 Result<std::optional<ScreenPoint>> read_screen_point(std::string_view text) {
   if (text.empty()) return std::optional<ScreenPoint>();
-  auto n = read_notation(text);
+  auto n = one_group(text, 2, "{x,y}");
   if (!n.ok()) return n.error();
-  auto g = single_group(*n, 2, "{x,y}");
-  if (!g.ok()) return g.error();
-  for (const NotationValue& v : (*g)->items) {
+  const auto& xy = (*n)[0].items;
+  for (const NotationValue& v : xy) {
     if (!v.is_number()) return fail_at(v, "a coordinate must be a number");
     if (v.number().scale() > 1) return fail_at(v, "a coordinate carries at most one decimal place");
   }
-  return std::optional<ScreenPoint>(ScreenPoint{(*g)->items[0].number(), (*g)->items[1].number()});
+  return std::optional<ScreenPoint>(ScreenPoint{xy[0].number(), xy[1].number()});
 }
 
 Result<std::optional<MinMax>> read_min_max(std::string_view text) {
   if (text.empty()) return std::optional<MinMax>();
-  auto n = read_notation(text);
+  auto n = one_group(text, 2, "{min,max}");
   if (!n.ok()) return n.error();
-  auto g = single_group(*n, 2, "{min,max}");
-  if (!g.ok()) return g.error();
-  auto lo = int32_of((*g)->items[0], "min");
+  const NotationValue& g = (*n)[0];
+  auto lo = int32_of(g.items[0], "min");
   if (!lo.ok()) return lo.error();
-  auto hi = int32_of((*g)->items[1], "max");
+  auto hi = int32_of(g.items[1], "max");
   if (!hi.ok()) return hi.error();
-  if (*lo > *hi) return fail_at(**g, "min is greater than max");
+  if (*lo > *hi) return fail_at(g, "min is greater than max");
   return std::optional<MinMax>(MinMax{*lo, *hi});
 }
 
