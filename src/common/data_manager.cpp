@@ -193,8 +193,39 @@ std::optional<size_t> find_column(const TableData& t, std::string_view field) {
   return std::nullopt;
 }
 
-Error row_error(const TableData& t, uint32_t index, std::string msg) {
-  return Error(std::move(msg), SourcePos{t.path, static_cast<int>(index) + 2, 1});
+// Where a cell stands in its file: the row's line, and the character column of the
+// header cell whose value the field keeps (the whole row is rescanned: errors only).
+SourcePos cell_position(const TableData& t, uint32_t index, size_t column) {
+  const std::string_view text(t.text.data(), t.text_size);
+  const int line = static_cast<int>(index) + 2;
+  size_t at = 0;
+  for (int l = 1; l < line && at != std::string_view::npos; ++l) {
+    at = text.find('\n', at);
+    if (at != std::string_view::npos) ++at;
+  }
+  if (at == std::string_view::npos || column >= t.width) return SourcePos{t.path, line, 1};
+  const size_t line_start = at;
+  for (uint32_t cell = 0; cell < t.physical[column]; ++cell) {
+    const size_t tab = text.find('\t', at);
+    if (tab == std::string_view::npos) break;
+    at = tab + 1;
+  }
+  return SourcePos{t.path, line, utf8::column_of(text.substr(line_start), at - line_start)};
+}
+
+// The column of `field` if it holds integers (`want_integer`) or strings.
+Result<size_t> typed_column(const TableData& t, uint32_t index, std::string_view field, bool want_integer) {
+  auto col = find_column(t, field);
+  if (!col) {
+    return Error("table '" + t.name + "' has no field '" + std::string(field) + "'",
+                 SourcePos{t.path, static_cast<int>(index) + 2, 1});
+  }
+  if (t.fields[*col].is_integer() != want_integer) {
+    return Error("field '" + std::string(field) + (want_integer ? "' is a string, not an integer"
+                                                                : "' is an integer, not a string"),
+                 cell_position(t, index, *col));
+  }
+  return *col;
 }
 
 }  // namespace
@@ -205,28 +236,14 @@ int32_t ConfigRow::key() const {
 }
 
 Result<int32_t> ConfigRow::get_int(std::string_view field) const {
-  auto col = find_column(*table_, field);
-  if (!col) {
-    return row_error(*table_, index_,
-                     "table '" + table_->name + "' has no field '" + std::string(field) + "'");
-  }
-  if (!table_->fields[*col].is_integer()) {
-    return row_error(*table_, index_,
-                     "field '" + std::string(field) + "' is a string, not an integer");
-  }
+  auto col = typed_column(*table_, index_, field, true);
+  if (!col.ok()) return col.error();
   return int_at(*col);
 }
 
 Result<std::string_view> ConfigRow::get_str(std::string_view field) const {
-  auto col = find_column(*table_, field);
-  if (!col) {
-    return row_error(*table_, index_,
-                     "table '" + table_->name + "' has no field '" + std::string(field) + "'");
-  }
-  if (table_->fields[*col].is_integer()) {
-    return row_error(*table_, index_,
-                     "field '" + std::string(field) + "' is an integer, not a string");
-  }
+  auto col = typed_column(*table_, index_, field, false);
+  if (!col.ok()) return col.error();
   return str_at(*col);
 }
 
@@ -273,21 +290,7 @@ const ConfigRow* ConfigTable::find(int32_t key) const {
 std::span<const std::string_view> ConfigTable::com_tab() const { return d_->pool; }
 
 SourcePos ConfigTable::position(const ConfigRow& row, size_t column) const {
-  const std::string_view text(d_->text.data(), d_->text_size);
-  const int line = row.line();
-  size_t at = 0;
-  for (int l = 1; l < line && at != std::string_view::npos; ++l) {
-    at = text.find('\n', at);
-    if (at != std::string_view::npos) ++at;
-  }
-  if (at == std::string_view::npos || column >= d_->width) return SourcePos{d_->path, line, 1};
-  const size_t line_start = at;
-  for (uint32_t cell = 0; cell < d_->physical[column]; ++cell) {
-    const size_t tab = text.find('\t', at);
-    if (tab == std::string_view::npos) break;
-    at = tab + 1;
-  }
-  return SourcePos{d_->path, line, utf8::column_of(text.substr(line_start), at - line_start)};
+  return cell_position(*d_, static_cast<uint32_t>(row.number() - 1), column);
 }
 
 uint32_t ConfigTable::pool_position(const ConfigRow& row, size_t column) const {

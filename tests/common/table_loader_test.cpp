@@ -75,7 +75,7 @@ TEST(TableLoader, WrongKindOrMissingFieldIsAnError) {
   const ConfigRow& r = *t.row(1);
   auto as_int = r.get_int("name");
   ASSERT_FALSE(as_int.ok());
-  EXPECT_EQ(as_int.error().format(), "data/t.tsv:2:1: error: field 'name' is a string, not an integer");
+  EXPECT_EQ(as_int.error().format(), "data/t.tsv:2:3: error: field 'name' is a string, not an integer");
   EXPECT_FALSE(r.get_str("id").ok());
   EXPECT_FALSE(r.get_int("missing").ok());
   // A pooled number string stays a string.
