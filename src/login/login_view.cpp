@@ -251,6 +251,9 @@ void LoginView::quick_login() {
   deps_.service.quick_login(request, guarded<service::LoginReply>([this](const auto& a) {
     busy_ = false;
     if (!a.ok()) {
+      // The service no longer knows this device's secret: forget it, so the next tap
+      // asks for a new quick account instead of failing the same way for ever.
+      if (a.reason() == service::Reason::unknown_device) (void)platform::forget_quick_login_secret(deps_.device);
       // node_not_login has no error line.
       message(std::string(reason_text(deps_.region, a.reason())));
       return;

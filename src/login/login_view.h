@@ -102,7 +102,6 @@ class LoginView final : public common::View {
   void register_account();
   // Sends a form's request after the checks the service also makes.
   void submit(Form& form, bool is_register);
-  void logged_in(const service::LoginReply& reply);
   void toggle_saved_accounts();
   void close_saved_accounts();
   void clear_passwords();

@@ -96,6 +96,14 @@ Status FileOps::write_flushed(const std::string& path, std::string_view bytes) {
 
 Status FileOps::rename(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return sys_error("cannot replace", to);
+  // Flush the folder as well, so that the new name also outlives a power loss. The
+  // file is already in place here, so a folder that cannot be flushed is no failure.
+  std::string folder = std::filesystem::path(to).parent_path().string();
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
   return Status::success();
 }
 
@@ -202,5 +210,7 @@ std::optional<std::string> quick_login_secret(const DeviceStorage& storage) { re
 Status set_quick_login_secret(DeviceStorage& storage, std::string_view secret) {
   return storage.set(kQuickSecretKey, secret);
 }
+
+Status forget_quick_login_secret(DeviceStorage& storage) { return storage.remove(kQuickSecretKey); }
 
 }  // namespace court::platform

@@ -61,5 +61,6 @@ Status remember_account(DeviceStorage& storage, std::string_view name);
 // The quick-login secret the game service issued to this device, if any.
 std::optional<std::string> quick_login_secret(const DeviceStorage& storage);
 Status set_quick_login_secret(DeviceStorage& storage, std::string_view secret);
+Status forget_quick_login_secret(DeviceStorage& storage);
 
 }  // namespace court::platform

@@ -35,6 +35,47 @@ TEST_F(LoginViewTest, QuickLoginShowsTheChosenZoneAndKeepsTheDevice) {
   EXPECT_EQ(view_->data().account->account_name, account);
 }
 
+TEST_F(LoginViewTest, EveryStateShowsOneGroupWithTheTipsAndTheRepairButton) {
+  auto expect_state = [&](LoginState state) {
+    EXPECT_EQ(view_->state(), state);
+    EXPECT_EQ(visible_groups(), std::vector<std::string>{std::string(state_group(state))});
+    EXPECT_TRUE(node({"node_tips"})->visible_in_tree()) << state_group(state);
+    EXPECT_TRUE(node({"auto_rescue_btn"})->visible_in_tree()) << state_group(state);
+  };
+  start_client();
+  expect_state(LoginState::update);
+  finish_update();
+  expect_state(LoginState::not_login);
+  tap({"node_not_login", "btn_user_login"});
+  expect_state(LoginState::acct_login);
+  tap({"node_acct_login", "btn_reg_acct"});
+  expect_state(LoginState::acct_reg);
+  tap({"node_acct_reg", "btn_reg_acct_retun"});
+  expect_state(LoginState::acct_login);
+  tap({"node_acct_login", "btn_reg_acct"});
+  type_register("walker_1", "walker-pass");
+  tap_and_wait({"node_acct_reg", "btn_reg_acct_cfm"});
+  expect_state(LoginState::login);
+}
+
+TEST_F(LoginViewTest, AQuickLoginSecretTheServiceForgotIsDroppedForANewOne) {
+  start_client();
+  finish_update();
+  const std::string unknown(64, 'a');  // in the form of an issued secret, but never issued
+  ASSERT_TRUE(platform::set_quick_login_secret(*device_, unknown).ok());
+  tap_and_wait({"node_not_login", "btn_quick_login"});
+  EXPECT_EQ(view_->state(), LoginState::not_login);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back(), "设备未绑定账号");
+  EXPECT_FALSE(platform::quick_login_secret(*device_).has_value());
+
+  tap_and_wait({"node_not_login", "btn_quick_login"});
+  ASSERT_EQ(view_->state(), LoginState::login);
+  auto secret = platform::quick_login_secret(*device_);
+  ASSERT_TRUE(secret.has_value());
+  EXPECT_NE(*secret, unknown);
+}
+
 TEST_F(LoginViewTest, AFailedQuickLoginStaysNotLoggedInAndSaysWhy) {
   auto broken = service_settings();
   broken.database_path = dir_.string();  // a folder: the service cannot open it
@@ -76,15 +117,20 @@ TEST_F(LoginViewTest, AccountLoginRefusedThenAccepted) {
     EXPECT_EQ(view_->state(), LoginState::acct_login) << c.name;
     EXPECT_EQ(text({"node_acct_login", "lab_error"}), c.error) << c.name << "/" << c.pwd;
   }
-  EXPECT_EQ(edit("node_acct_login", "img_acct_login_psw_bg")->value(), "") << "a refused login keeps the password";
+  EXPECT_EQ(edit("node_acct_login", "img_acct_login_psw_bg")->value(), "") << "a refused login clears the password";
 
   type_login("court_lady", "plum-7777");
+  // The typed password shows in no node's description (what dumps and transcripts print).
+  EXPECT_EQ(court::testing::names_where(
+                scene_.root(), [](const engine::Node& n) { return n.describe().find("plum-7777") != std::string::npos; }),
+            std::vector<std::string>{});
   tap_and_wait({"node_acct_login", "btn_acct_login"});
   ASSERT_EQ(view_->state(), LoginState::login);
   EXPECT_EQ(visible_groups(), std::vector<std::string>{"node_login"});
   EXPECT_EQ(view_->data().account->account_name, "court_lady");
   EXPECT_EQ(edit("node_acct_login", "img_acct_login_psw_bg")->value(), "");
   EXPECT_EQ(platform::saved_accounts(*device_), std::vector<std::string>{"court_lady"});
+  for (const std::string& m : messages_) EXPECT_EQ(m.find("plum-"), std::string::npos) << m;
 }
 
 TEST_F(LoginViewTest, RegistrationRefusedThenAcceptedWithTheShowPasswordBox) {
@@ -213,6 +259,28 @@ TEST_F(LoginViewTest, TheZoneStripFollowsTheChosenZoneRecord) {
   EXPECT_EQ(opened, (std::vector<std::string>{"SelectZoneView", "LoginUserCentreView", "LoginNoticeView",
                                               "QQServiceView", "HealthGameIdentityCfmView"}));
   EXPECT_EQ(view_->state(), LoginState::login) << "popups open over the scene";
+}
+
+TEST_F(LoginViewTest, TheStripShowsTheLastZoneEnteredBeforeTheGroupIsShown) {
+  register_through_form("returning_1", "returning-1");
+  stop_client();
+  {
+    auto store = localservice::ServiceStore::open((dir_ / "service.sqlite").string(), 0);
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE((*store)->db()->exec("UPDATE accounts SET last_zone = 3 WHERE name = ?", {"returning_1"}).ok());
+  }
+  start_client();
+  finish_update();
+  tap({"node_not_login", "btn_user_login"});
+  type_login("returning_1", "returning-1");
+  tap({"node_acct_login", "btn_acct_login"});
+  // Catch the first tick on which node_login shows: the strip is filled by then.
+  auto* strip_group = node({"node_login"});
+  for (int i = 0; i < 100 && !strip_group->visible(); ++i) run_for(10);
+  ASSERT_EQ(view_->state(), LoginState::login);
+  EXPECT_EQ(text({"node_login", "mid_node", "txt_zone_name"}), "3区 永寿宫");
+  EXPECT_EQ(node_as<engine::GUIImage>({"node_login", "mid_node", "img_zone_status"})->frame(), "login_zone_status_3");
+  EXPECT_FALSE(node({"node_login", "mid_node", "img_new_flag"})->visible());
 }
 
 TEST_F(LoginViewTest, TheRealNameButtonHidesForAVerifiedAccount) {
