@@ -25,7 +25,8 @@ void LocalGameService::close_store() {
 Answer<LoginReply> LocalGameService::open_session(const AccountRow& account) {
   LoginReply reply;
   reply.session = new_secret();
-  auto st = store_->insert_session(reply.session, account.id, scheduler_.clock().unix_seconds());
+  // The store keeps only a digest of the token: a copy of the file logs nobody in.
+  auto st = store_->insert_session(secret_digest(reply.session), account.id, scheduler_.clock().unix_seconds());
   if (!st.ok()) return Reason::service_fault;
   reply.account_name = account.name;
   reply.quick_account = account.quick;
@@ -35,7 +36,7 @@ Answer<LoginReply> LocalGameService::open_session(const AccountRow& account) {
 
 Answer<AccountRow> LocalGameService::session_account(const std::string& session) {
   if (!store_) return Reason::service_fault;
-  auto id = store_->session_account(session);
+  auto id = store_->session_account(secret_digest(session));
   if (!id.ok()) return Reason::service_fault;
   if (!id->has_value()) return Reason::unknown_session;
   auto account = store_->account_by_id(**id);

@@ -159,21 +159,21 @@ Result<AccountRow> ServiceStore::insert_quick_account(std::string_view device_di
   return AccountRow{id, name, "", true, false, 0};
 }
 
-Status ServiceStore::insert_session(std::string_view token, int64_t account_id, int64_t unix_seconds) {
+Status ServiceStore::insert_session(std::string_view token_digest, int64_t account_id, int64_t unix_seconds) {
   auto db = live();
   if (!db.ok()) return db.error();
   SqlTransaction tx(**db);
   if (!tx.started().ok()) return tx.started();
   auto st = (*db)->exec("INSERT INTO sessions (token, account_id, opened) VALUES (?, ?, ?)",
-                        {token, account_id, unix_seconds});
+                        {token_digest, account_id, unix_seconds});
   if (!st.ok()) return st;
   return tx.commit();
 }
 
-Result<std::optional<int64_t>> ServiceStore::session_account(std::string_view token) {
+Result<std::optional<int64_t>> ServiceStore::session_account(std::string_view token_digest) {
   auto db = live();
   if (!db.ok()) return db.error();
-  return (*db)->query_int("SELECT account_id FROM sessions WHERE token = ?", {token});
+  return (*db)->query_int("SELECT account_id FROM sessions WHERE token = ?", {token_digest});
 }
 
 Result<std::vector<service::ZoneRecord>> ServiceStore::zone_rows(std::string_view sql,

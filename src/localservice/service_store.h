@@ -41,9 +41,10 @@ class ServiceStore {
   Result<AccountRow> insert_quick_account(std::string_view device_digest);
   Result<std::optional<AccountRow>> account_by_device(std::string_view device_digest);
 
-  Status insert_session(std::string_view token, int64_t account_id, int64_t unix_seconds);
-  // The account of a session, if the token is known.
-  Result<std::optional<int64_t>> session_account(std::string_view token);
+  // Sessions are kept by the digest of their token (secret_digest), never the token.
+  Status insert_session(std::string_view token_digest, int64_t account_id, int64_t unix_seconds);
+  // The account of a session, if the token's digest is known.
+  Result<std::optional<int64_t>> session_account(std::string_view token_digest);
 
   Result<std::optional<service::ZoneRecord>> zone(int64_t id);
   // The zone with the highest id among the new zones, else among all zones.

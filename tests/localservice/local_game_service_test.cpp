@@ -52,15 +52,22 @@ TEST_F(LocalServiceTest, RegisterThenLoginAndRefusals) {
   }
 }
 
-TEST_F(LocalServiceTest, PasswordsAreStoredOnlyAsArgon2idHashes) {
+TEST_F(LocalServiceTest, PasswordsAreStoredOnlyAsArgon2idHashesAndSessionsOnlyAsDigests) {
   start();
   const std::string pwd = "Secret-Cinnabar9";
-  ASSERT_TRUE(enrol("consort_li", pwd).ok());
+  auto reg = enrol("consort_li", pwd);
+  ASSERT_TRUE(reg.ok());
+  const std::string session = reg.value().session;
   service_.reset();  // let everything reach the file
-  EXPECT_EQ(file_bytes(db_path_).find(pwd), std::string::npos);
-  for (const char* extra : {"-wal", "-journal"}) {
-    EXPECT_EQ(file_bytes(db_path_ + extra).find(pwd), std::string::npos);
+  for (const char* extra : {"", "-wal", "-journal"}) {
+    const std::string bytes = file_bytes(db_path_ + extra);
+    EXPECT_EQ(bytes.find(pwd), std::string::npos) << extra;
+    EXPECT_EQ(bytes.find(session), std::string::npos) << extra;
   }
+  // The token still opens its session after a restart.
+  start();
+  EXPECT_TRUE(ask(&service::GameService::chosen_zone, service::SessionRequest{session}).ok());
+  service_.reset();
   auto store = ServiceStore::open(db_path_, 0);
   ASSERT_TRUE(store.ok());
   auto row = (*store)->account_by_name("consort_li");
