@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shipped_layouts.h"
 #include "base/clock.h"
 #include "common/layout.h"
-#include "common/layout_frames.h"
 #include "common/window_router.h"
 #include "engine/scene.h"
-#include "i18n/string_table.h"
 #include "localservice/local_game_service.h"
 #include "login/login_view.h"
 #include "platform/device_storage.h"
@@ -33,28 +32,22 @@ class OpenGate : public common::FeatureGate {
   std::string lock_text(int) const override { return {}; }
 };
 
-// The shipped frames, string table and the two login layouts of one region.
+// The shipped frames and string table of one region and the two login layouts.
 struct LoginResources {
-  engine::SpriteFrameRegistry frames;
-  std::optional<i18n::StringTable> texts;
-  std::unique_ptr<common::LayoutLibrary> library;
+  court::testing::ShippedLayouts shipped;
   const common::Layout* login = nullptr;
   const common::Layout* update = nullptr;
 
   explicit LoginResources(Region region) {
-    auto f = common::load_sprite_frames(COURT_SOURCE_DIR);
-    if (!f.ok()) ADD_FAILURE() << f.error().format();
-    if (f.ok()) frames = std::move(f).value();
-    auto t = i18n::StringTable::load(COURT_SOURCE_DIR, region);
-    if (!t.ok()) ADD_FAILURE() << t.error().format();
-    if (t.ok()) texts = std::move(t).value();
-    library = std::make_unique<common::LayoutLibrary>(COURT_SOURCE_DIR, frames, texts ? &*texts : nullptr);
-    auto l = library->load("res/ui/login/login");
-    auto u = library->load("res/ui/login/login_update_view");
-    if (!l.ok()) ADD_FAILURE() << l.error().format();
-    if (!u.ok()) ADD_FAILURE() << u.error().format();
-    if (l.ok()) login = *l;
-    if (u.ok()) update = *u;
+    shipped.load(region);
+    if (!shipped.library) return;  // load() has failed the test
+    auto load = [&](std::string_view module) -> const common::Layout* {
+      auto l = shipped.library->load(module);
+      if (!l.ok()) ADD_FAILURE() << l.error().format();
+      return l.ok() ? *l : nullptr;
+    };
+    login = load("res/ui/login/login");
+    update = load("res/ui/login/login_update_view");
   }
 };
 
