@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <vector>
 
 #include "common/data_manager.h"
@@ -99,6 +102,40 @@ TEST(OutPosForm, Parses) {
   }
 }
 
+// Broken unlock tables are refused at the cell at fault, not read as locked features.
+TEST(UnlockTables, RefusedAtTheCellAtFault) {
+  const std::string base_head = "id:int\tcond1:str\tcond2:str\tforbid:str\ticon:str\toutPos:str\thideBtn:int\n";
+  const std::string good_base = base_head + "10001\tlev_2\t\t到达2级可开启时装\ti18n_anniu1_shizhuang\t5\t1\n";
+  const std::string good_win = "win:str\tid:int\nFashionView\t10001\n";
+  struct Case {
+    const char* what;
+    std::string base, win;
+    int line, column;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"token", base_head + "10001\tlev_2\tlevel_3\tx\t\t\t0\n", good_win, 2, 13, "level_3"},
+      {"outPos", base_head + "10001\tlev_2\t\tx\ti\t1,2\t0\n", good_win, 2, 18, "1,2"},
+      {"feature without a rule", good_base, good_win + "HeroView\t10002\n", 3, 10, "10002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto dir = std::filesystem::temp_directory_path() / "court_unlock_tables";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "activate_base.tsv", std::ios::binary) << c.base;
+    std::ofstream(dir / "activate_win.tsv", std::ios::binary) << c.win;
+    std::ofstream(dir / "activate_preview.tsv", std::ios::binary) << "id:int\tlev:int\tname:str\ticon:str\tdesc:str\n";
+    common::DataManager data(dir.string(), Region::zh_cn);
+    auto cfg = ActivateCfg::load(data);
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(cfg.ok());
+    EXPECT_EQ(cfg.error().pos.line, c.line) << cfg.error().format();
+    EXPECT_EQ(cfg.error().pos.column, c.column) << cfg.error().format();
+    EXPECT_NE(cfg.error().message.find(c.says), std::string::npos) << cfg.error().format();
+  }
+}
+
 struct Unlock : ::testing::Test {
   common::DataManager data{common::default_data_dir(), Region::zh_cn};
   ActivateCfg cfg;
@@ -148,6 +185,40 @@ TEST_F(Unlock, NoticeOncePerLockedToOpenPassage) {
   EXPECT_TRUE(opened.empty());
   role.set_review_mode(false);
   EXPECT_EQ(opened, std::vector<int>{10067});
+}
+
+TEST_F(Unlock, EveryInputOfTheTokensReevaluates) {
+  // The role enters in `entry`; the change then reaches the manager through the role
+  // state alone, with no manual reevaluate().
+  using Step = std::function<void(common::RoleState&)>;
+  struct Case {
+    const char* what;
+    Step entry, change;
+    std::vector<int> opened;
+  };
+  const Case cases[] = {
+      {"level", [](auto&) {}, [](auto& r) { r.set_level(2); }, {10001}},
+      {"tutorial step", [](auto&) {}, [](auto& r) { r.complete_guide(40); }, {10002}},
+      {"tutorial steps at once", [](auto&) {}, [](auto& r) { r.set_guides({14, 35}); }, {10004, 10009, 10022}},
+      {"promotion after grade", [](auto& r) { r.set_grade(2); }, [](auto& r) { r.set_gradeup(2); }, {10005}},
+      {"store-review mode ends",
+       [](auto& r) {
+         r.set_level(72);
+         r.set_review_mode(true);
+       },
+       [](auto& r) { r.set_review_mode(false); },
+       {10067}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    common::RoleState fresh;
+    c.entry(fresh);
+    ActivateManager m(cfg, fresh);
+    std::vector<int> opened;
+    m.subscribe([&](int id) { opened.push_back(id); });
+    c.change(fresh);
+    EXPECT_EQ(opened, c.opened);
+  }
 }
 
 TEST_F(Unlock, AlreadyOpenOnEntryIsNotAnnounced) {
