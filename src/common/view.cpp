@@ -37,51 +37,29 @@ void View::on_closed(std::function<void(View&)> callback) {
   closed_callbacks_.push_back(std::move(callback));
 }
 
-std::string PlaceholderView::describe() const {
-  std::string s = class_name() + "(";
-  for (size_t i = 0; i < args().size(); ++i) {
-    if (i) s += ", ";
-    s += args()[i];
-  }
-  return s + ")";
-}
-
 Result<engine::Node*> PlaceholderView::build(engine::Scene& scene) {
   return &scene.add(std::make_shared<engine::Node>(class_name()));
 }
 
 void ViewRegistry::add(const std::string& class_name, ViewFactory factory) {
-  entries_[class_name] = Entry{std::move(factory), false};
+  factories_[class_name] = std::move(factory);
 }
 
 void ViewRegistry::add_placeholder(const std::string& class_name) {
-  if (entries_.count(class_name)) return;
-  entries_[class_name] = Entry{[](const std::string& cls, const std::vector<std::string>& args) {
-                                 return std::make_unique<PlaceholderView>(cls, args);
-                               },
-                               true};
+  factories_.try_emplace(class_name, [](const std::string& cls, const std::vector<std::string>& args) {
+    return std::make_unique<PlaceholderView>(cls, args);
+  });
 }
 
 bool ViewRegistry::has(std::string_view class_name) const {
-  return entries_.find(class_name) != entries_.end();
-}
-
-bool ViewRegistry::is_placeholder(std::string_view class_name) const {
-  auto it = entries_.find(class_name);
-  return it != entries_.end() && it->second.placeholder;
+  return factories_.find(class_name) != factories_.end();
 }
 
 std::unique_ptr<View> ViewRegistry::create(std::string_view class_name,
                                            const std::vector<std::string>& args) const {
-  auto it = entries_.find(class_name);
-  if (it == entries_.end()) return nullptr;
-  return it->second.factory(it->first, args);
-}
-
-std::vector<std::string> ViewRegistry::class_names() const {
-  std::vector<std::string> out;
-  for (const auto& [name, entry] : entries_) out.push_back(name);
-  return out;
+  auto it = factories_.find(class_name);
+  if (it == factories_.end()) return nullptr;
+  return it->second(it->first, args);
 }
 
 }  // namespace court::common

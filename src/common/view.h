@@ -72,9 +72,6 @@ class PlaceholderView : public View {
  public:
   using View::View;
 
-  // "Class(arg1, arg2)" or "Class()" : what `court open` prints for an opened view.
-  std::string describe() const;
-
  protected:
   Result<engine::Node*> build(engine::Scene& scene) override;
 };
@@ -94,21 +91,11 @@ class ViewRegistry {
 
   bool has(std::string_view class_name) const;
 
-  // Whether the class opens a placeholder (registered by add_placeholder and not replaced).
-  bool is_placeholder(std::string_view class_name) const;
-
   // A fresh, unopened view of the class, or nullptr for an unknown class.
   std::unique_ptr<View> create(std::string_view class_name, const std::vector<std::string>& args) const;
 
-  // Every registered class, sorted.
-  std::vector<std::string> class_names() const;
-
  private:
-  struct Entry {
-    ViewFactory factory;
-    bool placeholder = false;
-  };
-  std::map<std::string, Entry, std::less<>> entries_;
+  std::map<std::string, ViewFactory, std::less<>> factories_;
 };
 
 }  // namespace court::common

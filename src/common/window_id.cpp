@@ -65,21 +65,4 @@ Result<WindowId> parse_window_id(std::string_view id) {
   return out;
 }
 
-std::string format_window_id(const WindowId& id) {
-  switch (id.kind) {
-    case WindowIdKind::none:
-      return "";
-    case WindowIdKind::alert:
-      return std::string(kAlert) + id.text;
-    case WindowIdKind::fashion_contests:
-      return std::string(kFashionContests);
-    case WindowIdKind::view:
-      break;
-  }
-  if (id.bare && id.args.empty()) return id.view_class;
-  std::string s = std::string(kWin) + id.view_class;
-  for (const auto& a : id.args) s += "_" + a;
-  return s;
-}
-
 }  // namespace court::common

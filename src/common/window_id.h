@@ -37,7 +37,4 @@ Result<WindowId> parse_window_id(std::string_view id);
 // True when the name is a well-formed view class: [A-Z][A-Za-z0-9]*.
 bool is_view_class_name(std::string_view name);
 
-// "win_" + class + "_" + args..., the canonical written form of a view id.
-std::string format_window_id(const WindowId& id);
-
 }  // namespace court::common

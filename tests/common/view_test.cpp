@@ -18,7 +18,8 @@ using ViewTest = SceneFixture;
 
 TEST_F(ViewTest, PlaceholderOpensAGroupAndCloseRemovesIt) {
   PlaceholderView v("ShopView", {"9", "2", "91006"});
-  EXPECT_EQ(v.describe(), "ShopView(9, 2, 91006)");
+  EXPECT_EQ(v.class_name(), "ShopView");
+  EXPECT_EQ(v.args(), (std::vector<std::string>{"9", "2", "91006"}));
   int closed = 0;
   v.on_closed([&](View&) { ++closed; });
   ASSERT_TRUE(v.open(scene).ok());
@@ -52,12 +53,11 @@ TEST_F(ViewTest, FailedBuildLeavesNothing) {
 TEST(ViewRegistry, RealViewReplacesPlaceholderButNotTheOtherWay) {
   ViewRegistry reg;
   reg.add_placeholder("FashionView");
-  EXPECT_TRUE(reg.is_placeholder("FashionView"));
+  EXPECT_NE(dynamic_cast<PlaceholderView*>(reg.create("FashionView", {}).get()), nullptr);
   reg.add("FashionView", [](const std::string& cls, const std::vector<std::string>& args) {
     return std::make_unique<FailingView>(cls, args);
   });
   reg.add_placeholder("FashionView");
-  EXPECT_FALSE(reg.is_placeholder("FashionView"));
   EXPECT_EQ(dynamic_cast<PlaceholderView*>(reg.create("FashionView", {}).get()), nullptr);
 
   auto v = reg.create("FashionView", {"powered"});

@@ -39,7 +39,6 @@ TEST(WindowId, ParsesEveryForm) {
     EXPECT_EQ(r->args, c.args);
     EXPECT_EQ(r->text, c.text);
     EXPECT_EQ(r->bare, c.bare);
-    EXPECT_EQ(format_window_id(*r), c.id);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/data_manager.h"
+#include "modules/activate/unlock_rules.h"
 
 namespace court::modules::activate {
 
@@ -39,6 +40,14 @@ Result<std::vector<ActivateRule>> read_rules(const common::ConfigTable& t) {
   const auto& k = *c;
   std::vector<ActivateRule> out;
   for (const auto& r : t.rows()) {
+    // A token or outPos that does not read would silently keep a feature locked or fly
+    // its image nowhere: refuse the table instead, at the cell.
+    for (size_t col : {k[1], k[2]}) {
+      auto c = parse_condition(r.str_at(col));
+      if (!c.ok()) return Error(c.error().message, t.position(r, col));
+    }
+    auto pos = parse_out_pos(r.str_at(k[5]));
+    if (!pos.ok()) return Error(pos.error().message, t.position(r, k[5]));
     out.push_back({r.int_at(k[0]), str(r, k[1]), str(r, k[2]), str(r, k[3]), str(r, k[4]),
                    str(r, k[5]), r.int_at(k[6])});
   }
@@ -87,6 +96,16 @@ Result<ActivateCfg> ActivateCfg::load(common::DataManager& data) {
   if (!rules.ok()) return rules.error();
   auto wins = read_wins(**win);
   if (!wins.ok()) return wins.error();
+  // Every feature that a view belongs to has its rule: otherwise nothing would gate it.
+  std::map<int, bool> has_rule;
+  for (const auto& r : *rules) has_rule[r.id] = true;
+  size_t id_col = *(*win)->column("id");
+  for (size_t i = 0; i < wins->size(); ++i) {
+    if (!has_rule.count((*wins)[i].id)) {
+      return Error("feature " + std::to_string((*wins)[i].id) + " has no row in activate_base",
+                   (*win)->position((*win)->rows()[i], id_col));
+    }
+  }
   auto previews = read_previews(**preview);
   if (!previews.ok()) return previews.error();
   return ActivateCfg(std::move(*rules), std::move(*wins), std::move(*previews));

@@ -49,8 +49,9 @@ class ActivateCfg {
   ActivateCfg(std::vector<ActivateRule> rules, std::vector<ActivateWin> wins,
               std::vector<ActivatePreview> previews);
 
-  // Reads the shipped tables through the loader; fails with the table's error or a
-  // missing field.
+  // Reads the shipped tables through the loader; fails with the table's error, a
+  // missing field, a condition token or outPos that does not read, or an activate_win
+  // feature without its activate_base row (each at its cell).
   static Result<ActivateCfg> load(common::DataManager& data);
 
   const std::vector<ActivateRule>& rules() const { return rules_; }

@@ -33,8 +33,6 @@ std::string ActivateManager::lock_text(int feature_id) const {
   return r ? r->forbid : std::string();
 }
 
-bool ActivateManager::has_feature(int feature_id) const { return cfg_.rule(feature_id) != nullptr; }
-
 std::optional<UnlockRecord> ActivateManager::unlock_record(int feature_id) const {
   const ActivateRule* r = cfg_.rule(feature_id);
   if (!r) return std::nullopt;

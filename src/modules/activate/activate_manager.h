@@ -41,7 +41,6 @@ class ActivateManager : public common::FeatureGate {
   bool is_open(int feature_id) const override;  // a feature without a row counts as open
   std::string lock_text(int feature_id) const override;
 
-  bool has_feature(int feature_id) const;
   std::optional<UnlockRecord> unlock_record(int feature_id) const;
 
   // activate_preview rows whose level is above the role's level, in table order.

@@ -414,8 +414,6 @@ const std::vector<std::string_view> kKnownViews = {
 
 }  // namespace
 
-const std::vector<std::string_view>& known_view_classes() { return kKnownViews; }
-
 void register_known_views(common::ViewRegistry& registry) {
   for (auto name : kKnownViews) registry.add_placeholder(std::string(name));
 }

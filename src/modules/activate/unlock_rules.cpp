@@ -15,8 +15,7 @@ struct Prefix {
   ConditionKind kind;
 };
 
-// "gradeup_" before "grade_" would not matter (the underscore differs), but keep the
-// longer first for clarity.
+// "gradeup_N" does not begin with "grade_", so the order of the prefixes is free.
 constexpr Prefix kPrefixes[] = {
     {"lev_", ConditionKind::lev},
     {"guide_", ConditionKind::guide},

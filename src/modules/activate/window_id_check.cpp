@@ -1,69 +1,16 @@
 // The window-id check over the shipped tables.
 #include "modules/activate/window_id_check.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "base/utf8.h"
 #include "common/notation.h"
 #include "common/window_id.h"
+#include "modules/activate/activate_cfg.h"
 #include "modules/activate/known_views.h"
 
 namespace court::modules::activate {
 
 namespace {
-
-std::vector<std::string_view> split_tabs(std::string_view line) {
-  std::vector<std::string_view> cells;
-  size_t start = 0;
-  while (true) {
-    size_t tab = line.find('\t', start);
-    cells.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  return cells;
-}
-
-// Finds where a field's cells stand in the file, read once and only when a fault is found.
-class CellLocator {
- public:
-  CellLocator(const common::ConfigTable& table, std::string_view field) : table_(table), field_(field) {}
-
-  SourcePos at(const common::ConfigRow& row) {
-    load();
-    SourcePos pos{table_.path(), row.line(), 1};
-    size_t index = static_cast<size_t>(row.line() - 1);
-    if (file_column_ < 0 || index >= lines_.size()) return pos;
-    std::string_view line = lines_[index];
-    auto cells = split_tabs(line);
-    if (static_cast<size_t>(file_column_) >= cells.size()) return pos;
-    pos.column = utf8::column_of(line, static_cast<size_t>(cells[file_column_].data() - line.data()));
-    return pos;
-  }
-
- private:
-  void load() {
-    if (loaded_) return;
-    loaded_ = true;
-    std::ifstream in(table_.path(), std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) lines_.push_back(line);
-    if (lines_.empty()) return;
-    // A field written twice keeps its later value: point at the later cell.
-    auto header = split_tabs(lines_[0]);
-    for (size_t i = 0; i < header.size(); ++i) {
-      if (header[i].substr(0, header[i].find(':')) == field_) file_column_ = static_cast<int>(i);
-    }
-  }
-
-  const common::ConfigTable& table_;
-  std::string_view field_;
-  bool loaded_ = false;
-  std::vector<std::string> lines_;
-  int file_column_ = -1;
-};
 
 // Why a window id is not acceptable here, or "" when it is.
 std::string fault_of(std::string_view id, WindowIdField form, const common::ViewRegistry& registry) {
@@ -117,14 +64,13 @@ void check_window_id_field(const common::ConfigTable& table, const WindowIdSourc
                      SourcePos{table.path(), 1, 1}));
     return;
   }
-  CellLocator where(table, source.field);
   for (const auto& row : table.rows()) {
     std::string_view cell = row.str_at(*column);
     std::vector<std::string> ids;
     if (source.form == WindowIdField::where_to_get) {
       auto list = common::read_where_to_get(cell);
       if (!list.ok()) {
-        report.add(common::at_cell(list.error(), where.at(row)));
+        report.add(common::at_cell(list.error(), table.position(row, *column)));
         continue;
       }
       for (const auto& w : *list) ids.push_back(w.window_id);
@@ -134,12 +80,21 @@ void check_window_id_field(const common::ConfigTable& table, const WindowIdSourc
     for (const auto& id : ids) {
       report.count("window ids");
       std::string fault = fault_of(id, source.form, registry);
-      if (!fault.empty()) report.add(Error(fault, where.at(row)));
+      if (!fault.empty()) report.add(Error(fault, table.position(row, *column)));
     }
   }
 }
 
 void check_window_ids(common::CheckContext& ctx, common::CheckReport& report) {
+  // The unlock tables themselves must read, or the router could gate nothing (a table
+  // that does not load at all is reported by the table check already).
+  bool loaded = true;
+  for (const char* name : {"activate_base", "activate_win", "activate_preview"}) {
+    loaded = loaded && ctx.zh_cn.get(name).ok();
+  }
+  if (loaded) {
+    if (auto cfg = ActivateCfg::load(ctx.zh_cn); !cfg.ok()) report.add(cfg.error());
+  }
   common::ViewRegistry registry;
   register_known_views(registry);
   auto listing = ctx.zh_cn.listing();

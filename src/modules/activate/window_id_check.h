@@ -30,8 +30,9 @@ const std::vector<WindowIdSource>& window_id_sources();
 void check_window_id_field(const common::ConfigTable& table, const WindowIdSource& source,
                            const common::ViewRegistry& registry, common::CheckReport& report);
 
-// Checks every source in both regions (zh_tw only where a variant exists) against the
-// known view classes. A table not shipped yet is skipped; a shipped one must have the field.
+// Checks that the unlock tables read (ActivateCfg::load), then every source in both
+// regions (zh_tw only where a variant exists) against the known view classes. A table
+// not shipped yet is skipped; a shipped one must have the field.
 void check_window_ids(common::CheckContext& ctx, common::CheckReport& report);
 
 }  // namespace court::modules::activate

@@ -86,7 +86,8 @@ TEST_F(Router, OpenedPlaceholderRecordsClassAndArguments) {
   ASSERT_EQ(d.kind, common::RouteKind::opened);
   auto* p = dynamic_cast<common::PlaceholderView*>(d.view);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->describe(), "FashionView(powered)");
+  EXPECT_EQ(p->class_name(), "FashionView");
+  EXPECT_EQ(p->args(), std::vector<std::string>{"powered"});
   EXPECT_EQ(scene.root().children().size(), 1u);
 
   role.set_level(1);
