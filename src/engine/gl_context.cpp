@@ -19,18 +19,25 @@ std::string egl_error_text(const char* step) {
 }
 
 // Initialises `display` and makes a GL ES 2 context on it, with a 1 x 1 pbuffer
-// when `need_surface`. Fills `why` on failure.
+// when `need_surface`. Fills `why` on failure. `*owns_display` says whether this call
+// initialised the display: one already in use by another context (the displays are
+// shared per process) must not be terminated, as that would end the other context too.
 bool make_context(EGLDisplay display, bool need_surface, EGLContext* context, EGLSurface* surface,
-                  std::string* why) {
+                  bool* owns_display, std::string* why) {
+  *owns_display = eglQueryString(display, EGL_VERSION) == nullptr;
+  (void)eglGetError();  // the query fails with EGL_NOT_INITIALIZED on a display not yet in use
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) {
     *why = egl_error_text("eglInitialize");
     return false;
   }
+  auto give_up = [&] {
+    if (*owns_display) eglTerminate(display);
+    return false;
+  };
   if (!eglBindAPI(EGL_OPENGL_ES_API)) {
     *why = egl_error_text("eglBindAPI");
-    eglTerminate(display);
-    return false;
+    return give_up();
   }
   const EGLint config_attrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                  EGL_SURFACE_TYPE,    need_surface ? EGL_PBUFFER_BIT : 0,
@@ -43,15 +50,13 @@ bool make_context(EGLDisplay display, bool need_surface, EGLContext* context, EG
   EGLint count = 0;
   if (!eglChooseConfig(display, config_attrs, &config, 1, &count) || count == 0) {
     *why = count == 0 ? std::string("no EGL config for GL ES 2") : egl_error_text("eglChooseConfig");
-    eglTerminate(display);
-    return false;
+    return give_up();
   }
   const EGLint context_attrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
   *context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attrs);
   if (*context == EGL_NO_CONTEXT) {
     *why = egl_error_text("eglCreateContext");
-    eglTerminate(display);
-    return false;
+    return give_up();
   }
   *surface = EGL_NO_SURFACE;
   if (need_surface) {
@@ -60,16 +65,14 @@ bool make_context(EGLDisplay display, bool need_surface, EGLContext* context, EG
     if (*surface == EGL_NO_SURFACE) {
       *why = egl_error_text("eglCreatePbufferSurface");
       eglDestroyContext(display, *context);
-      eglTerminate(display);
-      return false;
+      return give_up();
     }
   }
   if (!eglMakeCurrent(display, *surface, *surface, *context)) {
     *why = egl_error_text("eglMakeCurrent");
     if (*surface != EGL_NO_SURFACE) eglDestroySurface(display, *surface);
     eglDestroyContext(display, *context);
-    eglTerminate(display);
-    return false;
+    return give_up();
   }
   return true;
 }
@@ -78,11 +81,18 @@ bool make_context(EGLDisplay display, bool need_surface, EGLContext* context, EG
 
 Result<std::unique_ptr<GlContext>> GlContext::create() {
   std::unique_ptr<GlContext> gl(new GlContext());
+  // A context current before this one (a caller's) is made current again on destruction.
+  gl->previous_display_ = eglGetCurrentDisplay();
+  gl->previous_context_ = eglGetCurrentContext();
+  gl->previous_draw_ = eglGetCurrentSurface(EGL_DRAW);
+  gl->previous_read_ = eglGetCurrentSurface(EGL_READ);
   // Takes `display` into `gl` when a context can be made on it; else says why.
   auto try_display = [&](EGLDisplay display, bool need_surface, const char* platform, std::string* why) {
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;
-    if (!make_context(display, need_surface, &context, &surface, why)) return false;
+    bool owns = false;
+    if (!make_context(display, need_surface, &context, &surface, &owns, why)) return false;
+    gl->owns_display_ = owns;
     gl->display_ = display;
     gl->context_ = context;
     gl->surface_ = surface == EGL_NO_SURFACE ? nullptr : surface;
@@ -111,10 +121,14 @@ Result<std::unique_ptr<GlContext>> GlContext::create() {
 
 GlContext::~GlContext() {
   EGLDisplay display = static_cast<EGLDisplay>(display_);
-  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (previous_context_ != EGL_NO_CONTEXT)
+    eglMakeCurrent(static_cast<EGLDisplay>(previous_display_), static_cast<EGLSurface>(previous_draw_),
+                   static_cast<EGLSurface>(previous_read_), static_cast<EGLContext>(previous_context_));
+  else
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
   eglDestroyContext(display, static_cast<EGLContext>(context_));
-  eglTerminate(display);
+  if (owns_display_) eglTerminate(display);
 }
 
 std::string GlContext::renderer() const {

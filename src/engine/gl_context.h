@@ -8,8 +8,8 @@
 
 namespace court::engine {
 
-// An EGL display and GL ES 2 context, made current on creation and released on
-// destruction. It draws into framebuffer objects only (see RenderTarget): with
+// An EGL display and GL ES 2 context, made current on creation; on destruction the
+// context that was current before it (if any) is current again. It draws into framebuffer objects only (see RenderTarget): with
 // the surfaceless platform there is no default framebuffer at all, and the
 // fallback's 1 x 1 pbuffer is there only to make the context current.
 class GlContext {
@@ -33,6 +33,11 @@ class GlContext {
   void* display_ = nullptr;
   void* context_ = nullptr;
   void* surface_ = nullptr;
+  bool owns_display_ = false;  // initialised by this context, so terminated with it
+  void* previous_display_ = nullptr;
+  void* previous_context_ = nullptr;
+  void* previous_draw_ = nullptr;
+  void* previous_read_ = nullptr;
   std::string platform_;
 };
 

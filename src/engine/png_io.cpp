@@ -31,6 +31,12 @@ Result<Image> read_png(const std::string& path) {
     png_image_free(&png);
     return Error("cannot read " + path + ": " + why);
   }
+  if (png.width > kMaxPngSide || png.height > kMaxPngSide) {
+    std::string size = std::to_string(png.width) + " x " + std::to_string(png.height);
+    png_image_free(&png);
+    return Error("cannot read " + path + ": " + size + " pixels is more than " + std::to_string(kMaxPngSide) +
+                 " on a side");
+  }
   png.format = PNG_FORMAT_RGBA;
   Image image(static_cast<int>(png.width), static_cast<int>(png.height));
   if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {

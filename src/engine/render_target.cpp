@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace court::engine {
@@ -24,9 +25,12 @@ Result<std::unique_ptr<RenderTarget>> RenderTarget::create(int width, int height
   glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->colour_);
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (status != GL_FRAMEBUFFER_COMPLETE)
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(status));
     return Error("framebuffer of " + std::to_string(width) + " x " + std::to_string(height) +
-                 " is incomplete (status 0x" + std::to_string(status) + ")");
+                 " is incomplete (status " + code + ")");
+  }
   return t;
 }
 

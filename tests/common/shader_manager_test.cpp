@@ -10,6 +10,7 @@
 
 #include "common/data_check.h"
 #include "engine/gl_test_context.h"
+#include "engine/renderer.h"
 
 namespace court::common {
 namespace {
@@ -108,6 +109,17 @@ TEST_F(ShaderManagerTest, BothColourPassingStagesServeGreyAndOutline) {
     }
 }
 
+// The colour-less vertex stage of HueChange cannot feed a fragment stage that reads the
+// colour: the link fails with the driver's log, and nothing is cached under a name.
+TEST_F(ShaderManagerTest, PairThatDoesNotLinkCarriesTheDriverLog) {
+  ShaderManager shaders;
+  auto program = shaders.build_pair("res/shader/Shader_HueChange_vert", "res/shader/Shader_UI_Gray_frag");
+  ASSERT_FALSE(program.ok());
+  EXPECT_NE(program.error().message.find("does not link: "), std::string::npos) << program.error().message;
+  EXPECT_NE(program.error().message.find("v_color"), std::string::npos) << program.error().message;
+  EXPECT_TRUE(shaders.build("UI_Gray").ok());
+}
+
 class BrokenShaderTest : public GlTest {
  protected:
   void SetUp() override {
@@ -145,6 +157,21 @@ TEST_F(BrokenShaderTest, FailureCarriesTheDriverLogAndFallsBackToStandard) {
 
   EXPECT_FALSE(shaders.build("NoSuchProgram").ok());
   EXPECT_EQ(shaders.find("NoSuchProgram")->name(), "standard");
+
+  // Drawn, a node asking for the broken program looks as with the standard one.
+  engine::RenderOptions options;
+  options.width = 64;
+  options.height = 32;
+  auto renderer = engine::Renderer::create(options, &shaders);
+  ASSERT_TRUE(renderer.ok()) << renderer.error().format();
+  auto root = std::make_shared<engine::Node>("Node");
+  auto image = engine::testing::image_node("no_picture", {0, 0}, {64, 32});
+  root->add_child(image);
+  ASSERT_TRUE((*renderer)->draw(*root).ok());
+  engine::Image plain = (*renderer)->read_pixels();
+  image->set_program("UI_Gray", {{"gray_val", {1}}});
+  EXPECT_TRUE((*renderer)->draw(*root).ok());
+  EXPECT_EQ((*renderer)->read_pixels().rgba, plain.rgba);
 }
 
 TEST_F(BrokenShaderTest, CheckPointsAtTheLineOfTheModule) {

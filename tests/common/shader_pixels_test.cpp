@@ -140,45 +140,67 @@ TEST_F(ShaderPixelsTest, EveryProgramMatchesItsFormulaWithinOneStep) {
   }
 }
 
+// The outline program drawn 1:1 over a w x h texture holding one opaque texel at (x, y).
+engine::Image outline_of_one_texel(int w, int h, int x, int y) {
+  ShaderManager shaders;
+  auto program = shaders.build("UI_OutLine");
+  EXPECT_TRUE(program.ok());
+  if (!program.ok()) return {};
+  engine::Image picture(w, h);
+  uint8_t* t = picture.at(x, y);
+  t[0] = 51, t[1] = 102, t[2] = 153, t[3] = 255;
+  auto texture = engine::Texture::upload(picture, engine::PixelFormat::RGBA8888, engine::Filter::Nearest);
+  auto target = RenderTarget::create(w, h);
+  EXPECT_TRUE(texture.ok() && target.ok());
+  if (!texture.ok() || !target.ok()) return {};
+  (*target)->clear(0, 0, 0, 0);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  Quad q{{{0, 0, 0, 1}, {fw, 0, 1, 1}, {0, fh, 0, 0}, {fw, fh, 1, 0}}};
+  EXPECT_TRUE((*target)->draw(**program, {}, **texture, {q}, engine::Blend::Off).ok());
+  return (*target)->read_pixels();
+}
+
+bool pixel_is(const engine::Image& img, int x, int y, std::array<int, 4> rgba) {
+  const uint8_t* p = img.at(x, y);
+  for (int k = 0; k < 4; ++k)
+    if (std::abs(p[k] - rgba[k]) > 1) return false;
+  return true;
+}
+
+constexpr std::array<int, 4> kOrange8{249, 170, 33, 255}, kClear8{0, 0, 0, 0};
+
 // A single opaque texel: it draws as itself, its four side neighbours turn orange, the
 // diagonal ones may (their samples land on texel edges), and nothing further away changes.
 TEST_F(ShaderPixelsTest, OutlineRingsOneOpaqueTexelOnItsOwnTextureSize) {
   constexpr int kW = 754, kH = 376, kX = 377, kY = 188;
-  ShaderManager shaders;
-  auto program = shaders.build("UI_OutLine");
-  ASSERT_TRUE(program.ok());
-  engine::Image picture(kW, kH);
-  uint8_t* t = picture.at(kX, kY);
-  t[0] = 51, t[1] = 102, t[2] = 153, t[3] = 255;
-  auto texture = engine::Texture::upload(picture, engine::PixelFormat::RGBA8888, engine::Filter::Nearest);
-  ASSERT_TRUE(texture.ok());
-  auto target = RenderTarget::create(kW, kH);
-  ASSERT_TRUE(target.ok());
-  (*target)->clear(0, 0, 0, 0);
-  Quad q{{{0, 0, 0, 1}, {kW, 0, 1, 1}, {0, kH, 0, 0}, {kW, kH, 1, 0}}};
-  ASSERT_TRUE((*target)->draw(**program, {}, **texture, {q}, engine::Blend::Off).ok());
-  engine::Image out = (*target)->read_pixels();
-
-  auto is = [&](int x, int y, std::array<int, 4> rgba) {
-    const uint8_t* p = out.at(x, y);
-    for (int k = 0; k < 4; ++k)
-      if (std::abs(p[k] - rgba[k]) > 1) return false;
-    return true;
-  };
-  const std::array<int, 4> orange{249, 170, 33, 255}, clear{0, 0, 0, 0};
-  EXPECT_TRUE(is(kX, kY, {51, 102, 153, 255}));
-  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) EXPECT_TRUE(is(kX + dx, kY + dy, orange)) << dx << "," << dy;
+  engine::Image out = outline_of_one_texel(kW, kH, kX, kY);
+  ASSERT_EQ(out.width, kW);
+  EXPECT_TRUE(pixel_is(out, kX, kY, {51, 102, 153, 255}));
+  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+    EXPECT_TRUE(pixel_is(out, kX + dx, kY + dy, kOrange8)) << dx << "," << dy;
   int rung = 0, stray = 0;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       if (x == kX && y == kY) continue;
       bool near = std::abs(x - kX) <= 1 && std::abs(y - kY) <= 1;
-      if (near && is(x, y, orange)) ++rung;
-      else if (!is(x, y, clear)) ++stray;
+      if (near && pixel_is(out, x, y, kOrange8)) ++rung;
+      else if (!pixel_is(out, x, y, kClear8)) ++stray;
     }
   EXPECT_GE(rung, 4);
   EXPECT_LE(rung, 8);
   EXPECT_EQ(stray, 0);
+}
+
+// The texture size is compiled in: on a texture twice as large each way the outline
+// stands two texels off across and two texels off up and down, not one.
+TEST_F(ShaderPixelsTest, OutlineOnAnotherTextureSizeKeepsItsCompiledSize) {
+  constexpr int kW = 1508, kH = 752, kX = 700, kY = 300;
+  engine::Image out = outline_of_one_texel(kW, kH, kX, kY);
+  ASSERT_EQ(out.width, kW);
+  for (auto [dx, dy] : {std::pair{2, 0}, {-2, 0}, {0, 2}, {0, -2}})
+    EXPECT_TRUE(pixel_is(out, kX + dx, kY + dy, kOrange8)) << dx << "," << dy;
+  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+    EXPECT_TRUE(pixel_is(out, kX + dx, kY + dy, kClear8)) << dx << "," << dy;
 }
 
 }  // namespace

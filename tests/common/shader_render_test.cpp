@@ -87,11 +87,7 @@ TEST_F(ShaderRenderTest, DisabledButtonIsDrawnGrey) {
   button->set_title("确 定");
   button->set_title_font_size(24);
   button->set_title_color({0, 0, 255});
-  auto icon = std::make_shared<engine::GUIImage>("icon");
-  icon->set_frame("btn_red_up");
-  icon->set_size({8, 8});
-  icon->set_anchor({0, 0});
-  button->add_child(icon);
+  button->add_child(engine::testing::image_node("btn_red_up", {0, 0}, {8, 8}));
   root->add_child(button);
 
   engine::Image live = draw(*root);
@@ -116,11 +112,7 @@ TEST_F(ShaderRenderTest, DisabledButtonIsDrawnGrey) {
 
 TEST_F(ShaderRenderTest, NodeDrawsWithItsOwnProgramAndUniforms) {
   auto root = std::make_shared<engine::Node>("Node");
-  auto image = std::make_shared<engine::GUIImage>("img");
-  image->set_frame("btn_red_up");
-  image->set_position({0, 0});
-  image->set_anchor({0, 0});
-  image->set_size({100, 60});
+  auto image = engine::testing::image_node("btn_red_up", {0, 0}, {100, 60});
   root->add_child(image);
   struct Case {
     std::string program;
@@ -156,11 +148,7 @@ TEST_F(ShaderRenderTest, CardsAndScreenshotsAreWritten) {
   EXPECT_FALSE(draw_shader_card_png("UI_Gray", {{"gray_val", {1, 2}}}, card).ok());
 
   auto root = std::make_shared<engine::Node>("Node");
-  auto image = std::make_shared<engine::GUIImage>("img");
-  image->set_frame("i18n_not_drawn_yet");
-  image->set_size({200, 100});
-  image->set_position({320, 240});
-  root->add_child(image);
+  root->add_child(engine::testing::image_node("i18n_not_drawn_yet", {320, 240}, {200, 100}, {0.5, 0.5}));
   std::string shot = (dir_ / "shot.png").string();
   engine::RenderStats stats;
   ASSERT_TRUE(draw_tree_png(*root, shot, Region::zh_tw, 640, 480, &stats).ok());

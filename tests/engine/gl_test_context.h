@@ -1,4 +1,5 @@
-// Test fixture with a current GL ES 2 context; skips only where EGL cannot make one.
+// Test fixture with a current GL ES 2 context (skips only where EGL cannot make one), and
+// the image node that drawing tests place.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "engine/gl_context.h"
+#include "engine/node.h"
 
 namespace court::engine::testing {
 
@@ -35,5 +37,15 @@ class GlTest : public ::testing::Test {
   }
   std::unique_ptr<GlContext> gl_;
 };
+
+// An image of `frame` whose anchor (bottom-left unless given) sits at `pos`.
+inline std::shared_ptr<GUIImage> image_node(const std::string& frame, Vec2 pos, Size size, Vec2 anchor = {0, 0}) {
+  auto img = std::make_shared<GUIImage>(frame);
+  img->set_frame(frame);
+  img->set_position(pos);
+  img->set_size(size);
+  img->set_anchor(anchor);
+  return img;
+}
 
 }  // namespace court::engine::testing

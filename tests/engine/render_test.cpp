@@ -63,14 +63,6 @@ class RenderTest : public testing::GlTest {
     return {p[0], p[1], p[2]};
   }
 
-  static std::shared_ptr<GUIImage> image(const std::string& frame, Vec2 pos, Size size, Vec2 anchor = {0, 0}) {
-    auto img = std::make_shared<GUIImage>(frame);
-    img->set_frame(frame);
-    img->set_position(pos);
-    img->set_size(size);
-    img->set_anchor(anchor);
-    return img;
-  }
 
   std::filesystem::path dir_;
 };
@@ -83,7 +75,7 @@ TEST_F(RenderTest, NineSliceAtTwiceItsSizeKeepsItsCorners) {
     return row == 1 && col == 1 ? RGB{136, 136, 136} : RGB{68, 68, 68};
   });
   auto root = std::make_shared<Node>("Node");
-  auto img = image("panel", {20, 20}, {40, 40});
+  auto img = testing::image_node("panel", {20, 20}, {40, 40});
   img->set_slice9({true, {5, 5, 10, 10}});
   root->add_child(img);
   Image out = draw(*root);
@@ -102,6 +94,39 @@ TEST_F(RenderTest, NineSliceAtTwiceItsSizeKeepsItsCorners) {
   EXPECT_EQ(at(out, 60, 40), (RGB{0, 0, 0}));
 }
 
+TEST_F(RenderTest, NineSliceInsetsAreLeftTopAndCentreWithTheRestRightAndBottom) {
+  // 24 x 20 with insets x 3, y 5, width 10, height 8: left 3, top 5, right 11, bottom 7.
+  frame("panel", 24, 20, [](int x, int y) -> RGB {
+    int col = x < 3 ? 0 : x < 13 ? 1 : 2, row = y < 5 ? 0 : y < 13 ? 1 : 2;
+    if (row != 1 && col != 1) return row == 0 ? (col == 0 ? kRed : kGreen) : (col == 0 ? kBlue : kWhite);
+    return RGB{68, 68, 68};
+  });
+  auto root = std::make_shared<Node>("Node");
+  auto img = testing::image_node("panel", {20, 20}, {48, 40});
+  img->set_slice9({true, {3, 5, 10, 8}});
+  root->add_child(img);
+  Image out = draw(*root);
+  // Box x 20..68, y 20..60. Each corner's innermost pixel keeps its colour; one step
+  // further in, across or up the box, is border.
+  struct Case {
+    const char* corner;
+    int x, y, step_x, step_y;
+    RGB colour;
+  };
+  const Case cases[] = {
+      {"top left, 3 x 5", 22, 55, 1, -1, kRed},
+      {"top right, 11 x 5", 57, 55, -1, -1, kGreen},
+      {"bottom left, 3 x 7", 22, 26, 1, 1, kBlue},
+      {"bottom right, 11 x 7", 57, 26, -1, 1, kWhite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.corner);
+    EXPECT_EQ(at(out, c.x, c.y), c.colour);
+    EXPECT_NE(at(out, c.x + c.step_x, c.y), c.colour);
+    EXPECT_NE(at(out, c.x, c.y + c.step_y), c.colour);
+  }
+}
+
 TEST_F(RenderTest, FlippingMirrorsThePictureInPlace) {
   frame("halves", 20, 10, [](int x, int y) { return x < 10 ? (y < 5 ? kRed : kGreen) : kBlue; });
   struct Case {
@@ -113,7 +138,7 @@ TEST_F(RenderTest, FlippingMirrorsThePictureInPlace) {
                         {false, true, kGreen, kRed, kBlue}};
   for (const Case& c : cases) {
     auto root = std::make_shared<Node>("Node");
-    auto img = image("halves", {100, 60}, {20, 10}, {0.5, 0.5});
+    auto img = testing::image_node("halves", {100, 60}, {20, 10}, {0.5, 0.5});
     img->set_flipped(c.fx, c.fy);
     root->add_child(img);
     Image out = draw(*root);
@@ -138,12 +163,12 @@ TEST_F(RenderTest, LaterSiblingsAndChildrenDrawOver) {
   frame("blue", 4, 4, [](int, int) { return kBlue; });
   frame("green", 4, 4, [](int, int) { return kGreen; });
   auto root = std::make_shared<Node>("Node");
-  auto first = image("red", {10, 10}, {40, 40});
-  auto second = image("blue", {30, 30}, {40, 40});
+  auto first = testing::image_node("red", {10, 10}, {40, 40});
+  auto second = testing::image_node("blue", {30, 30}, {40, 40});
   root->add_child(first);
   root->add_child(second);
   // A child of the earlier sibling stays under the later sibling but over its parent.
-  first->add_child(image("green", {0, 0}, {30, 30}));
+  first->add_child(testing::image_node("green", {0, 0}, {30, 30}));
   Image out = draw(*root);
   EXPECT_EQ(at(out, 15, 15), kGreen);
   EXPECT_EQ(at(out, 35, 35), kBlue);
@@ -156,7 +181,7 @@ TEST_F(RenderTest, HiddenSubtreeDrawsNothing) {
   auto root = std::make_shared<Node>("Node");
   auto group = std::make_shared<Node>("group");
   root->add_child(group);
-  group->add_child(image("red", {0, 0}, {kW, kH}));
+  group->add_child(testing::image_node("red", {0, 0}, {kW, kH}));
   auto text = std::make_shared<GUIText>("label");
   text->set_text("提示");
   text->set_font_size(24);
@@ -192,7 +217,7 @@ TEST_F(RenderTest, ScaleAndRotationTurnAboutTheAnchor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto root = std::make_shared<Node>("Node");
-    auto img = image("bar", {100, 60}, {20, 10}, c.anchor);
+    auto img = testing::image_node("bar", {100, 60}, {20, 10}, c.anchor);
     img->set_rotation(c.rotation);
     img->set_scale(c.sx, c.sy);
     root->add_child(img);
@@ -229,7 +254,7 @@ TEST_F(RenderTest, WidgetsDrawTheirState) {
   scroll->set_position({10, 60});
   scroll->set_size({50, 30});
   scroll->set_inner_size({50, 100});
-  scroll->add_child(image("long", {0, -20}, {200, 100}));
+  scroll->add_child(testing::image_node("long", {0, -20}, {200, 100}));
   root->add_child(scroll);
 
   Image out = draw(*root);
@@ -249,7 +274,7 @@ TEST_F(RenderTest, WidgetsDrawTheirState) {
 
 TEST_F(RenderTest, FrameWithoutPictureIsAPlaceholderOfItsBox) {
   auto root = std::make_shared<Node>("Node");
-  root->add_child(image("i18n_no_such_art", {20, 20}, {160, 80}));
+  root->add_child(testing::image_node("i18n_no_such_art", {20, 20}, {160, 80}));
   RenderOptions cn;
   Image a = draw(*root, cn);
   RGB border = at(a, 20, 50), fill = at(a, 24, 96), outside = at(a, 19, 50);
@@ -267,7 +292,7 @@ TEST_F(RenderTest, FrameWithoutPictureIsAPlaceholderOfItsBox) {
   EXPECT_NE(a.rgba, b.rgba);
   // Another name, another colour.
   auto other = std::make_shared<Node>("Node");
-  other->add_child(image("btn_1_up", {20, 20}, {160, 80}));
+  other->add_child(testing::image_node("btn_1_up", {20, 20}, {160, 80}));
   EXPECT_NE(at(draw(*other), 24, 96), fill);
 }
 

@@ -1,6 +1,7 @@
 // Textures in their pixel formats (a real RGBA4444 conversion), PNG round trips, the GL context.
 #include "engine/texture.h"
 
+#include <EGL/egl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +53,13 @@ TEST(Png, WritesAndReadsBackTheSamePixels) {
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().message.find("/nonexistent/dir/x.png"), std::string::npos);
   EXPECT_FALSE(write_png("/nonexistent/dir/x.png", img).ok());
+
+  // Wider than any texture: refused before a picture of that size is allocated.
+  ASSERT_TRUE(write_png(path, Image(static_cast<int>(kMaxPngSide) + 1, 1)).ok());
+  auto huge = read_png(path);
+  std::filesystem::remove(path);
+  ASSERT_FALSE(huge.ok());
+  EXPECT_NE(huge.error().message.find("16385 x 1 pixels"), std::string::npos) << huge.error().message;
 }
 
 class TextureTest : public testing::GlTest {};
@@ -59,6 +67,29 @@ class TextureTest : public testing::GlTest {};
 TEST_F(TextureTest, ContextIsMesaWithoutAWindow) {
   EXPECT_TRUE(gl_->platform() == "surfaceless" || gl_->platform() == "pbuffer") << gl_->platform();
   EXPECT_FALSE(gl_->renderer().empty());
+}
+
+// A command that makes its own context (a screenshot) inside a caller's leaves the
+// caller's context current and alive.
+TEST_F(TextureTest, AContextMadeAndEndedInsideAnotherLeavesItWorking) {
+  EGLContext outer = eglGetCurrentContext();
+  ASSERT_NE(outer, EGL_NO_CONTEXT);
+  {
+    auto inner = GlContext::create();
+    ASSERT_TRUE(inner.ok()) << inner.error().format();
+    EXPECT_NE(eglGetCurrentContext(), outer);
+  }
+  EXPECT_EQ(eglGetCurrentContext(), outer);
+  auto standard = Program::build_standard();
+  ASSERT_TRUE(standard.ok()) << standard.error().format();
+  auto texture = Texture::upload(ramp(), PixelFormat::RGBA8888, Filter::Nearest);
+  ASSERT_TRUE(texture.ok()) << texture.error().format();
+  auto target = RenderTarget::create(256, 4);
+  ASSERT_TRUE(target.ok()) << target.error().format();
+  (*target)->clear(0, 0, 0, 0);
+  Quad q{{{0, 0, 0, 1}, {256, 0, 1, 1}, {0, 4, 0, 0}, {256, 4, 1, 0}}};
+  ASSERT_TRUE((*target)->draw(**standard, {}, **texture, {q}, Blend::Off).ok());
+  EXPECT_EQ((*target)->read_pixels().rgba, ramp().rgba);
 }
 
 // Drawn 1:1, the 8888 ramp keeps all 256 levels; the 4444 one shows 16, each a multiple of 17.
@@ -112,13 +143,7 @@ TEST_F(TextureTest, ListedFramesLoadAs8888AndTheRestAs4444) {
   EXPECT_EQ((*r)->frame_path("nothing"), std::nullopt);
 
   auto root = std::make_shared<Node>("Node");
-  for (const char* name : {"figure", "icon"}) {
-    auto img = std::make_shared<GUIImage>(name);
-    img->set_frame(name);
-    img->set_size({256, 4});
-    img->set_anchor({0, 0});
-    root->add_child(img);
-  }
+  for (const char* name : {"figure", "icon"}) root->add_child(testing::image_node(name, {0, 0}, {256, 4}));
   ASSERT_TRUE((*r)->draw(*root).ok());
   EXPECT_EQ((*r)->stats().texture_bytes_8888, 256u * 4 * 4);
   EXPECT_EQ((*r)->stats().texture_bytes_4444, 256u * 4 * 2);
