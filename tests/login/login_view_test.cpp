@@ -8,7 +8,24 @@
 namespace court::login {
 namespace {
 
-class LoginViewTest : public testing::LoginFixture {};
+class LoginViewTest : public testing::LoginFixture {
+ protected:
+  // Registers an account, changes its row while no client runs (`change` is an SQL
+  // assignment, such as "verified = 1"), then types its login in a fresh client.
+  void returning_account(const std::string& name, const std::string& pwd, const std::string& change) {
+    register_through_form(name, pwd);
+    stop_client();
+    {
+      auto store = localservice::ServiceStore::open((dir_ / "service.sqlite").string(), 0);
+      ASSERT_TRUE(store.ok());
+      ASSERT_TRUE((*store)->db()->exec("UPDATE accounts SET " + change + " WHERE name = ?", {name}).ok());
+    }
+    start_client();
+    finish_update();
+    tap({"node_not_login", "btn_user_login"});
+    type_login(name, pwd);
+  }
+};
 
 TEST_F(LoginViewTest, QuickLoginShowsTheChosenZoneAndKeepsTheDevice) {
   start_client();
@@ -262,17 +279,7 @@ TEST_F(LoginViewTest, TheZoneStripFollowsTheChosenZoneRecord) {
 }
 
 TEST_F(LoginViewTest, TheStripShowsTheLastZoneEnteredBeforeTheGroupIsShown) {
-  register_through_form("returning_1", "returning-1");
-  stop_client();
-  {
-    auto store = localservice::ServiceStore::open((dir_ / "service.sqlite").string(), 0);
-    ASSERT_TRUE(store.ok());
-    ASSERT_TRUE((*store)->db()->exec("UPDATE accounts SET last_zone = 3 WHERE name = ?", {"returning_1"}).ok());
-  }
-  start_client();
-  finish_update();
-  tap({"node_not_login", "btn_user_login"});
-  type_login("returning_1", "returning-1");
+  returning_account("returning_1", "returning-1", "last_zone = 3");
   tap({"node_acct_login", "btn_acct_login"});
   // Catch the first tick on which node_login shows: the strip is filled by then.
   auto* strip_group = node({"node_login"});
@@ -284,17 +291,7 @@ TEST_F(LoginViewTest, TheStripShowsTheLastZoneEnteredBeforeTheGroupIsShown) {
 }
 
 TEST_F(LoginViewTest, TheRealNameButtonHidesForAVerifiedAccount) {
-  register_through_form("verified_1", "verified-1");
-  stop_client();
-  {
-    auto store = localservice::ServiceStore::open((dir_ / "service.sqlite").string(), 0);
-    ASSERT_TRUE(store.ok());
-    ASSERT_TRUE((*store)->db()->exec("UPDATE accounts SET verified = 1 WHERE name = ?", {"verified_1"}).ok());
-  }
-  start_client();
-  finish_update();
-  tap({"node_not_login", "btn_user_login"});
-  type_login("verified_1", "verified-1");
+  returning_account("verified_1", "verified-1", "verified = 1");
   tap_and_wait({"node_acct_login", "btn_acct_login"});
   ASSERT_EQ(view_->state(), LoginState::login);
   EXPECT_FALSE(node({"node_login", "right_top_node", "btn_identity_cfm"})->visible());
