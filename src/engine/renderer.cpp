@@ -317,9 +317,11 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
       break;
     }
     case NodeKind::GUICheckBox: {
+      // The box by state (disabled, else ticked, else plain), then the tick when ticked.
       const auto* c = node.as<GUICheckBox>();
-      picture(c->frames().box, nullptr);
-      if (c->ticked()) picture(c->frames().tick, nullptr);
+      const GUICheckBox::Frames& f = c->frames();
+      picture(pass.greyed ? f.box_disabled : c->ticked() ? f.box_ticked : f.box, nullptr);
+      if (c->ticked()) picture(pass.greyed ? f.tick_disabled : f.tick, nullptr);
       break;
     }
     case NodeKind::GUILoadingBar: {

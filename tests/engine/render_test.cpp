@@ -230,8 +230,15 @@ TEST_F(RenderTest, ScaleAndRotationTurnAboutTheAnchor) {
 
 TEST_F(RenderTest, WidgetsDrawTheirState) {
   frame("bar_fill", 10, 4, [](int, int) { return kGreen; });
+  // Box frames: plain blue, ticked green, disabled grey; ticks: a white or a red centre.
   frame("box", 8, 8, [](int, int) { return kBlue; });
-  frame("tick", 8, 8, [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 6 ? kWhite : kBlue; });
+  frame("box_on", 8, 8, [](int, int) { return kGreen; });
+  frame("box_off", 8, 8, [](int, int) { return RGB{68, 68, 68}; });
+  auto tick = [](RGB centre) {
+    return [centre](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 6 ? centre : kBlue; };
+  };
+  frame("tick", 8, 8, tick(kWhite));
+  frame("tick_off", 8, 8, tick(kRed));
   frame("long", 4, 4, [](int, int) { return kRed; });
 
   auto root = std::make_shared<Node>("Node");
@@ -244,7 +251,7 @@ TEST_F(RenderTest, WidgetsDrawTheirState) {
   root->add_child(bar);
 
   auto box = std::make_shared<GUICheckBox>("ck");
-  box->set_frames({"box", "box", "box", "tick", "tick"});
+  box->set_frames({"box", "box_on", "box_off", "tick", "tick_off"});
   box->set_position({130, 10});
   box->set_anchor({0, 0});
   box->set_size({40, 40});
@@ -269,7 +276,17 @@ TEST_F(RenderTest, WidgetsDrawTheirState) {
   box->tap();
   Image ticked = draw(*root);
   EXPECT_EQ(at(ticked, 150, 30), kWhite);
-  EXPECT_EQ(at(ticked, 133, 47), kBlue);
+  EXPECT_EQ(at(ticked, 133, 47), kBlue) << "the tick frame's own edge";
+
+  // Without its tick frame the ticked box shows; disabled, the disabled frames do.
+  box->set_frames({"box", "box_on", "box_off", "", "tick_off"});
+  EXPECT_EQ(at(draw(*root), 133, 47), kGreen);
+  box->set_frames({"box", "box_on", "box_off", "tick", "tick_off"});
+  box->set_enabled(false);
+  Image disabled = draw(*root);
+  EXPECT_EQ(at(disabled, 150, 30), kRed);
+  box->set_ticked(false);
+  EXPECT_EQ(at(draw(*root), 150, 30), (RGB{68, 68, 68}));
 }
 
 TEST_F(RenderTest, FrameWithoutPictureIsAPlaceholderOfItsBox) {
