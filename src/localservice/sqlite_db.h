@@ -77,9 +77,13 @@ class SqlTransaction {
     if (status_.ok() && !done_) db_.rollback();
   }
   const Status& started() const { return status_; }
+  // A commit that fails (another connection still reading: SQLITE_BUSY) leaves SQLite's
+  // transaction open; it is rolled back, or every later begin() would fail.
   Status commit() {
     done_ = true;
-    return db_.commit();
+    Status st = db_.commit();
+    if (!st.ok()) db_.rollback();
+    return st;
   }
 
  private:
