@@ -85,7 +85,6 @@ inline constexpr StrId kNoString = 0xffffffffu;
 struct NodeRecord {
   engine::NodeKind kind = engine::NodeKind::GUINode;
   int32_t parent = -1;  // index of an earlier record; -1 for the root
-  int32_t depth = 0;
   int line = 0;         // line in the layout file, for messages
   StrId name = kNoString;
   std::optional<int> tag;
@@ -135,7 +134,6 @@ class Layout {
   // The words a text or title record shows when built: its literal text, or the
   // text source's words for its key.
   std::string words(const NodeRecord& r) const;
-  const TextSource* texts() const { return texts_; }
 
   // Parses and validates layout text. `file` names it in messages; `module` is
   // its module path. Frames must be known to `frames`.

@@ -1,6 +1,7 @@
 // Reading a layout file: one node record per line, nesting by indentation.
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 #include "base/utf8.h"
@@ -132,6 +133,7 @@ class Parser {
 
   Status parse_line(std::vector<NodeRecord>& records, int& keys);
   Status set_prop(NodeRecord& r, const PropInfo& info, const Token& value, int& keys);
+  Status check_slice9(const NodeRecord& r, size_t at) const;
 
   Result<std::vector<double>> numbers(const Token& v, size_t min_n, size_t max_n) const;
   Result<double> number(const Token& v) const;
@@ -170,6 +172,9 @@ Status Parser::run(std::vector<NodeRecord>& records, std::vector<std::string>& s
     int line = 1;
     for (size_t i = 0; i < line_start; ++i) line += text_[i] == '\n';
     return Error("invalid UTF-8", {file_, line, utf8::column_of(text_.substr(line_start), *bad - line_start)});
+  }
+  if (text_.starts_with("\xEF\xBB\xBF")) {
+    return Error("byte-order mark at the start of the layout: save it as UTF-8 without one", {file_, 1, 1});
   }
   size_t start = 0;
   while (start < text_.size()) {
@@ -236,14 +241,11 @@ Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
 
   NodeRecord r;
   r.kind = *kind;
-  r.depth = depth;
   r.line = line_no_;
   r.name = intern(name_tok.text);
   bool dot_five = *kind != NodeKind::GUINode && *kind != NodeKind::GUIScrollView;
   r.anchor = dot_five ? engine::Vec2{0.5, 0.5} : engine::Vec2{0, 0};
   r.touchable = *kind == NodeKind::GUIButton || *kind == NodeKind::GUICheckBox || *kind == NodeKind::GUIScrollView;
-  r.bounce = false;
-  r.font_size = 0;
 
   if (depth == 0) {
     if (*kind != NodeKind::GUINode || name_tok.text != "Node") {
@@ -256,6 +258,7 @@ Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
   }
 
   std::vector<Prop> given;
+  size_t slice9_at = 0;  // where the 9-slice insets were given, for the frame check below
   for (size_t t = 2; t < toks.size(); ++t) {
     const Token& tok = toks[t];
     size_t eq = tok.text.find('=');
@@ -274,6 +277,7 @@ Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
     Token value{tok.text.substr(eq + 1), tok.offset + eq + 1, tok.quoted};
     if (value.quoted) value.text = value.text.substr(1, value.text.size() - 2), ++value.offset;
     if (value.text.empty() && !value.quoted) return err(value.offset, "missing value of '" + std::string(pname) + "'");
+    if (info->prop == Prop::slice9) slice9_at = value.offset;
     if (Status s = set_prop(r, *info, value, keys); !s) return s;
   }
   for (const Required& req : kRequired) {
@@ -290,6 +294,10 @@ Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
                                         std::string(name_tok.text) + " needs '" + std::string(pname) + "'");
       }
     }
+  }
+
+  if (r.slice9.enabled) {
+    if (Status s = check_slice9(r, slice9_at); !s) return s;
   }
 
   open_.resize(static_cast<size_t>(depth));
@@ -416,6 +424,24 @@ Status Parser::set_prop(NodeRecord& r, const PropInfo& info, const Token& v, int
         default: r.frame = *f; break;
       }
       return {};
+    }
+  }
+  return {};
+}
+
+// The insets cut the frame into nine pieces, so the left border and the centre
+// fit across it and the top border and the centre fit down it; for a button, in
+// both of its frames.
+Status Parser::check_slice9(const NodeRecord& r, size_t at) const {
+  const engine::Rect& in = r.slice9.insets;
+  for (StrId f : {r.frame, r.frame2}) {
+    if (f == kNoString) continue;
+    const engine::SpriteFrame* frame = frames_.find((*strings_)[f]);
+    if (!frame) continue;  // refused where it was named
+    if (in.x + in.width > frame->size.width || in.y + in.height > frame->size.height) {
+      char size[48];
+      std::snprintf(size, sizeof size, "%g x %g", frame->size.width, frame->size.height);
+      return err(at, "9-slice insets reach beyond frame '" + frame->name + "' (" + size + ")");
     }
   }
   return {};

@@ -5,9 +5,12 @@ namespace court::engine {
 
 Node* hit_test(Node& root, Vec2 canvas_point) {
   if (!root.visible()) return nullptr;
+  // A scroll area shows its content only inside its own box: what lies outside
+  // is not drawn and takes no taps.
+  bool children_shown = root.kind() != NodeKind::GUIScrollView || root.box_holds(canvas_point);
   // Later children draw over earlier ones and over the parent: try them first.
   const auto& kids = root.children();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+  for (auto it = kids.rbegin(); children_shown && it != kids.rend(); ++it) {
     if (Node* hit = hit_test(**it, canvas_point)) return hit;
   }
   if (root.touchable() && root.box_holds(canvas_point)) return &root;

@@ -9,7 +9,8 @@ namespace court::engine {
 // The node that takes a tap at a canvas point: among the visible nodes of the
 // tree, the topmost (a later sibling over an earlier one, a child over its
 // parent) whose box holds the point and which is touchable. Hidden subtrees take
-// nothing. nullptr when no node takes it.
+// nothing, nor does the content of a scroll area outside the area's box.
+// nullptr when no node takes it.
 Node* hit_test(Node& root, Vec2 canvas_point);
 
 // Hit-tests and taps the node found (its own reaction, then its handler).

@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "common/layout_check.h"
 #include "common/layout_fixture.h"
 
@@ -34,6 +38,34 @@ TEST(LayoutCheck, RecordedSizesAndKeys) {
                                          "size 100,40"),
                                HasSubstr("c.layout:6:1: error: key (test, c, 2) of keyed2 has no words in zh_tw")));
   EXPECT_DOUBLE_EQ(design_width_chars(l->records()[4]), 10);
+}
+
+// The complete example of docs/layout-format.md loads, numbers its keys as the
+// document says and records its design sizes.
+TEST(LayoutCheck, TheFormatDocumentsExampleHolds) {
+  std::ifstream in(COURT_SOURCE_DIR "/docs/layout-format.md");
+  std::stringstream doc;
+  doc << in.rdbuf();
+  std::smatch m;
+  const std::string text = doc.str();
+  ASSERT_TRUE(std::regex_search(text, m, std::regex("## Example\\s+```\\n([^`]*)```")));
+  const std::string example = m[1];
+  engine::SpriteFrameRegistry frames;
+  const std::regex frame_re("res/(\\w+)\\.png");
+  for (auto it = std::sregex_iterator(example.begin(), example.end(), frame_re); it != std::sregex_iterator(); ++it) {
+    frames.add((*it)[1], {100, 100});
+  }
+  auto l = Layout::parse(example, "cfm_box.layout", "res/ui/component/cfm_box", frames, nullptr);
+  ASSERT_TRUE(l.ok()) << l.error().format();
+  std::vector<std::pair<std::string, int>> keys;
+  for (const NodeRecord& r : l->records()) {
+    if (r.key) keys.emplace_back(l->str(r.name), r.key);
+  }
+  EXPECT_THAT(keys, ElementsAre(std::pair<std::string, int>{"txt_msg", 1}, std::pair<std::string, int>{"txt_tip", 2},
+                                std::pair<std::string, int>{"btn_ok", 3}));
+  testing::MapTexts words;
+  for (int k = 1; k <= 3; ++k) words.add("component", "cfm_box", k, "字");
+  EXPECT_THAT(check_layout(*l, {{"zh_cn", &words}, {"zh_tw", &words}}), ::testing::IsEmpty());
 }
 
 }  // namespace

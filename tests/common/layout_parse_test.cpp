@@ -68,6 +68,15 @@ TEST(LayoutParse, RefusesMalformedLayoutsAtTheirPosition) {
       {"utf8", "GUINode Node\n  GUIText t text=\"\xff\" font=20\n", 2, 19, "invalid UTF-8"},
       {"column in characters", "GUINode Node\n  GUIText t text=\"提示\" font=x\n", 2, 28, "expected an integer"},
       {"button title", "GUINode Node\n  " + kBtn + " title=ok\n", 2, 115, "expected @"},
+      {"bom", "\xEF\xBB\xBFGUINode Node\n", 1, 1, "byte-order mark"},
+      {"slice9 too wide", "GUINode Node\n  GUIImage i frame=res/arrow.png slice9=10,10,31,10\n", 2, 41,
+       "9-slice insets reach beyond frame 'arrow' (40 x 60)"},
+      {"slice9 before its frame", "GUINode Node\n  GUIImage i slice9=1,50,1,11 frame=res/arrow.png\n", 2, 21,
+       "reach beyond frame 'arrow'"},
+      {"slice9 of the pressed frame",
+       "GUINode Node\n  GUIButton b normal=res/btn_1_up.png pressed=res/arrow.png title_font=2 title_color=1,1,1 "
+       "slice9=10,10,35,10\n",
+       2, 99, "reach beyond frame 'arrow'"},
   };
   engine::SpriteFrameRegistry frames = testing::fixture_frames();
   for (const BadCase& c : cases) {

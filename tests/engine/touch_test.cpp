@@ -85,5 +85,15 @@ TEST_F(TouchTest, HandlerMayRemoveItsOwnTree) {
   EXPECT_TRUE(scene_.root().children().empty());
 }
 
+TEST(Touch, ScrollAreaContentTakesTapsOnlyInsideTheArea) {
+  auto root = std::make_shared<Node>("Node");
+  Node& behind = add<GUIButton>(*root, "btn_behind", {200, 215}, {150, 20});
+  Node& area = add<GUIScrollView>(*root, "sv_list", {100, 100}, {200, 100});  // 100..300 x 100..200
+  Node& entry = add<GUIButton>(area, "btn_entry", {100, 100}, {150, 60});     // 125..275 x 170..230
+  EXPECT_EQ(hit_test(*root, {200, 180}), &entry);
+  EXPECT_EQ(hit_test(*root, {200, 215}), &behind) << "the entry's part outside the area is not shown";
+  EXPECT_EQ(hit_test(*root, {200, 150}), &area);
+}
+
 }  // namespace
 }  // namespace court::engine
