@@ -140,9 +140,15 @@ TEST_F(RenderTest, FlippingMirrorsThePictureInPlace) {
     auto root = std::make_shared<Node>("Node");
     auto img = testing::image_node("halves", {100, 60}, {20, 10}, {0.5, 0.5});
     img->set_flipped(c.fx, c.fy);
+    // A child left of the box, x 80..85, y 55..60: flipping does not move it.
+    frame("white", 4, 4, [](int, int) { return kWhite; });
+    img->add_child(testing::image_node("white", {-10, 0}, {5, 5}));
     root->add_child(img);
     Image out = draw(*root);
     SCOPED_TRACE(std::to_string(c.fx) + std::to_string(c.fy));
+    EXPECT_EQ(at(out, 82, 57), kWhite);
+    EXPECT_EQ(at(out, 117, 57), (RGB{0, 0, 0}));
+    EXPECT_EQ(at(out, 82, 62), (RGB{0, 0, 0}));
     // Box x 90..110, y 55..65, whatever the flip.
     EXPECT_EQ(at(out, 92, 63), c.left_top);
     EXPECT_EQ(at(out, 92, 56), c.left_bottom);
@@ -389,6 +395,20 @@ TEST_F(RenderTest, TextsBreakOnlyWhereTheyHaveBreaksOrWrapInTheirArea) {
       EXPECT_GT(ink.x1, 160) << "line " << line;
     }
     EXPECT_LT(ink_in_rows(out, 12, 28).x1, 0) << "a fourth line is empty";
+  }
+  {
+    // Alignment lines up the lines of an auto-sized text: right-aligned, the short
+    // second line ends where the long first one does, at the box's right edge (90).
+    auto root = std::make_shared<Node>("Node");
+    auto t = text_at("一二三四\n五", {10, 20}, {0, 0});
+    t->set_alignment(HAlign::right, VAlign::top);
+    root->add_child(t);
+    Image out = draw(*root);
+    Ink top = ink_in_rows(out, 42, 58), bottom = ink_in_rows(out, 22, 38);
+    EXPECT_GT(bottom.x0, 68);
+    EXPECT_GT(bottom.x1, 80);
+    EXPECT_LE(bottom.x1, 90);
+    EXPECT_NEAR(bottom.x1, top.x1, 3);
   }
   {
     // Latin glyphs wider than the design rule's half size: anchored at the right, the
