@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/layout.h"
+#include "engine/node_print.h"
 #include "i18n/layout_texts.h"
 #include "i18n/string_table.h"
 
@@ -78,6 +79,11 @@ TEST(LayoutTexts, BuildsAModuleInEitherRegion) {
   // Literal texts are the same in every region.
   EXPECT_EQ(cn->find_path_as<engine::GUIText>({"node_a", "txt_sample"})->text(),
             tw->find_path_as<engine::GUIText>({"node_a", "txt_sample"})->text());
+  // A layout without keys builds the same in every region.
+  auto plain_cn = build_module(kFixtures, "res/ui/test/placement", Region::zh_cn);
+  auto plain_tw = build_module(kFixtures, "res/ui/test/placement", Region::zh_tw);
+  ASSERT_TRUE(plain_cn.ok() && plain_tw.ok());
+  EXPECT_EQ(engine::print_tree(*plain_cn->root), engine::print_tree(*plain_tw->root));
   auto missing = build_module(kFixtures, "res/ui/test/none", Region::zh_cn);
   ASSERT_FALSE(missing.ok());
   EXPECT_THAT(missing.error().message, HasSubstr("unknown layout module 'res/ui/test/none'"));
