@@ -75,6 +75,25 @@ TEST_F(LoginViewTest, EveryStateShowsOneGroupWithTheTipsAndTheRepairButton) {
   expect_state(LoginState::login);
 }
 
+TEST_F(LoginViewTest, AnEditBoxLiesOverEachInputFrameAndThePasswordsMask) {
+  start_client();
+  struct Field {
+    const char* group;
+    const char* frame;
+    bool masked;
+  };
+  for (const Field& f : {Field{"node_acct_login", "img_acct_login_name_bg", false},
+                         Field{"node_acct_login", "img_acct_login_psw_bg", true},
+                         Field{"node_acct_reg", "img_reg_acct_name_bg", false},
+                         Field{"node_acct_reg", "img_reg_acct_psw_bg", true}}) {
+    engine::GUIEditBox* box = edit(f.group, f.frame);
+    ASSERT_NE(box, nullptr) << f.frame;
+    EXPECT_EQ(box->world_box(), node({f.group, f.frame})->world_box()) << f.frame;
+    EXPECT_TRUE(box->touchable()) << f.frame;
+    EXPECT_EQ(box->masked(), f.masked) << f.frame;
+  }
+}
+
 TEST_F(LoginViewTest, AQuickLoginSecretTheServiceForgotIsDroppedForANewOne) {
   start_client();
   finish_update();
