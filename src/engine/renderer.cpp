@@ -14,8 +14,8 @@ namespace {
 
 // A piece of a picture: a box in the node's own space and the part of the picture on it.
 struct Piece {
-  double x0, y0, x1, y1;  // own space, y up
-  double u0, v0, u1, v1;  // picture, v from the top
+  double x0, y0, x1, y1;  // own space, y up: (x0, y0) bottom-left
+  double u0, v0, u1, v1;  // picture, v from the top: (u0, v0) at (x0, y0), so v0 > v1
 };
 
 // 9-slice cut: corners keep their pixels, borders stretch one way, the centre both.
@@ -33,8 +33,7 @@ std::vector<Piece> slice_pieces(Size box, Size pic, const Rect& in) {
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       if (xs[col + 1] <= xs[col] || ys[row] <= ys[row + 1]) continue;
-      out.push_back({xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row + 1] , us[col + 1], vs[row]});
-      // v0 is the piece's bottom edge in the picture, v1 its top edge.
+      out.push_back({xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row + 1], us[col + 1], vs[row]});
     }
   return out;
 }
@@ -237,7 +236,7 @@ void Renderer::draw_picture(const Node& node, const Affine& m, const Pass& pass,
   UniformValues uniforms;
   if (pass.greyed) {
     if (programs_) program = programs_->find(kGrayProgram);
-    uniforms["gray_val"] = {1.0f};
+    uniforms["gray_val"] = {kGrayValue};
   } else if (!node.program().empty()) {
     if (programs_) program = programs_->find(node.program());
     uniforms = node.program_uniforms();

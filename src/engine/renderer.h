@@ -63,7 +63,7 @@ class Renderer {
 
   // The picture of a frame as the renderer would load it, with the format the options
   // choose; nullopt for a frame without a PNG. Frames from untrusted names never
-  // reach the file system: only [A-Za-z0-9_] names are looked up.
+  // reach the file system: only [A-Za-z0-9_-] names are looked up.
   std::optional<std::string> frame_path(std::string_view flat_name) const;
   PixelFormat format_of(std::string_view flat_name) const;
 
