@@ -29,10 +29,6 @@ class ServiceStore {
   // Opens the database file, creating the schema and the seeded zones on first use.
   static Result<std::unique_ptr<ServiceStore>> open(const std::string& path, int busy_timeout_ms);
 
-  // Closes the file; every later call fails with an Error.
-  void close() { db_.reset(); }
-  bool is_open() const { return db_ != nullptr; }
-
   Result<std::optional<AccountRow>> account_by_name(std::string_view name);
   Result<std::optional<AccountRow>> account_by_id(int64_t id);
   // nullopt: the name is taken.

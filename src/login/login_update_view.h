@@ -10,9 +10,6 @@
 
 namespace court::login {
 
-// Width of the bar's fill at 100 percent.
-inline constexpr double kUpdateBarWidth = 696;
-
 class LoginUpdateView final : public common::View {
  public:
   // `first` is what the screen shows before it is seen (the built sample values
