@@ -292,8 +292,9 @@ class GUICheckBox : public Node {
   bool ticked_ = false;
 };
 
-// A scroll area: its box shows a window onto an inner content area, which holds
-// the scroll view's children.
+// A scroll area: its box is a window onto content of the inner size. Its children
+// lie in its own space (origin at its box's bottom-left corner, like any node's)
+// and show, and take taps, only inside its box.
 class GUIScrollView : public Node {
  public:
   static constexpr NodeKind kKind = NodeKind::GUIScrollView;

@@ -8,12 +8,16 @@ namespace court::engine {
 
 namespace {
 
+// Rounded to 0.01 without trailing zeros ("1283", "658.5", "-145.25").
 std::string num(double v) {
   double r = std::round(v * 100) / 100;
   if (r == 0) r = 0;  // no "-0"
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", r);
-  return buf;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2f", r);
+  std::string out = buf;
+  out.erase(out.find_last_not_of('0') + 1);
+  if (out.back() == '.') out.pop_back();
+  return out;
 }
 
 void print_node(const Node& n, int depth, std::string& out) {

@@ -106,11 +106,13 @@ TEST(Widgets, CheckBoxToggleBarClampAndPrint) {
   txt->set_text("提示");
   txt->set_position({100, 50});
   root->add_child(txt);
+  root->add_child(std::make_shared<Node>("far")).set_position({10000.25, -145.5});
   root->add_child(std::make_shared<Node>("hid")).set_visible(false);
   EXPECT_EQ(print_tree(*root),
             "GUINode Node (0, 0, 0, 0)\n"
             "  GUICheckBox ck_box [touch] (0, 0, 0, 0) box= tick=\n"
             "  GUIText txt (76, 38, 48, 24) text=\"提示\" font=24\n"
+            "  GUINode far (10000.25, -145.5, 0, 0)\n"
             "  GUINode hid [hidden] (0, 0, 0, 0)\n");
 }
 
