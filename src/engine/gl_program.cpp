@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace court::engine {
@@ -50,6 +51,7 @@ std::string info_log(GLuint object, void (*get_iv)(GLuint, GLenum, GLint*),
   std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
   get_log(object, length, nullptr, log.data());
   log.resize(std::char_traits<char>::length(log.c_str()));
+  while (!log.empty() && std::isspace(static_cast<unsigned char>(log.back()))) log.pop_back();
   return log;
 }
 
