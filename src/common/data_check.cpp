@@ -47,9 +47,11 @@ void compare_variant(const ConfigTable& def, const ConfigTable& var, std::vector
   const std::string& vpath = var.path();
   const std::string against = " (default " + def.path() + ")";
   if (var.kind() != def.kind()) {
-    errors.push_back(at_file(vpath, "variant is a " + std::string(table_kind_name(var.kind())) +
-                                        " table, the default a " +
-                                        std::string(table_kind_name(def.kind())) + " table" + against));
+    auto a_kind = [](TableKind k) {
+      return std::string(k == TableKind::empty ? "an " : "a ") + std::string(table_kind_name(k)) + " table";
+    };
+    errors.push_back(at_file(vpath, "variant is " + a_kind(var.kind()) + ", the default " + a_kind(def.kind()) +
+                                        against));
   }
   if (describe_fields(var) != describe_fields(def)) {
     errors.push_back(at_file(vpath, "column list " + describe_fields(var) + " differs from " +

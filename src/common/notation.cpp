@@ -385,7 +385,8 @@ std::string ProgressText::render(std::string_view counter) const {
   return out;
 }
 
-Result<ProgressText> read_progress_text(std::string_view text) {
+Result<std::optional<ProgressText>> read_progress_text(std::string_view text) {
+  if (text.empty()) return std::optional<ProgressText>();
   size_t found = std::string_view::npos;
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] == '%' && (text[i + 1] == 'd' || text[i + 1] == 's')) {
@@ -420,7 +421,7 @@ Result<ProgressText> read_progress_text(std::string_view text) {
   out.after = std::string(text.substr(found + 2));
   out.placeholder = text[found + 1];
   out.target = target;
-  return out;
+  return std::optional<ProgressText>(std::move(out));
 }
 
 Result<std::optional<Decimal>> read_number_string(std::string_view text) {

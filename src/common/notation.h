@@ -152,7 +152,8 @@ struct ProgressText {
   std::string render(int64_t counter) const;
   std::string render(std::string_view counter) const;
 };
-Result<ProgressText> read_progress_text(std::string_view text);
+// The empty string (no text) reads as nullopt.
+Result<std::optional<ProgressText>> read_progress_text(std::string_view text);
 
 // Number string: one integer or decimal ("5", "0.86", "14.99").
 Result<std::optional<Decimal>> read_number_string(std::string_view text);

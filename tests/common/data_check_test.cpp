@@ -58,7 +58,7 @@ TEST(DataCheck, VariantKindAndRowCount) {
   std::vector<Error> errors;
   compare_variant(*def, *var, errors);
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0].message, "variant is a empty table, the default a keyed table (default d/t.tsv)");
+  EXPECT_EQ(errors[0].message, "variant is an empty table, the default a keyed table (default d/t.tsv)");
   EXPECT_EQ(errors[1].message, "variant has 0 rows, the default 2 (default d/t.tsv)");
 }
 

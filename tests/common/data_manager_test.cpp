@@ -2,6 +2,10 @@
 #include "common/data_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace court::common {
 namespace {
@@ -21,6 +25,31 @@ TEST(DataManager, ChoosesTheVariantOnlyInZhTw) {
   auto tw_list = tw.get("list_table");
   ASSERT_TRUE(tw_list.ok());
   EXPECT_EQ((*tw_list)->path(), kData + "/list_table.tsv");
+}
+
+// The variants are learned from the folder's listing once: a file that appears
+// later changes nothing for this loader.
+TEST(DataManager, LearnsTheListingOnce) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("court_listing_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto write = [](const fs::path& p, const char* text) { std::ofstream(p) << text; };
+  write(dir / "a.tsv", "id:int\n1\n");
+  write(dir / "b.tsv", "id:int\n2\n");
+  DataManager tw(dir.string(), Region::zh_tw);
+  ASSERT_TRUE(tw.get("a").ok());
+  fs::create_directories(dir / "zh_tw");
+  write(dir / "zh_tw" / "b.tsv", "id:int\n3\n");
+  write(dir / "c.tsv", "id:int\n4\n");
+  auto b = tw.get("b");
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ((*b)->path(), (dir / "b.tsv").string());
+  EXPECT_FALSE(tw.get("c").ok());
+  // A new loader sees the new listing.
+  DataManager later(dir.string(), Region::zh_tw);
+  EXPECT_EQ((*later.get("b"))->path(), (dir / "zh_tw" / "b.tsv").string());
+  fs::remove_all(dir);
 }
 
 TEST(DataManager, LoadsOnceAndSharesTheCopy) {
@@ -50,6 +79,8 @@ TEST(DataManager, FixtureTablesLoadAsWritten) {
   auto empty = data.get("empty_rows");
   ASSERT_TRUE(empty.ok());
   EXPECT_EQ((*empty)->kind(), TableKind::empty);
+  EXPECT_EQ((*empty)->find(0), nullptr);
+  EXPECT_TRUE((*empty)->rows().empty());
   auto zero = data.get("zero_bytes");
   ASSERT_TRUE(zero.ok());
   EXPECT_TRUE((*zero)->fields().empty());

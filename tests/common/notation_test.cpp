@@ -43,6 +43,9 @@ TEST(NotationReader, ReadsTheGrammarWithoutConvertingKinds) {
       {"{\"种植产出\",\"win_CourtyardUIView\"},{\"随机商城\",\"win_ShopView_5_1\"}",
        "{t<种植产出>,t<win_CourtyardUIView>},{t<随机商城>,t<win_ShopView_5_1>}"},
       {"\"a, {b}\",\"\"", "t<a, {b}>,t<>"},
+      // A quoted text runs to the next double quote: a backslash escapes nothing.
+      {"{\"a\\\",1}", "{t<a\\>,i1}"},
+      {"\"第一行\n第二行\"", "t<第一行\n第二行>"},
       {"{2000,\"小主，{faceanim,/a22}好看\",\"再来{newline}一次\"}",
        "{i2000,t<小主，{faceanim,/a22}好看>,t<再来{newline}一次>}"},
   };
@@ -225,19 +228,20 @@ TEST(WhereToGet, LabelAndWindowIdPerButton) {
 }
 
 TEST(ProgressText, SubstitutesTheCounterLiterally) {
-  auto lev = read_progress_text("等级达到%d/15");
-  ASSERT_TRUE(lev.ok());
+  EXPECT_FALSE(read_progress_text("")->has_value());
+  auto lev = *read_progress_text("等级达到%d/15");
+  ASSERT_TRUE(lev.has_value());
   EXPECT_EQ(lev->target, 15);
   EXPECT_EQ(lev->placeholder, 'd');
   EXPECT_EQ(lev->render(3), "等级达到3/15");
 
-  auto daily = read_progress_text("每日登录游戏(%s/1)");
-  ASSERT_TRUE(daily.ok());
+  auto daily = *read_progress_text("每日登录游戏(%s/1)");
+  ASSERT_TRUE(daily.has_value());
   EXPECT_EQ(daily->render(0), "每日登录游戏(0/1)");
 
   // Percent signs elsewhere are text, and a counter text is never interpreted.
-  auto pct = read_progress_text("提升10%属性\n(%s/10)");
-  ASSERT_TRUE(pct.ok());
+  auto pct = *read_progress_text("提升10%属性\n(%s/10)");
+  ASSERT_TRUE(pct.has_value());
   EXPECT_EQ(pct->render("%n%s"), "提升10%属性\n(%n%s/10)");
 
   for (const char* bad : {"没有占位", "%s/%d/3", "%d", "(%s/)", "%s 10"}) {
