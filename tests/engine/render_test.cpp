@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "engine/gl_test_context.h"
@@ -317,6 +318,29 @@ TEST_F(RenderTest, FrameWithoutPictureIsAPlaceholderOfItsBox) {
   auto other = std::make_shared<Node>("Node");
   other->add_child(testing::image_node("btn_1_up", {20, 20}, {160, 80}));
   EXPECT_NE(at(draw(*other), 24, 96), fill);
+}
+
+// A damaged picture is reported with its path and drawn as the placeholder it would be
+// without one; the rest of the tree still draws.
+TEST_F(RenderTest, DamagedPictureIsReportedAndDrawnAsAPlaceholder) {
+  std::ofstream(dir_ / "broken.png") << "not a picture";
+  frame("red", 4, 4, [](int, int) { return kRed; });
+  auto root = std::make_shared<Node>("Node");
+  root->add_child(testing::image_node("broken", {20, 20}, {100, 50}));
+  root->add_child(testing::image_node("red", {150, 20}, {20, 20}));
+  RenderOptions options;
+  options.width = kW;
+  options.height = kH;
+  options.sprite_dirs = {dir_.string()};
+  auto r = Renderer::create(options);
+  ASSERT_TRUE(r.ok()) << r.error().format();
+  Status s = (*r)->draw(*root);
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.error().message.find((dir_ / "broken.png").string()), std::string::npos) << s.error().message;
+  EXPECT_EQ((*r)->stats().placeholders, 1);
+  Image out = (*r)->read_pixels();
+  EXPECT_NE(at(out, 60, 45), (RGB{31, 31, 36})) << "the placeholder's fill, not the background";
+  EXPECT_EQ(at(out, 160, 30), kRed);
 }
 
 TEST_F(RenderTest, TextsDrawInkInsideTheirBoxInTheirColour) {
