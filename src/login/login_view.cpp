@@ -1,6 +1,7 @@
 // The login scene's view: state machine, forms, zone strip, side column, update host.
 #include "login/login_view.h"
 
+#include "component/auto_screen.h"
 #include "engine/scene.h"
 #include "login/login_texts.h"
 #include "service/account_rules.h"
@@ -89,6 +90,7 @@ Result<Node*> LoginView::build(engine::Scene& scene) {
 
   *alive_ = true;
   Node& added = scene.add(scene_root);
+  fit_to_screen(scene.screen());
   show_state(LoginState::update);
   deps_.updater.start([this](const platform::UpdateProgress& p) { on_update(p); });
   update_text_->set_text(std::string(update_stage_text(deps_.region, deps_.updater.progress().stage)));
@@ -133,6 +135,17 @@ Status LoginView::find_controls() {
   reg_form_.name = lay_edit_box(*reg_name_bg, false, service::kNameMax);
   reg_form_.password = lay_edit_box(*reg_psw_bg, true, service::kPasswordMax);
   return Status::success();
+}
+
+void LoginView::fit_to_screen(engine::Size screen) {
+  component::AutoScreen::adapt(*tree_.root, screen);
+  // The repair button is no corner group, but it stands in the top-right corner above
+  // the side column: it moves with right_top_node so that it stays there.
+  Node* side = tree_.find_path({"node_login", "right_top_node"});
+  Node* rescue = tree_.find_path({"auto_rescue_btn"});
+  if (!side || !rescue) return;
+  const engine::Vec2 at = rescue->position();
+  rescue->set_position({at.x + side->position().x, at.y + side->position().y});
 }
 
 void LoginView::bind() {

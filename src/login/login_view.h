@@ -91,6 +91,9 @@ class LoginView final : public common::View {
 
   Status find_controls();
   void bind();
+  // Moves the corner group right_top_node (and the repair button with it) to the
+  // screen's top-right corner.
+  void fit_to_screen(engine::Size screen);
   void show_state(LoginState state);
   void on_update(const platform::UpdateProgress& progress);
   void fill_zone_strip();

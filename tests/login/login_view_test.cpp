@@ -94,6 +94,19 @@ TEST_F(LoginViewTest, AnEditBoxLiesOverEachInputFrameAndThePasswordsMask) {
   }
 }
 
+TEST_F(LoginViewTest, OnAWideScreenTheSideColumnAndTheRepairButtonKeepToTheRightEdge) {
+  scene_.set_screen({1624, 750});
+  start_client();
+  const double edge = 1334 + (1624 - 1334) / 2.0;  // the visible right edge in canvas pixels
+  const engine::Rect rescue = node({"auto_rescue_btn"})->world_box();
+  const engine::Rect centre = node({"node_login", "right_top_node", "btn_user_center"})->world_box();
+  EXPECT_DOUBLE_EQ(edge - (centre.x + centre.width), 1334 - (1219 + 110)) << "the designed gap to the edge";
+  EXPECT_DOUBLE_EQ(rescue.x, centre.x) << "the repair button stays above the column";
+  EXPECT_DOUBLE_EQ(rescue.y, 630);
+  EXPECT_DOUBLE_EQ(node({"node_not_login", "btn_quick_login"})->world_box().x, 532) << "the middle stays";
+  tap({"auto_rescue_btn"});
+}
+
 TEST_F(LoginViewTest, AQuickLoginSecretTheServiceForgotIsDroppedForANewOne) {
   start_client();
   finish_update();
