@@ -36,10 +36,10 @@ class Font {
   // real glyphs would pass `width` pixels (a character wider than the box keeps a line).
   std::vector<std::string> wrap(std::string_view text, int px, double width);
 
-  // Draws `lines` in white with coverage in alpha into `target` (blending over what is
-  // there), inside the box (x, y from the top-left, width, height) in `target` pixels:
-  // one line every `px` pixels, each line aligned by `h`, the block by `v`. Glyphs
-  // outside the box are cut.
+  // Draws `lines` in `colour` (white unless given) with coverage in alpha into `target`
+  // (blending over what is there), inside the box (x, y from the top-left, width,
+  // height) in `target` pixels: one line every `px` pixels, each line aligned by `h`,
+  // the block by `v`. Glyphs outside the box are cut.
   void draw_lines(Image& target, const Rect& box, const std::vector<std::string>& lines, int px, HAlign h,
                   VAlign v, Color3 colour = {});
 
