@@ -68,8 +68,10 @@ int cmd_layout(const Argv& argv) {
       return 1;
     }
     for (const Error& e : stats.problems) std::fprintf(stderr, "warning: %s\n", e.format().c_str());
-    std::printf("wrote %s (%d x %d, %d nodes, %d placeholder frames)\n", png->c_str(), width, height,
-                stats.nodes_drawn, stats.placeholders);
+    std::printf("wrote %s (%d x %d, %d nodes, %d placeholder frames; frame textures: %zu bytes RGBA8888, "
+                "%zu bytes RGBA4444)\n",
+                png->c_str(), width, height, stats.nodes_drawn, stats.placeholders, stats.texture_bytes_8888,
+                stats.texture_bytes_4444);
     return 0;
   }
   std::fputs(engine::print_tree(*built->root).c_str(), stdout);
