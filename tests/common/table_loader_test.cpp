@@ -100,6 +100,11 @@ TEST(TableLoader, PoolHoldsRepeatedStringsOnceInFirstUse) {
   EXPECT_EQ(t.pool_position(*t.row(1), 0), 0u);  // integers are never pooled
   // Equal cells share one copy.
   EXPECT_EQ(t.row(1)->str_at(2).data(), t.row(4)->str_at(1).data());
+  // A pooled empty string reads as "", a pooled number string as a string.
+  EXPECT_EQ(*t.row(1)->get_str("a"), "");
+  EXPECT_EQ(*t.row(2)->get_str("b"), "5");
+  EXPECT_EQ(*t.row(3)->get_str("a"), "5");
+  EXPECT_FALSE(t.row(2)->get_int("b").ok());
 }
 
 TEST(TableLoader, EscapesAndLiteralQuotes) {
