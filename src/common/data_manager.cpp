@@ -402,10 +402,13 @@ class Interner {
  private:
   static constexpr uint8_t kEmpty = 0x80;  // tags are 0..127
 
-  // An empty table of `cap` slots: control bytes, then the ids.
+  // An empty table of `cap` slots: ids, then the control bytes. The table is
+  // scratch for one load, so it comes from the heap, whose freed memory the next
+  // load reuses, rather than from freshly mapped pages (populating those took a
+  // tenth of a large table's load).
   void allocate(size_t cap) {
-    block_ = detail::Block(cap * (1 + sizeof(uint32_t)));
-    place(block_.data(), cap);
+    block_.reset(new char[cap * (1 + sizeof(uint32_t))]);  // no zero fill: place() sets the control bytes
+    place(block_.get(), cap);
   }
   void place(char* room, size_t cap) {
     ids_ = reinterpret_cast<uint32_t*>(room);
@@ -415,7 +418,7 @@ class Interner {
   }
 
   void grow() {
-    detail::Block old_block = std::move(block_);
+    std::unique_ptr<char[]> old_block = std::move(block_);
     const uint8_t* old_control = control_;
     const uint32_t* old_ids = ids_;
     const size_t old_cap = mask_ + 1;
@@ -431,7 +434,7 @@ class Interner {
   }
 
   std::vector<Interned>& strings_;
-  detail::Block block_;
+  std::unique_ptr<char[]> block_;
   uint8_t* control_ = nullptr;
   uint32_t* ids_ = nullptr;
   size_t mask_ = 0;
