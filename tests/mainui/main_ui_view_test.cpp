@@ -123,6 +123,27 @@ TEST_F(MainUITest, LevelTwoFliesTheFashionIconToItsButtonAndThenShowsIt) {
   EXPECT_TRUE(noted("tap btn_fashion: opened FashionView()"));
 }
 
+TEST_F(MainUITest, AFeatureOpenedDuringAFlightWaitsItsTurnAndItsButtonWaitsWithIt) {
+  open();
+  Node* fashion = at({"node_right_bottom", "node_btn_bottom", "btn_fashion"});
+  Node* hero = at({"node_right_bottom", "node_btn_bottom", "btn_hero"});
+  role_.set_level(2);
+  run_for(200);
+  role_.complete_guide(40);  // heroes open while the fashion icon is on its way
+  ASSERT_TRUE(view_->flight().has_value());
+  EXPECT_EQ(view_->flight()->feature_id, 10001);
+  EXPECT_FALSE(hero->visible());
+  run_for(700);
+  EXPECT_TRUE(fashion->visible());
+  ASSERT_TRUE(view_->flight().has_value());
+  EXPECT_EQ(view_->flight()->feature_id, 10002);
+  EXPECT_EQ(view_->flight()->image->frame(), "i18n_anniu1_anwei");
+  EXPECT_FALSE(hero->visible());
+  run_for(900);
+  EXPECT_FALSE(view_->flight().has_value());
+  EXPECT_TRUE(hero->visible());
+}
+
 TEST_F(MainUITest, SlotsPointsAndTheMoneyTreeAsTheyFly) {
   open();
   Node* hero = at({"node_right_bottom", "node_btn_bottom", "btn_hero"});
