@@ -21,6 +21,7 @@ uint64_t SeededRandom::next() {
 }
 
 uint64_t SeededRandom::below(uint64_t bound) {
+  if (bound <= 1) return 0;  // an empty or one-value range has only 0 to give
   // Reject the top sliver so every value in range is equally likely.
   const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
   uint64_t x;
@@ -40,6 +41,7 @@ std::string SecureRandom::bytes(size_t n) {
 }
 
 uint64_t SecureRandom::below(uint64_t bound) {
+  if (bound <= 1) return 0;
   const uint64_t limit = UINT64_MAX - UINT64_MAX % bound;
   uint64_t x;
   do {

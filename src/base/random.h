@@ -11,7 +11,7 @@ namespace court {
 class Random {
  public:
   virtual ~Random() = default;
-  // Uniform in [0, bound); bound must be > 0.
+  // Uniform in [0, bound); 0 for a bound of 0 or 1.
   virtual uint64_t below(uint64_t bound) = 0;
   // `n` random bytes (for secrets and salts use the platform's secure source).
   virtual std::string bytes(size_t n);

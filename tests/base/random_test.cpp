@@ -18,5 +18,13 @@ TEST(SeededRandom, SameSeedSameSequenceInRange) {
   EXPECT_TRUE(differs);
 }
 
+TEST(SeededRandom, EmptyRangeGivesZeroInsteadOfDividingByZero) {
+  SeededRandom r(1);
+  SecureRandom s;
+  EXPECT_EQ(r.below(0), 0u);
+  EXPECT_EQ(r.below(1), 0u);
+  EXPECT_EQ(s.below(0), 0u);
+}
+
 }  // namespace
 }  // namespace court
