@@ -32,6 +32,23 @@ Error at_file(const std::string& path, std::string msg) {
   return Error(std::move(msg), SourcePos{path, 1, 1});
 }
 
+// Whether a text holds a CJK ideograph (the characters a Traditional variant may
+// replace); texts without one (window ids, notations, number strings) must match
+// the default exactly.
+bool has_ideograph(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < n && i + k < text.size(); ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    if ((cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || cp >= 0x20000) return true;
+    i += n;
+  }
+  return false;
+}
+
 std::string describe_fields(const ConfigTable& t) {
   std::string out;
   for (const Field& f : t.fields()) {
@@ -95,7 +112,11 @@ void compare_variant(const ConfigTable& def, const ConfigTable& var, std::vector
       }
       const size_t dlen = utf8::length(drow.str_at(c));
       const size_t vlen = utf8::length(vrow.str_at(c));
-      if (dlen != vlen) {
+      if (!has_ideograph(drow.str_at(c)) && drow.str_at(c) != vrow.str_at(c)) {
+        errors.push_back(Error("field " + name + " holds no Chinese text and must equal the default's \"" +
+                                   std::string(drow.str_at(c)) + "\"" + against,
+                               var.position(vrow, c)));
+      } else if (dlen != vlen) {
         errors.push_back(Error("field " + name + " has " + std::to_string(vlen) + " characters, the default's " +
                                    std::to_string(dlen) + against,
                                var.position(vrow, c)));

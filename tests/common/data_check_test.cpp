@@ -43,12 +43,13 @@ TEST(DataCheck, ReportsEveryFaultWithItsPosition) {
       task + ":2:3: error: field desc has 3 characters, the default's 2" + against,
       task + ":2:7: error: field reward is not pooled, the default's pool position 2" + against,
       task + ":3:6: error: field reward is not pooled, the default's pool position 2" + against,
+      task + ":3:6: error: field reward holds no Chinese text and must equal the default's \"{1,1}\"" + against,
       task + ":3:12: error: integer num is 9, the default's 6" + against,
       task + ":4:3: error: field desc is not pooled, the default's pool position 1" + against,
   };
   EXPECT_EQ(got, expected);
   EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.summary(), "checked 3 tables, 3 zh_tw variants: 11 errors");
+  EXPECT_EQ(r.summary(), "checked 3 tables, 3 zh_tw variants: 12 errors");
 }
 
 TEST(DataCheck, VariantKindAndRowCount) {
@@ -60,6 +61,20 @@ TEST(DataCheck, VariantKindAndRowCount) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].message, "variant is an empty table, the default a keyed table (default d/t.tsv)");
   EXPECT_EQ(errors[1].message, "variant has 0 rows, the default 2 (default d/t.tsv)");
+}
+
+TEST(DataCheck, VariantTextsWithoutChineseMustEqualTheDefault) {
+  // A window id or a notation is no translation: a changed one is a fault even at
+  // the same length; Chinese texts may change character by character.
+  auto def = parse_table("t", "id:key\tjump:str\tdesc:str\n1\twin_ShopView_1\t登录\n", "d/t.tsv");
+  auto var = parse_table("t", "id:key\tjump:str\tdesc:str\n1\twin_ShopView_2\t登入\n", "d/zh_tw/t.tsv");
+  ASSERT_TRUE(def.ok() && var.ok());
+  std::vector<Error> errors;
+  compare_variant(*def, *var, errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].format(),
+            "d/zh_tw/t.tsv:2:3: error: field jump holds no Chinese text and must equal the default's "
+            "\"win_ShopView_1\" (default d/t.tsv)");
 }
 
 }  // namespace
