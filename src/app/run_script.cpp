@@ -186,9 +186,10 @@ Status Runner::type(std::string_view path, const std::string& text) {
   auto* box = node ? node->as<engine::GUIEditBox>() : nullptr;
   if (!box) return Error("no edit box at " + std::string(path));
   box->set_value(text);
-  // A masked box takes a secret: its words never reach the transcript.
+  // A secret or masked box takes a password: its words never reach the transcript,
+  // even while the player has it shown in clear.
   say("type " + std::string(path) + ": " +
-      (box->masked() ? std::to_string(utf8::length(box->value())) + " masked characters" : quote(box->value())));
+      (box->value_printable() ? quote(box->value()) : std::to_string(utf8::length(box->value())) + " secret characters"));
   return {};
 }
 
@@ -233,11 +234,11 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         bool secret = false;
         if (auto* t = node->as<engine::GUIText>()) got = t->text();
         else if (auto* b = node->as<engine::GUIButton>()) got = b->title();
-        else if (auto* e = node->as<engine::GUIEditBox>()) got = e->value(), secret = e->masked();
+        else if (auto* e = node->as<engine::GUIEditBox>()) got = e->value(), secret = !e->value_printable();
         else return at(Error("the node at " + s.path + " holds no text"));
         if (got != s.text) {
           return at(Error("expected " + quote(s.text) + " at " + s.path + ", found " +
-                          (secret ? std::string("other masked words") : quote(got))));
+                          (secret ? std::string("other secret words") : quote(got))));
         }
         say("expect text " + s.path + ": ok");
         break;

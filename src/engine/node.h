@@ -328,7 +328,8 @@ class GUILoadingBar : public Node {
 };
 
 // A text-entry box that a view lays over an input frame. In masked mode it shows
-// one bullet per character, and its value never appears in describe() or logs.
+// one bullet per character. A secret box (a password) may show its text in clear
+// on screen, but its value never appears in describe() or logs, masked or not.
 class GUIEditBox : public Node {
  public:
   static constexpr NodeKind kKind = NodeKind::GUIEditBox;
@@ -340,6 +341,10 @@ class GUIEditBox : public Node {
   void set_placeholder(std::string p) { placeholder_ = std::move(p); }
   bool masked() const { return masked_; }
   void set_masked(bool m) { masked_ = m; }
+  bool secret() const { return secret_; }
+  void set_secret(bool s) { secret_ = s; }
+  // Whether printers may show the value: never for a secret or masked box.
+  bool value_printable() const { return !secret_ && !masked_; }
   int font_size() const { return font_size_; }
   void set_font_size(int px) { font_size_ = px; }
   // Characters at most; 0 means no limit. Longer values are cut on set_value.
@@ -347,13 +352,14 @@ class GUIEditBox : public Node {
   void set_max_length(int n);
   // What the box shows: the placeholder when empty, bullets when masked, else the value.
   std::string display_text() const;
-  // The placeholder, and the shown value only when not masked.
+  // The placeholder, and the value only when value_printable().
   std::string describe() const override;
 
  private:
   std::string value_;
   std::string placeholder_;
   bool masked_ = false;
+  bool secret_ = false;
   int font_size_ = 24;
   int max_length_ = 0;
 };

@@ -145,6 +145,7 @@ std::string GUIEditBox::display_text() const {
 std::string GUIEditBox::describe() const {
   std::string out = "placeholder=" + quoted(placeholder_);
   if (masked_) return out + " masked";
+  if (secret_) return out + " secret";
   return out + " value=" + quoted(value_);
 }
 

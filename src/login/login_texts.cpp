@@ -21,6 +21,7 @@ Words words_of(LoginText text) {
     case LoginText::update_loading: return {"正在下载资源", "正在下載資源"};
     case LoginText::update_done: return {"更新完成", "更新完成"};
     case LoginText::update_failed: return {"更新失败", "更新失敗"};
+    case LoginText::update_retry: return {"更新失败，请点击进度条重试", "更新失敗，請點擊進度條重試"};
     case LoginText::version_current: return {"当前版本：", "目前版本："};
     case LoginText::version_newest: return {"最新版本：", "最新版本："};
   }

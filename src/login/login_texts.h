@@ -19,6 +19,7 @@ enum class LoginText {
   update_loading,   // node_update's progress text while files download
   update_done,      // the update ended
   update_failed,    // the update failed
+  update_retry,     // the message for a failed update: tap the bar to run it again
   version_current,  // caption before the current version
   version_newest,   // caption before the newest version
 };

@@ -28,6 +28,8 @@ GUIEditBox* lay_edit_box(Node& frame, bool masked, size_t max_length) {
   box->set_size(frame.size());
   box->set_position({frame.size().width / 2, frame.size().height / 2});
   box->set_masked(masked);
+  // The boxes masked when laid take passwords: never printed, even when shown in clear.
+  box->set_secret(masked);
   box->set_max_length(static_cast<int>(max_length));
   box->set_font_size(22);
   box->set_touchable(true);
@@ -155,6 +157,9 @@ void LoginView::bind() {
     n->set_touchable(true);
     n->set_on_tap([fn = std::move(fn)](Node&) { fn(); });
   };
+  // The update bar's frame (the update screen above it takes no taps) runs a failed
+  // update again; while the update runs or after it ended a tap does nothing.
+  on({"node_update", "Image_3"}, [this] { retry_update(); });
   on({"node_not_login", "btn_quick_login"}, [this] { quick_login(); });
   on({"node_not_login", "btn_user_login"}, [this] { show_state(LoginState::acct_login); });
 
@@ -221,7 +226,9 @@ void LoginView::on_update(const platform::UpdateProgress& progress) {
   if (progress.stage == platform::UpdateStage::done) {
     show_state(LoginState::not_login);
   } else if (progress.stage == platform::UpdateStage::failed) {
-    message(std::string(login_text(deps_.region, LoginText::update_failed)) + ": " + progress.error);
+    // The player reads words of the region; the technical cause stays in progress.error
+    // for the log.
+    message(std::string(login_text(deps_.region, LoginText::update_retry)));
   }
 }
 

@@ -73,7 +73,7 @@ class LoginView final : public common::View {
   void set_chosen_zone(const service::ZoneRecord& zone);
   // A login made on another road (the account-platform panel): show node_login.
   void accept_login(const service::LoginReply& reply);
-  // Runs the resource update again after a failure.
+  // Runs the resource update again after a failure (also on a tap on the bar's frame).
   void retry_update();
   // The last words shown outside the layout.
   const std::string& last_message() const { return last_message_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/run_command.h"
 #include "app/run_script.h"
 #include "base/clock.h"
+#include "engine/node_print.h"
 #include "platform/temp_folder.h"
 
 namespace court::app {
@@ -208,6 +210,61 @@ TEST_F(RoadTest, AScriptTypesTapsStepsAndExpects) {
   EXPECT_DOUBLE_EQ(at("MainUIView/Node/node_right_top/node_state/battery_prog_img")->size().width, 11);
   EXPECT_TRUE(has_line("tap btn_shop: opened ShopView()"));
   EXPECT_TRUE(has_line("type RoleCreateView/Node/node_name/Image_6/edit_name: \"沈子墨\""));
+}
+
+// A registration password shown in clear ("show password" ticked) is still a
+// secret: neither the typed line nor a failed expect prints it.
+TEST_F(RoadTest, ARegistrationPasswordShownInClearNeverReachesTheTranscript) {
+  boot();
+  const std::string pwd = "Hunter2pass";
+  auto steps = parse_script(
+      "step 5000\n"
+      "tap LoginView/Node/node_not_login/btn_user_login\n"
+      "tap LoginView/Node/node_acct_login/btn_reg_acct\n"
+      "tap LoginView/Node/node_acct_reg/cb_show_pwd\n"
+      "type LoginView/Node/node_acct_reg/img_reg_acct_psw_bg/edit_box " + pwd + "\n"
+      "expect text LoginView/Node/node_acct_reg/img_reg_acct_psw_bg/edit_box other\n",
+      "s");
+  ASSERT_TRUE(steps.ok()) << steps.error().format();
+  auto st = runner_->run(*steps, "s");
+  ASSERT_FALSE(st.ok());
+  auto* box = at("LoginView/Node/node_acct_reg/img_reg_acct_psw_bg/edit_box")->as<engine::GUIEditBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->masked()) << "shown in clear on screen";
+  EXPECT_EQ(st.error().message.find(pwd), std::string::npos) << st.error().message;
+  EXPECT_TRUE(has_line("img_reg_acct_psw_bg/edit_box: 11 secret characters"));
+  for (const auto& l : lines_) EXPECT_EQ(l.find(pwd), std::string::npos) << l;
+  EXPECT_EQ(engine::print_tree(client_->scene().root()).find(pwd), std::string::npos);
+}
+
+// A failed update shows the region's words; the cause goes to the transcript only;
+// a tap on the bar's frame runs it again.
+TEST_F(RoadTest, AFailedUpdateIsRunAgainByATapOnTheBar) {
+  ClientSettings s = settings();
+  s.update_manifest = (temp_.path() / "manifest.txt").string();
+  std::filesystem::create_directories(std::filesystem::path(s.service_file).parent_path());
+  {
+    std::ofstream bad(s.update_manifest);
+    bad << "not a manifest\n";
+  }
+  boot(s);
+  runner_->step(2000);
+  EXPECT_TRUE(has_line("update failed: "));
+  EXPECT_TRUE(has_line("message: 更新失败，请点击进度条重试"));
+  for (const auto& l : lines_) {
+    if (l.starts_with("message: ")) {
+      EXPECT_EQ(l.find("manifest"), std::string::npos) << l;
+    }
+  }
+  EXPECT_EQ(client_->login_view()->state(), login::LoginState::update);
+  {
+    std::ofstream good(s.update_manifest, std::ios::trunc);
+    good << "court-update-manifest 1\nversion\t1.0.0\n";
+  }
+  ASSERT_TRUE(runner_->tap("LoginView/Node/node_update/Image_3").ok());
+  runner_->step(2000);
+  EXPECT_EQ(client_->login_view()->state(), login::LoginState::not_login);
+  EXPECT_TRUE(in_order({"update failed", "tap LoginView/Node/node_update/Image_3", "update done"}));
 }
 
 TEST_F(RoadTest, AFailedExpectNamesTheScriptLine) {

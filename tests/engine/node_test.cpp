@@ -85,6 +85,20 @@ TEST(EditBox, MaskedValueNeverPrinted) {
   EXPECT_EQ(box->value(), "一二三");
 }
 
+TEST(EditBox, ASecretValueIsNeverPrintedEvenShownInClear) {
+  auto root = std::make_shared<Node>("Node");
+  auto box = std::make_shared<GUIEditBox>("edit_pwd");
+  box->set_secret(true);
+  box->set_masked(false);  // "show password" ticked
+  box->set_value("s3cret");
+  root->add_child(box);
+  EXPECT_EQ(box->display_text(), "s3cret") << "the player sees it";
+  EXPECT_FALSE(box->value_printable());
+  std::string printed = print_tree(*root);
+  EXPECT_EQ(printed.find("s3cret"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("secret"), std::string::npos) << printed;
+}
+
 TEST(Widgets, CheckBoxToggleBarClampAndPrint) {
   auto root = std::make_shared<Node>("Node");
   auto ck = std::make_shared<GUICheckBox>("ck_box");

@@ -73,22 +73,41 @@ TEST_F(LoginUpdateTest, TheMarkerFollowsTheFillClampedToTheBar) {
   EXPECT_EQ(bar->percent(), 100);
 }
 
-TEST_F(LoginUpdateTest, AFailedUpdateIsReportedAndCanBeRunAgain) {
+TEST_F(LoginUpdateTest, AFailedUpdateIsReportedInWordsAndATapOnTheBarRunsItAgain) {
   std::filesystem::remove(dir_ / "manifest.txt");
   start_client();
   run_for(500);
   EXPECT_EQ(view_->state(), LoginState::update);
   EXPECT_EQ(text({"node_update", "lb_process"}), "更新失败");
+  // The message is the region's words only: no error text, no file path.
   ASSERT_FALSE(messages_.empty());
-  EXPECT_NE(messages_.back().find("更新失败: cannot read update manifest"), std::string::npos) << messages_.back();
+  EXPECT_EQ(messages_.back(), "更新失败，请点击进度条重试");
   ASSERT_NE(view_->update_view(), nullptr);
   EXPECT_EQ(update_node("lb_process")->as<engine::GUIText>()->text(), "更新失败");
 
   write_manifest("court-update-manifest 1\nversion\t1.0.0\n");  // nothing newer
-  view_->retry_update();
+  tap({"node_update", "Image_3"});  // through the update screen, which takes no taps
   run_for(100);
   EXPECT_EQ(view_->state(), LoginState::not_login);
   EXPECT_EQ(view_->update_view(), nullptr);
+}
+
+TEST_F(LoginUpdateTest, ATapOnTheBarWhileTheUpdateRunsStartsNoSecondRun) {
+  start_client();
+  tap({"node_update", "Image_3"});
+  finish_update();
+  EXPECT_EQ(view_->state(), LoginState::not_login);
+  EXPECT_TRUE(messages_.empty());
+
+}
+
+TEST_F(LoginUpdateTest, InTheRegionOfTaiwanTheFailureMessageIsInItsWords) {
+  region_ = Region::zh_tw;
+  std::filesystem::remove(dir_ / "manifest.txt");
+  start_client();
+  run_for(500);
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_.back(), "更新失敗，請點擊進度條重試");
 }
 
 TEST_F(LoginUpdateTest, TheRepairButtonWorksInEveryState) {
