@@ -128,5 +128,14 @@ TEST_F(MainLayoutTest, OnlyThePrinceAndMarriageButtonsAreHiddenAndOnlyButtonsTak
   EXPECT_FALSE(tree_.find_path({"node_right_bottom", "btn_storage"})->touchable()) << "the view makes it touchable";
 }
 
+TEST_F(MainLayoutTest, TheBarAndTheShopColumnAreTheOnlyPanels) {
+  // A plain node has a size only where it is a panel; the strip's band is its picture.
+  EXPECT_EQ(names_where(*tree_.root,
+                        [](const engine::Node& n) {
+                          return n.kind() == NodeKind::GUINode && (n.size().width > 0 || n.size().height > 0);
+                        }),
+            (std::vector<std::string>{"node_btn_bottom", "node_btn_right"}));
+}
+
 }  // namespace
 }  // namespace court::testing
