@@ -82,7 +82,7 @@ Result<Node*> SelectZoneView::build(engine::Scene& scene) {
     pick_group(start);
   }));
   deps_.service.recent_zones(session, guarded<std::vector<service::ZoneRecord>>([this](const auto& zones) {
-    fill_zone_area(*recent_, zones, kRecentRowY);
+    fill_zone_area(*recent_, zones, kRecentRowY, kRecentEntriesMax);
   }));
   return &added;
 }
@@ -132,14 +132,15 @@ void SelectZoneView::pick_group(int64_t group_id) {
       }));
 }
 
-void SelectZoneView::fill_zone_area(Node& area, const std::vector<service::ZoneRecord>& zones, double top_row_y) {
+void SelectZoneView::fill_zone_area(Node& area, const std::vector<service::ZoneRecord>& zones, double top_row_y,
+                                    size_t max_entries) {
   // Only the zone entries go; the heading and its plate stay.
   std::vector<Node*> old;
   for (const auto& c : area.children()) {
     if (c->name().starts_with("zone_")) old.push_back(c.get());
   }
   for (Node* n : old) area.remove_child(*n);
-  for (size_t i = 0; i < zones.size(); ++i) {
+  for (size_t i = 0; i < zones.size() && i < max_entries; ++i) {
     double x = kEntryLeft + static_cast<double>(i % 2) * kZoneEntryColumn;
     double y = top_row_y - static_cast<double>(i / 2) * kZoneEntryRow;
     add_zone_entry(area, zones[i], {x, y});

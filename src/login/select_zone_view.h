@@ -3,6 +3,7 @@
 // hands it to the login scene and closes the board.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ struct SelectZoneExits {
 // Spacing of zone entries: two per row, 404 px apart, rows 80 px apart.
 inline constexpr double kZoneEntryColumn = 404;
 inline constexpr double kZoneEntryRow = 80;
+// node_recent holds one row under its title plate: the first two recent zones.
+inline constexpr size_t kRecentEntriesMax = 2;
 
 class SelectZoneView final : public common::View {
  public:
@@ -61,7 +64,9 @@ class SelectZoneView final : public common::View {
 
  private:
   void fill_menu();
-  void fill_zone_area(engine::Node& area, const std::vector<service::ZoneRecord>& zones, double top_row_y);
+  // Replaces the zone entries of `area` with one per zone, at most `max_entries`.
+  void fill_zone_area(engine::Node& area, const std::vector<service::ZoneRecord>& zones, double top_row_y,
+                      size_t max_entries = SIZE_MAX);
   engine::Node& add_zone_entry(engine::Node& area, const service::ZoneRecord& zone, engine::Vec2 at);
   void refuse(service::Reason reason);
   template <class T>
