@@ -197,6 +197,45 @@ TEST_F(MainUITest, OnAWideScreenASlotFlightEndsWhereTheMovedButtonStands) {
   EXPECT_EQ(view_->flight_target(*point), (engine::Vec2{690, 320}));
 }
 
+TEST_F(MainUITest, EveryButtonAsksTheRouterForItsOwnView) {
+  struct Case {
+    std::vector<std::string_view> path;
+    const char* view;
+  };
+  const std::string_view bar = "node_btn_bottom";
+  const Case cases[] = {
+      {{"node_right_bottom", bar, "btn_hero"}, "HeroView"},
+      {{"node_right_bottom", bar, "btn_eqm"}, "ForgeView"},
+      {{"node_right_bottom", bar, "btn_fashion"}, "FashionView"},
+      {{"node_right_bottom", bar, "btn_cosmetic"}, "CosmeticView"},
+      {{"node_right_bottom", bar, "btn_ride"}, "RideView"},
+      {{"node_right_bottom", bar, "btn_hired_ware"}, "HiredWareView"},
+      {{"node_right_bottom", bar, "btn_friend"}, "SocialView"},
+      {{"node_right_bottom", bar, "btn_battle"}, "TrickeryView"},
+      {{"node_right_bottom", "node_btn_right", "btn_shop"}, "ShopView"},
+      {{"node_right_bottom", "node_btn_right", "btn_bag"}, "BagView"},
+      {{"node_right_top", "btn_lucky_day"}, "ActivateOperateLuckyDayView"},
+      {{"node_right_top", "btn_courtyard"}, "CourtyardUIView"},
+      {{"node_right_top", "btn_guild"}, "GuildUIView"},
+      {{"node_special", "btn_time_limit"}, "FightCompeteView"},
+      {{"node_special", "btn_calendar"}, "ActivityLimitView"},
+      {{"node_special", "btn_identity_cfm"}, "HealthGameIdentityCfmView"},
+  };
+  open();
+  for (const Case& c : cases) {
+    Node* n = common::LayoutExtend::find_path(*view_->layout().root, std::vector<std::string>(c.path.begin(), c.path.end()));
+    ASSERT_NE(n, nullptr) << c.path.back();
+    // Hidden buttons of locked features are tapped here too: what counts is the view asked for.
+    n->tap();
+    ASSERT_FALSE(notes_.empty());
+    const std::string& got = notes_.back();
+    EXPECT_TRUE(got.starts_with("tap " + std::string(c.path.back()) + ": ")) << got;
+    EXPECT_TRUE(got.find(" " + std::string(c.view) + "(") != std::string::npos ||
+                got.find("locked " + std::string(c.view) + " ") != std::string::npos)
+        << c.path.back() << ": " << got;
+  }
+}
+
 TEST_F(MainUITest, TwoTapsOnTheFoldToggleGiveBackTheBuiltState) {
   open();
   Node* storage = at({"node_right_bottom", "btn_storage"});
