@@ -23,7 +23,7 @@ Result<NicknameDataReader> NicknameDataReader::load(common::DataManager& data) {
       case 3: parts.male.push_back(std::move(text)); break;
       default:
         return Error("unknown name part " + std::to_string(row.int_at(*part_col)) + " (1 family, 2 female, 3 male)",
-                     {t.path(), row.line(), 1});
+                     t.position(row, *part_col));
     }
   }
   if (parts.family.empty() || parts.female.empty() || parts.male.empty()) {

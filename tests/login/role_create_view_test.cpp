@@ -176,5 +176,29 @@ TEST_F(RoleCreateTest, BackClosesWithoutARole) {
   EXPECT_TRUE(created_.empty());
 }
 
+TEST(NicknameDataReaderLoad, BadTablesNameTheirPlace) {
+  struct Case {
+    const char* table;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"id:key\tpart:int\ttext:str\n1\t1\t李\n2\t4\t玉\n",
+       "nickname_name_part.tsv:3:3: error: unknown name part 4 (1 family, 2 female, 3 male)"},
+      {"id:key\tpart:int\ttext:str\n1\t1\t李\n2\t2\t玉\n",
+       "nickname_name_part.tsv:1:1: error: table nickname_name_part needs rows of every part 1, 2 and 3"},
+      {"id:key\tpart:str\ttext:str\n1\ta\t李\n",
+       "nickname_name_part.tsv:1:1: error: table nickname_name_part needs the fields part:int and text:str"},
+  };
+  for (const Case& c : cases) {
+    platform::testing::TempDir dir("court_names_");
+    dir.write("nickname_name_part.tsv", c.table);
+    common::DataManager data(dir.path().string(), Region::zh_cn);
+    auto names = NicknameDataReader::load(data);
+    ASSERT_FALSE(names.ok()) << c.table;
+    std::string got = names.error().format();
+    EXPECT_TRUE(got.ends_with(c.error)) << got;
+  }
+}
+
 }  // namespace
 }  // namespace court::login::testing
