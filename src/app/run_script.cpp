@@ -309,9 +309,17 @@ Status Runner::run_default_road() {
   if (!step_until(entered, 5000)) return Error("the entry into the zone did not end: " + client_.last_message());
   after_step();
   if (client_.screen() == Screen::role_create) {
-    if (auto st = tap("RoleCreateView/Node/node_name/btn_random"); !st.ok()) return st;
-    if (auto st = tap("RoleCreateView/Node/node_func/btn_enter"); !st.ok()) return st;
-    if (!step_until([this] { return client_.screen() == Screen::main; }, 5000)) {
+    // A drawn name another player of the zone took already is refused: draw again.
+    auto answered = [this] {
+      login::RoleCreateView* v = client_.role_create();
+      return client_.screen() == Screen::main || (v && !v->busy());
+    };
+    for (int attempt = 0; attempt < kNameAttempts && client_.screen() == Screen::role_create; ++attempt) {
+      if (auto st = tap("RoleCreateView/Node/node_name/btn_random"); !st.ok()) return st;
+      if (auto st = tap("RoleCreateView/Node/node_func/btn_enter"); !st.ok()) return st;
+      if (!step_until(answered, 5000)) break;
+    }
+    if (client_.screen() != Screen::main) {
       return Error("role creation did not open the main screen: " + client_.last_message());
     }
     after_step();

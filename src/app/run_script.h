@@ -51,6 +51,8 @@ std::string node_path(const engine::Node& node);
 inline constexpr int64_t kFrameMs = 16;
 // How long after a screen opens its shot is taken.
 inline constexpr int64_t kShotDelayMs = 100;
+// How many names the built-in road draws before it gives up on role creation.
+inline constexpr int kNameAttempts = 5;
 
 class Runner {
  public:

@@ -104,6 +104,22 @@ TEST_F(RoadTest, ANewPlayerCreatesARoleAndTheSameDeviceComesBackToIt) {
   EXPECT_EQ(client_->entered_role()->id, first.id);
 }
 
+TEST_F(RoadTest, ANewPlayerWhoseDrawnNameIsTakenDrawsAgain) {
+  boot();
+  ASSERT_TRUE(runner_->run_default_road().ok());
+  std::string first = client_->entered_role()->name;
+  // Another device, the same service and the same draws: the first name is taken.
+  ClientSettings s = settings();
+  s.device_dir = (temp_.path() / "device2").string();
+  boot(s);
+  auto st = runner_->run_default_road();
+  ASSERT_TRUE(st.ok()) << st.error().format();
+  EXPECT_EQ(client_->screen(), Screen::main);
+  EXPECT_TRUE(in_order({"random name " + first, "message: ", "random name ", "role created: "}));
+  ASSERT_TRUE(client_->entered_role().has_value());
+  EXPECT_NE(client_->entered_role()->name, first);
+}
+
 TEST_F(RoadTest, TheRoleStateFromTheServiceDecidesTheButtonsWithoutAnnouncements) {
   boot();
   ASSERT_TRUE(runner_->run_default_road().ok());
