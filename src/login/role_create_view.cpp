@@ -111,8 +111,10 @@ Result<Node*> RoleCreateView::build(engine::Scene& scene) {
   });
 
   // The starting choice, before the screen shows: career art, ring, figure.
+  // An out-of-range starting career or sex falls back to career 1 or the female sex.
   career_ = 0;
-  choose_career(service::check_role_choice(deps_.start_career, 0) ? 1 : deps_.start_career);
+  bool career_known = !service::check_role_choice(deps_.start_career, modules::figure::kSexFemale);
+  choose_career(career_known ? deps_.start_career : 1);
   sex_ = modules::figure::valid_sex(deps_.start_sex) ? deps_.start_sex : modules::figure::kSexFemale;
   ring_->set_position((sex_ == modules::figure::kSexMale ? sex_male_ : sex_female_)->position());
   compose_figure();

@@ -70,6 +70,24 @@ TEST_F(RoleCreateTest, TheStartingChoiceIsSetBeforeTheScreenShows) {
   EXPECT_EQ(figures_.composed(), 1);
 }
 
+TEST_F(RoleCreateTest, AnyStartingChoiceIsShownAndAnOutOfRangeOneFallsBack) {
+  struct Case {
+    int career, sex, want_career, want_sex;
+  };
+  for (const Case& c : {Case{2, kSexMale, 2, kSexMale}, Case{3, kSexFemale, 3, kSexFemale},
+                        Case{0, 5, 1, kSexFemale}, Case{4, -1, 1, kSexFemale}}) {
+    open(c.sex, c.career);
+    EXPECT_EQ(view_->career(), c.want_career) << c.career;
+    EXPECT_EQ(view_->sex(), c.want_sex) << c.sex;
+    EXPECT_EQ(frame("img_name"), career_name_frame(c.want_career));
+    EXPECT_EQ(frame("img_desc"), career_desc_frame(c.want_career));
+    EXPECT_EQ(ring()->position(), sex_button(c.want_sex)->position());
+    ASSERT_EQ(at({"node_role"})->children().size(), 1u);
+    EXPECT_EQ(at({"node_role"})->children()[0]->name(), "figure_role_" + std::to_string(c.want_sex));
+    view_.reset();
+  }
+}
+
 TEST_F(RoleCreateTest, SexButtonsGiveTheirCodesNotTheirFrameNumbers) {
   open(kSexFemale);
   EXPECT_EQ(sex_button(kSexMale)->as<GUIButton>()->normal_frame(), "i18n_create_role_xingbie1");
