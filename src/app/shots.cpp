@@ -24,6 +24,7 @@ Result<std::unique_ptr<ShotWriter>> ShotWriter::create(const std::filesystem::pa
   options.height = static_cast<int>(screen.height);
   options.region = std::string(region_name(region));
   options.sprite_dirs = {(base_dir / "res").string()};
+  options.mask_secrets = true;  // a shot is a file: no password in it, even shown in clear
   auto renderer = engine::Renderer::create(options);
   if (!renderer.ok()) return renderer.error();
   w->renderer_ = std::move(renderer).value();

@@ -350,8 +350,9 @@ class GUIEditBox : public Node {
   // Characters at most; 0 means no limit. Longer values are cut on set_value.
   int max_length() const { return max_length_; }
   void set_max_length(int n);
-  // What the box shows: the placeholder when empty, bullets when masked, else the value.
-  std::string display_text() const;
+  // What the box shows: the placeholder when empty, bullets when masked (or when it
+  // is secret and `hide_secret` is set), else the value.
+  std::string display_text(bool hide_secret = false) const;
   // The placeholder, and the value only when value_printable().
   std::string describe() const override;
 

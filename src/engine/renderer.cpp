@@ -331,7 +331,7 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
     case NodeKind::GUIEditBox: {
       const auto* e = node.as<GUIEditBox>();
       Color3 colour = e->value().empty() ? Color3{150, 150, 150} : Color3{255, 255, 255};
-      words({e->display_text()}, e->font_size(), HAlign::left, VAlign::center, colour, box, m);
+      words({e->display_text(options_.mask_secrets)}, e->font_size(), HAlign::left, VAlign::center, colour, box, m);
       break;
     }
     case NodeKind::GUIScrollView: {

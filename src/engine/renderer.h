@@ -33,6 +33,9 @@ struct RenderOptions {
   // Frames loaded as 32-bit RGBA8888; the others load as kDefaultPixelFormat.
   std::set<std::string, std::less<>> rgba8888_frames;
   std::string font_path = kDefaultFontPath;
+  // Draw secret boxes (passwords) as bullets even while they show in clear: for
+  // pictures that are written to files, so no password is ever stored in one.
+  bool mask_secrets = false;
   // What the framebuffer holds before the tree is drawn (0 to 1).
   float background[4] = {0.12f, 0.12f, 0.14f, 1.0f};
 };

@@ -134,9 +134,9 @@ void GUIEditBox::set_max_length(int n) {
   set_value(std::move(value_));
 }
 
-std::string GUIEditBox::display_text() const {
+std::string GUIEditBox::display_text(bool hide_secret) const {
   if (value_.empty()) return placeholder_;
-  if (!masked_) return value_;
+  if (!masked_ && !(hide_secret && secret_)) return value_;
   std::string out;
   for (size_t i = 0, n = count_chars(value_); i < n; ++i) out += "\u2022";
   return out;

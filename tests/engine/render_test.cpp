@@ -463,5 +463,27 @@ TEST_F(RenderTest, MaskedEditBoxShowsBulletsNotTheValue) {
   EXPECT_NE(draw_box("abc123", true), draw_box("", true));
 }
 
+TEST_F(RenderTest, SecretBoxShownInClearIsBulletsInPicturesForFiles) {
+  // A password unmasked by its show-password box reads on screen, but a picture
+  // that goes to a file draws it as bullets, like the masked box.
+  auto draw_box = [&](const std::string& value, bool masked, bool mask_secrets) {
+    auto root = std::make_shared<Node>("Node");
+    auto edit = std::make_shared<GUIEditBox>("psw");
+    edit->set_anchor({0, 0});
+    edit->set_position({10, 40});
+    edit->set_size({180, 40});
+    edit->set_secret(true);
+    edit->set_masked(masked);
+    edit->set_value(value);
+    root->add_child(edit);
+    RenderOptions options;
+    options.mask_secrets = mask_secrets;
+    return draw(*root, options).rgba;
+  };
+  EXPECT_NE(draw_box("abc123", false, false), draw_box("zyx987", false, false));
+  EXPECT_EQ(draw_box("abc123", false, true), draw_box("zyx987", false, true));
+  EXPECT_EQ(draw_box("abc123", false, true), draw_box("abc123", true, false));
+}
+
 }  // namespace
 }  // namespace court::engine
