@@ -20,21 +20,6 @@ constexpr std::string_view kZoneItemLayout = "res/ui/login/select_zone_item";
 constexpr std::string_view kRoleCreateLayout = "res/ui/login/role_create";
 constexpr std::string_view kMainLayout = "res/ui/mainui/mainui";
 
-// The stand-in resource server offers these files in a version above the built one.
-Status write_manifest(const std::string& path, const std::string& version) {
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) return {};
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  std::ofstream out(path, std::ios::binary);
-  out << "court-update-manifest 1\nversion\t" << version << "\n"
-      << "file\tres/ui/login/login.layout\t1048576\n"
-      << "file\tres/ui/mainui/mainui.layout\t2097152\n"
-      << "file\tsrc/data/activate_base.tsv\t524288\n";
-  if (!out) return Error("cannot write the update manifest " + path);
-  return {};
-}
-
 }  // namespace
 
 std::string_view screen_name(Screen screen) {
@@ -99,7 +84,7 @@ Status Client::load() {
   device_ = std::move(device).value();
   std::string manifest = s.update_manifest;
   if (manifest.empty()) manifest = (std::filesystem::path(s.service_file).parent_path() / "update_manifest.txt").string();
-  if (auto st = write_manifest(manifest, s.update_version); !st.ok()) return st;
+  if (auto st = platform::write_stand_in_manifest(manifest, s.update_version); !st.ok()) return st;
   platform::UpdateSettings update;
   update.base_version = s.base_version;
   update.manifest_path = manifest;

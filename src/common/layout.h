@@ -17,6 +17,7 @@
 #include "base/result.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "engine/sprite_frames.h"
 
 namespace court::common {

@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "engine/texture.h"
 
 namespace court::engine {

@@ -1,5 +1,6 @@
 // The node tree: identity, geometry and the parent-child links.
 #include "engine/node.h"
+#include "engine/widgets.h"
 
 #include <algorithm>
 #include <array>

@@ -11,6 +11,7 @@
 #include "engine/font.h"
 #include "engine/gl_program.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "engine/program_library.h"
 #include "engine/render_target.h"
 #include "engine/sprite_frames.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/node.h"
+#include "engine/widgets.h"
 #include "engine/text_metrics.h"
 
 namespace court::engine {

@@ -1,6 +1,6 @@
 // Account requests of the local service: quick login, account login, registration.
 #include "localservice/local_game_service.h"
-#include "service/account_rules.h"
+#include "modules/account/account_rules.h"
 
 namespace court::localservice {
 
@@ -55,7 +55,7 @@ Answer<LoginReply> LocalGameService::do_quick_login(const service::QuickLoginReq
 }
 
 Answer<LoginReply> LocalGameService::do_account_login(const service::AccountLoginRequest& request) {
-  if (auto bad = service::check_account(request.name, request.password)) return *bad;
+  if (auto bad = modules::account::check_account(request.name, request.password)) return *bad;
   if (!store_) return Reason::service_fault;
   auto account = store_->account_by_name(request.name);
   if (!account.ok()) return Reason::service_fault;
@@ -67,7 +67,7 @@ Answer<LoginReply> LocalGameService::do_account_login(const service::AccountLogi
 }
 
 Answer<LoginReply> LocalGameService::do_register(const service::RegisterRequest& request) {
-  if (auto bad = service::check_account(request.name, request.password)) return *bad;
+  if (auto bad = modules::account::check_account(request.name, request.password)) return *bad;
   if (!store_) return Reason::service_fault;
   // Refuse a taken name before paying for a hash; the insert checks again.
   auto existing = store_->account_by_name(request.name);

@@ -1,7 +1,7 @@
 // Zone-board and role requests of the local service: groups, zones of a group, recent
 // zones, entry into a zone and role creation.
 #include "localservice/local_game_service.h"
-#include "service/role_rules.h"
+#include "modules/role/role_rules.h"
 
 namespace court::localservice {
 
@@ -102,8 +102,8 @@ Answer<EnterZoneReply> LocalGameService::do_enter_zone(const service::EnterZoneR
 Answer<RoleInfo> LocalGameService::do_create_role(const service::CreateRoleRequest& request) {
   auto account = session_account(request.session);
   if (!account.ok()) return account.reason();
-  if (auto bad = service::check_role_choice(request.career, request.sex)) return *bad;
-  if (auto bad = service::check_role_name(request.name)) return *bad;
+  if (auto bad = modules::role::check_role_choice(request.career, request.sex)) return *bad;
+  if (auto bad = modules::role::check_role_name(request.name)) return *bad;
   RoleStore* rs = roles();
   if (!rs) return Reason::service_fault;
   // A role is made only in a zone the account has entered (and so knows to exist).

@@ -6,6 +6,7 @@
 #include "common/layout.h"
 #include "common/view.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "platform/login_update_mgr.h"
 
 namespace court::login {

@@ -4,7 +4,7 @@
 #include "component/auto_screen.h"
 #include "engine/scene.h"
 #include "login/login_texts.h"
-#include "service/account_rules.h"
+#include "modules/account/account_rules.h"
 
 namespace court::login {
 
@@ -132,10 +132,10 @@ Status LoginView::find_controls() {
       !update_text_ || !new_flag_ || !zone_status_ || !zone_name_ || !identity_) {
     return Error(deps_.login_layout.file() + ": the login scene lacks one of its controls");
   }
-  login_form_.name = lay_edit_box(*name_bg, false, service::kNameMax);
-  login_form_.password = lay_edit_box(*psw_bg, true, service::kPasswordMax);
-  reg_form_.name = lay_edit_box(*reg_name_bg, false, service::kNameMax);
-  reg_form_.password = lay_edit_box(*reg_psw_bg, true, service::kPasswordMax);
+  login_form_.name = lay_edit_box(*name_bg, false, modules::account::kNameMax);
+  login_form_.password = lay_edit_box(*psw_bg, true, modules::account::kPasswordMax);
+  reg_form_.name = lay_edit_box(*reg_name_bg, false, modules::account::kNameMax);
+  reg_form_.password = lay_edit_box(*reg_psw_bg, true, modules::account::kPasswordMax);
   return Status::success();
 }
 
@@ -299,7 +299,7 @@ void LoginView::submit(Form& form, bool is_register) {
     refusal = login_text(deps_.region, LoginText::empty_name);
   } else if (password.empty()) {
     refusal = login_text(deps_.region, LoginText::empty_password);
-  } else if (auto bad = service::check_account(name, password)) {
+  } else if (auto bad = modules::account::check_account(name, password)) {
     refusal = reason_text(deps_.region, *bad);
   }
   if (refusal) {

@@ -13,6 +13,7 @@
 #include "common/view.h"
 #include "common/window_router.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "login/login_data.h"
 #include "login/login_update_view.h"
 #include "platform/device_storage.h"

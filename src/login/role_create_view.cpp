@@ -2,7 +2,7 @@
 #include "login/role_create_view.h"
 
 #include "engine/scene.h"
-#include "service/role_rules.h"
+#include "modules/role/role_rules.h"
 
 namespace court::login {
 
@@ -92,7 +92,7 @@ Result<Node*> RoleCreateView::build(engine::Scene& scene) {
   auto box = std::make_shared<GUIEditBox>("edit_name");
   box->set_size(name_frame->size());
   box->set_position({name_frame->size().width / 2, name_frame->size().height / 2});
-  box->set_max_length(static_cast<int>(service::kRoleNameMax));
+  box->set_max_length(static_cast<int>(modules::role::kRoleNameMax));
   box->set_font_size(24);
   box->set_touchable(true);
   name_box_ = static_cast<GUIEditBox*>(&name_frame->add_child(std::move(box)));
@@ -113,7 +113,7 @@ Result<Node*> RoleCreateView::build(engine::Scene& scene) {
   // The starting choice, before the screen shows: career art, ring, figure.
   // An out-of-range starting career or sex falls back to career 1 or the female sex.
   career_ = 0;
-  bool career_known = !service::check_role_choice(deps_.start_career, modules::figure::kSexFemale);
+  bool career_known = !modules::role::check_role_choice(deps_.start_career, modules::figure::kSexFemale);
   choose_career(career_known ? deps_.start_career : 1);
   sex_ = modules::figure::valid_sex(deps_.start_sex) ? deps_.start_sex : modules::figure::kSexFemale;
   ring_->set_position((sex_ == modules::figure::kSexMale ? sex_male_ : sex_female_)->position());

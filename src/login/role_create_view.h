@@ -11,6 +11,7 @@
 #include "common/layout.h"
 #include "common/view.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "login/nickname_data_reader.h"
 #include "modules/figure/figure_composition.h"
 #include "service/game_service.h"

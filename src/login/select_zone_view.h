@@ -13,6 +13,7 @@
 #include "common/layout.h"
 #include "common/view.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "service/game_service.h"
 
 namespace court::login {

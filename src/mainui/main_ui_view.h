@@ -15,6 +15,7 @@
 #include "common/view.h"
 #include "common/window_router.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "engine/scheduler.h"
 #include "modules/activate/activate_manager.h"
 #include "modules/activate/unlock_rules.h"

@@ -79,6 +79,20 @@ Result<UpdateManifest> parse_update_manifest(std::string_view text, const std::s
   return m;
 }
 
+Status write_stand_in_manifest(const std::string& path, const std::string& version) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return {};
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::ofstream out(path, std::ios::binary);
+  out << "court-update-manifest 1\nversion\t" << version << "\n"
+      << "file\tres/ui/login/login.layout\t1048576\n"
+      << "file\tres/ui/mainui/mainui.layout\t2097152\n"
+      << "file\tsrc/data/activate_base.tsv\t524288\n";
+  if (!out) return Error("cannot write the update manifest " + path);
+  return {};
+}
+
 Result<UpdateManifest> load_update_manifest(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Error("cannot read update manifest " + path);

@@ -32,6 +32,10 @@ struct UpdateManifest {
 Result<UpdateManifest> parse_update_manifest(std::string_view text, const std::string& path);
 Result<UpdateManifest> load_update_manifest(const std::string& path);
 
+// The stand-in resource server's offer when none is set up: a manifest at `path`
+// naming a few shipped files in `version`. Writes it only when the file is missing.
+Status write_stand_in_manifest(const std::string& path, const std::string& version);
+
 // Dotted decimal versions ("1.10.2"); nullopt for any other text.
 std::optional<std::vector<int>> parse_version(std::string_view text);
 

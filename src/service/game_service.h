@@ -17,7 +17,7 @@ namespace court::service {
 // Why a request was refused. The client maps each code to a text of its region;
 // the service never sends display words for a refusal.
 enum class Reason {
-  bad_name,           // the account name breaks the name rules (see account_rules.h)
+  bad_name,           // the account name breaks the name rules (see modules/account/account_rules.h)
   bad_password,       // the password breaks the password rules
   name_taken,         // registration: the name belongs to another account
   wrong_credentials,  // login: no such account, or the password does not match
@@ -26,7 +26,7 @@ enum class Reason {
   unknown_zone,       // no zone with that id
   no_zone,            // the service has no zone to offer
   service_fault,      // the service could not do its work (its store is closed or broken)
-  bad_role_name,      // role creation: the name breaks the role-name rules (see role_rules.h)
+  bad_role_name,      // role creation: the name breaks the role-name rules (see modules/role/role_rules.h)
   role_name_taken,    // role creation: another role of the zone has that name
   bad_role_choice,    // role creation: a career other than 1-3 or a sex other than 0/1
   role_exists,        // role creation: the account already has a role in that zone

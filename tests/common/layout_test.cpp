@@ -6,6 +6,7 @@
 #include "common/layout_fixture.h"
 #include "base/clock.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "engine/scene.h"
 
 namespace court::common {

@@ -3,6 +3,7 @@
 
 #include "component/auto_screen.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 
 namespace court::component {
 namespace {

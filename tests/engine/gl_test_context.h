@@ -10,6 +10,7 @@
 
 #include "engine/gl_context.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 
 namespace court::engine::testing {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "engine/node_print.h"
 
 namespace court::engine {

@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "engine/node.h"
+#include "engine/widgets.h"
 #include "engine/scene.h"
 #include "engine/touch.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/layout.h"
 #include "engine/node_print.h"
-#include "i18n/layout_texts.h"
+#include "i18n/layout_word_check.h"
 #include "i18n/string_table.h"
 
 namespace court::i18n {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "localservice/service_store.h"
-#include "service/account_rules.h"
+#include "modules/account/account_rules.h"
 #include "service_fixture.h"
 
 namespace court::localservice {
@@ -254,8 +254,8 @@ TEST(AccountRules, NamesAndPasswords) {
       {"", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(!service::check_account_name(c.text).has_value(), c.name_ok) << c.text;
-    EXPECT_EQ(!service::check_password(c.text).has_value(), c.password_ok) << c.text;
+    EXPECT_EQ(!modules::account::check_account_name(c.text).has_value(), c.name_ok) << c.text;
+    EXPECT_EQ(!modules::account::check_password(c.text).has_value(), c.password_ok) << c.text;
   }
 }
 

@@ -5,7 +5,7 @@
 #include "base/random.h"
 #include "login/role_create_view.h"
 #include "login/zone_role_fixture.h"
-#include "service/role_rules.h"
+#include "modules/role/role_rules.h"
 
 namespace court::login::testing {
 namespace {
@@ -144,7 +144,7 @@ TEST_F(RoleCreateTest, RandomNameReplacesWhatTheFieldHolds) {
   tap(at({"node_name", "btn_random"}));
   std::string first = view_->name();
   EXPECT_NE(first, "typed");
-  EXPECT_FALSE(service::check_role_name(first).has_value()) << first;
+  EXPECT_FALSE(modules::role::check_role_name(first).has_value()) << first;
   for (int i = 0; i < 20 && view_->name() == first; ++i) tap(at({"node_name", "btn_random"}));
   EXPECT_NE(view_->name(), first) << "a fresh draw replaces a generated name too";
 }
@@ -153,7 +153,7 @@ TEST_F(RoleCreateTest, EveryGeneratedNamePassesTheServiceRules) {
   const NameParts& p = names_->parts();
   for (const auto& f : p.family) {
     for (const auto* given : {&p.female, &p.male}) {
-      for (const auto& g : *given) EXPECT_FALSE(service::check_role_name(f + g).has_value()) << f + g;
+      for (const auto& g : *given) EXPECT_FALSE(modules::role::check_role_name(f + g).has_value()) << f + g;
     }
   }
 }

@@ -6,7 +6,7 @@
 #include "common/data_check.h"
 #include "common/data_manager.h"
 #include "common/shader_manager.h"
-#include "i18n/layout_texts.h"
+#include "i18n/layout_word_check.h"
 #include "modules/activate/window_id_check.h"
 
 namespace court::cli {

@@ -9,7 +9,7 @@
 #include "common/shader_render.h"
 #include "component/auto_screen.h"
 #include "engine/node_print.h"
-#include "i18n/layout_texts.h"
+#include "i18n/layout_word_check.h"
 
 namespace court::cli {
 

@@ -1,11 +1,11 @@
 // Role-name and role-choice rules.
-#include "service/role_rules.h"
+#include "modules/role/role_rules.h"
 
 #include <cstdint>
 
 #include "base/utf8.h"
 
-namespace court::service {
+namespace court::modules::role {
 
 namespace {
 
@@ -42,4 +42,4 @@ std::optional<Reason> check_role_choice(int career, int sex) {
   return std::nullopt;
 }
 
-}  // namespace court::service
+}  // namespace court::modules::role

@@ -1,5 +1,5 @@
 // Checking every layout against the frames and both regions' string tables.
-#include "i18n/layout_texts.h"
+#include "i18n/layout_word_check.h"
 
 #include <climits>
 #include <map>

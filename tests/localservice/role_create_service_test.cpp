@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "localservice/service_fixture.h"
-#include "service/role_rules.h"
+#include "modules/role/role_rules.h"
 
 namespace court::localservice::testing {
 namespace {
@@ -122,7 +122,7 @@ TEST(RoleNameRules, LengthAndCharacters) {
       {"\xe7\x8e", false},  {"a/../b", false},    {"王\t雪", false},      {"１２", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(!service::check_role_name(c.name).has_value(), c.ok) << c.name;
+    EXPECT_EQ(!modules::role::check_role_name(c.name).has_value(), c.ok) << c.name;
   }
 }
 

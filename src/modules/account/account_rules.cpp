@@ -1,7 +1,7 @@
 // Account name and password form checks.
-#include "service/account_rules.h"
+#include "modules/account/account_rules.h"
 
-namespace court::service {
+namespace court::modules::account {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::optional<Reason> check_account(std::string_view name, std::string_view pass
   return check_password(password);
 }
 
-}  // namespace court::service
+}  // namespace court::modules::account

@@ -7,7 +7,9 @@
 
 #include "service/game_service.h"
 
-namespace court::service {
+namespace court::modules::role {
+
+using service::Reason;
 
 inline constexpr size_t kRoleNameMin = 2;  // characters
 inline constexpr size_t kRoleNameMax = 6;
@@ -20,4 +22,4 @@ std::optional<Reason> check_role_name(std::string_view name);
 // Career 1-3 and sex 0 (female) or 1 (male). Refusal: bad_role_choice.
 std::optional<Reason> check_role_choice(int career, int sex);
 
-}  // namespace court::service
+}  // namespace court::modules::role

@@ -7,7 +7,9 @@
 
 #include "service/game_service.h"
 
-namespace court::service {
+namespace court::modules::account {
+
+using service::Reason;
 
 inline constexpr size_t kNameMin = 4;
 inline constexpr size_t kNameMax = 16;
@@ -23,4 +25,4 @@ std::optional<Reason> check_password(std::string_view password);
 // Both, name first.
 std::optional<Reason> check_account(std::string_view name, std::string_view password);
 
-}  // namespace court::service
+}  // namespace court::modules::account
