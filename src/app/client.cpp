@@ -5,22 +5,21 @@
 #include <fstream>
 #include <set>
 
+#include "app/features.h"
 #include "common/layout_frames.h"
+#include "common/view_classes.h"
+#include "login/feature.h"
 #include "login/login_texts.h"
-#include "modules/activate/known_views.h"
+#include "mainui/feature.h"
 
 namespace court::app {
 
-namespace {
-
-constexpr std::string_view kLoginLayout = "res/ui/login/login";
-constexpr std::string_view kUpdateLayout = "res/ui/login/login_update_view";
-constexpr std::string_view kZoneBoardLayout = "res/ui/login/select_zone_view";
-constexpr std::string_view kZoneItemLayout = "res/ui/login/select_zone_item";
-constexpr std::string_view kRoleCreateLayout = "res/ui/login/role_create";
-constexpr std::string_view kMainLayout = "res/ui/mainui/mainui";
-
-}  // namespace
+using login::kLoginLayout;
+using login::kRoleCreateLayout;
+using login::kUpdateLayout;
+using login::kZoneBoardLayout;
+using login::kZoneItemLayout;
+using mainui::kMainLayout;
 
 std::string_view screen_name(Screen screen) {
   switch (screen) {
@@ -52,6 +51,7 @@ Result<std::unique_ptr<Client>> Client::create(const Clock& clock, ClientSetting
 
 Status Client::load() {
   const auto& s = settings_;
+  register_features(features_);
   data_ = std::make_unique<common::DataManager>((s.base_dir / "src" / "data").string(), s.region);
   auto frames = common::load_sprite_frames(s.base_dir);
   if (!frames.ok()) return frames.error();
@@ -59,23 +59,26 @@ Status Client::load() {
   auto texts = i18n::StringTable::load(s.base_dir, s.region);
   if (!texts.ok()) return texts.error();
   texts_ = std::move(texts).value();
+  auto words = i18n::Words::load(s.base_dir, s.region);
+  if (!words.ok()) return words.error();
+  words_ = std::move(words).value();
   layouts_ = std::make_unique<common::LayoutLibrary>(s.base_dir, frames_, &*texts_);
-  for (std::string_view m : {kLoginLayout, kUpdateLayout, kZoneBoardLayout, kZoneItemLayout, kRoleCreateLayout,
-                             kMainLayout}) {
-    if (auto l = layouts_->load(m); !l.ok()) return l.error();
-  }
+  if (auto st = common::load_at_start(features_, *data_, *layouts_); !st.ok()) return st;
   auto cfg = modules::activate::ActivateCfg::load(*data_);
   if (!cfg.ok()) return cfg.error();
   activate_cfg_ = std::move(cfg).value();
   auto names = login::NicknameDataReader::load(*data_);
   if (!names.ok()) return names.error();
   names_ = std::move(names).value();
+  auto main_data = mainui::MainUIData::load(*data_);
+  if (!main_data.ok()) return main_data.error();
+  main_data_ = std::move(main_data).value();
+  context_ = std::make_unique<common::FeatureContext>(*data_, *layouts_, *words_, s.region);
 
   scene_ = std::make_unique<engine::Scene>(clock_, s.screen);
   unlock_ = std::make_unique<modules::activate::ActivateManager>(activate_cfg_, role_);
-  modules::activate::register_known_views(registry_);
-  login::register_login_placeholders(registry_);
-  for (const mainui::MainButton& b : mainui::main_buttons()) registry_.add_placeholder(std::string(b.view_class));
+  common::register_views(features_, *context_, registry_);
+  if (auto st = common::register_view_classes(s.base_dir, registry_); !st.ok()) return st;
   router_ = std::make_unique<common::WindowRouter>(registry_, *unlock_, scene_.get(),
                                                    [this](const std::string& words) { show_message(words); });
 
@@ -99,12 +102,19 @@ Status Client::load() {
   device_status_ = std::make_unique<platform::StandInDeviceStatus>(clock_, s.utc_offset_minutes);
   if (s.name_seed) random_ = std::make_unique<SeededRandom>(*s.name_seed);
   else random_ = std::make_unique<SecureRandom>();
+
+  // What the features' views run on, beyond the shared runtime.
+  context_->provide<engine::Scene>(*scene_);
+  context_->provide<common::WindowRouter>(*router_);
+  context_->provide<common::RoleState>(role_);
+  context_->provide<service::GameService>(*service_);
+  context_->provide<platform::DeviceStatus>(*device_status_);
   return {};
 }
 
 Status Client::start() {
   login::LoginDeps deps{**layouts_->load(kLoginLayout), **layouts_->load(kUpdateLayout), *service_, *device_,
-                        *updater_, *router_, settings_.region};
+                        *updater_, *router_, *words_};
   login::LoginExits exits;
   exits.enter_zone = [this](login::LoginView& v) { enter_zone(v); };
   exits.open_zone_board = [this](login::LoginView& v) { open_zone_board(v); };
@@ -190,7 +200,7 @@ void Client::open_zone_board(login::LoginView& login) {
     if (login::LoginView* v = login_view()) v->set_chosen_zone(zone);
   };
   exits.refused = [this](service::Reason r) {
-    show_message(std::string(login::reason_text(settings_.region, r)));
+    show_message(std::string(login::reason_text(*words_, r)));
   };
   exits.note = [this](const std::string& line) { note(line); };
   zone_board_ = std::make_unique<login::SelectZoneView>(std::move(deps), std::move(exits));
@@ -200,7 +210,7 @@ void Client::open_zone_board(login::LoginView& login) {
 void Client::enter_zone(login::LoginView& login) {
   if (entering_ || !login.data().account) return;
   if (!login.data().chosen_zone) {
-    show_message(std::string(login::login_text(settings_.region, login::LoginText::no_zone)));
+    show_message(std::string(login::login_text(*words_, login::LoginText::no_zone)));
     return;
   }
   entering_ = true;
@@ -209,7 +219,7 @@ void Client::enter_zone(login::LoginView& login) {
     entering_ = false;
     if (!login_view()) return;
     if (!a.ok()) {
-      show_message(std::string(login::reason_text(settings_.region, a.reason())));
+      show_message(std::string(login::reason_text(*words_, a.reason())));
       return;
     }
     note("entered zone " + a.value().zone.name + (a.value().role ? " with role " + a.value().role->name : " without a role"));
@@ -221,7 +231,7 @@ void Client::enter_zone(login::LoginView& login) {
 void Client::open_role_create(const service::ZoneRecord& zone) {
   retire(role_create_);
   login::RoleCreateDeps deps{**layouts_->load(kRoleCreateLayout), *service_, figures_, *names_, *random_,
-                             login_view()->data().account->session, zone.id, settings_.region};
+                             login_view()->data().account->session, zone.id, *words_};
   login::RoleCreateExits exits;
   exits.created = [this](const service::RoleInfo& role) {
     note("role created: " + role.name);
@@ -253,7 +263,7 @@ void Client::enter_world(const service::RoleInfo& role) {
   retire(role_create_);
   retire(zone_board_);
   retire(login_);
-  mainui::MainUIDeps deps{**layouts_->load(kMainLayout), *unlock_, *router_, *device_status_,
+  mainui::MainUIDeps deps{**layouts_->load(kMainLayout), *main_data_, *unlock_, *router_, *device_status_,
                           [this](const std::string& line) { note(line); }};
   main_ = std::make_unique<mainui::MainUIView>(std::move(deps));
   if (auto st = main_->open(*scene_); !st.ok()) show_message(st.error().message);

@@ -16,6 +16,7 @@
 #include "base/region.h"
 #include "base/result.h"
 #include "common/data_manager.h"
+#include "common/feature_registry.h"
 #include "common/layout.h"
 #include "common/role_state.h"
 #include "common/view.h"
@@ -23,6 +24,7 @@
 #include "engine/scene.h"
 #include "engine/sprite_frames.h"
 #include "i18n/string_table.h"
+#include "i18n/words.h"
 #include "localservice/local_game_service.h"
 #include "login/login_view.h"
 #include "login/nickname_data_reader.h"
@@ -122,10 +124,13 @@ class Client {
   ClientSettings settings_;
   std::function<void(const std::string&)> transcript_;
 
+  common::FeatureRegistry features_;
   std::unique_ptr<common::DataManager> data_;
   engine::SpriteFrameRegistry frames_;
   std::optional<i18n::StringTable> texts_;
+  std::optional<i18n::Words> words_;
   std::unique_ptr<common::LayoutLibrary> layouts_;
+  std::unique_ptr<common::FeatureContext> context_;
   std::unique_ptr<engine::Scene> scene_;
   common::ViewRegistry registry_;
   modules::activate::ActivateCfg activate_cfg_;
@@ -138,6 +143,7 @@ class Client {
   std::unique_ptr<platform::StandInDeviceStatus> device_status_;
   modules::figure::EmptyFigureComposition figures_;
   std::optional<login::NicknameDataReader> names_;
+  std::optional<mainui::MainUIData> main_data_;
   std::unique_ptr<Random> random_;
 
   std::unique_ptr<login::LoginView> login_;

@@ -5,70 +5,71 @@
 #include <utility>
 
 #include "common/data_manager.h"
+#include "common/feature_registry.h"
 
 namespace court::common {
 
 namespace {
 
-struct AttrWords {
-  std::string_view field;
-  std::string_view name;
+// The column name of each attribute; index 0 is unused so that the id indexes the
+// table. An attribute with a column is one the client names.
+constexpr std::array<std::string_view, kAttrLast + 1> kAttrFields = {
+    "", "hp_max", "atk", "def", "aspd", "hitrate", "evasion", "critrate", "tenacity", "dmg_ratio", "hurt_ratio",
+    "", "", "", "",
 };
-
-// Index 0 is unused so that the id indexes the table.
-constexpr std::array<AttrWords, kAttrLast + 1> kAttrs = {{
-    {"", ""},
-    {"hp_max", "气血"},
-    {"atk", "攻击"},
-    {"def", "防御"},
-    {"aspd", "速度"},
-    {"hitrate", "命中"},
-    {"evasion", "闪避"},
-    {"critrate", "暴击"},
-    {"tenacity", "韧性"},
-    {"dmg_ratio", "增伤"},
-    {"hurt_ratio", "减伤"},
-    {"", ""},
-    {"", ""},
-    {"", ""},
-    {"", ""},
-}};
 
 bool in_range(int id) { return id >= kAttrFirst && id <= kAttrLast; }
 
 }  // namespace
 
-std::string_view attr_field_name(int attr_id) { return in_range(attr_id) ? kAttrs[attr_id].field : ""; }
+std::string_view attr_field_name(int attr_id) { return in_range(attr_id) ? kAttrFields[attr_id] : ""; }
 
 std::optional<int> attr_of_field(std::string_view field) {
   if (field.empty()) return std::nullopt;
   for (int id = kAttrFirst; id <= kAttrLast; ++id) {
-    if (kAttrs[id].field == field) return id;
+    if (kAttrFields[id] == field) return id;
   }
   return std::nullopt;
 }
 
-std::string_view attr_display_name(int attr_id) { return in_range(attr_id) ? kAttrs[attr_id].name : ""; }
+std::string attr_name_key(int attr_id) {
+  if (attr_field_name(attr_id).empty()) return {};
+  return "attr.name." + std::to_string(attr_id);
+}
+
+std::string attr_display_name(const WordSource& words, int attr_id) {
+  std::string key = attr_name_key(attr_id);
+  return key.empty() ? std::string() : words.word(key);
+}
 
 std::string attr_icon(int attr_id) { return "attr_icon_" + std::to_string(attr_id); }
 
 // ---- Combat power ---------------------------------------------------------------
 
+const TableBinding<FightRatioRow>& fight_ratio_binding() {
+  static const auto kBinding = [] {
+    TableBinding<FightRatioRow> b("attr_fight_ratio");
+    b.field<CellForm::integer>("attr", &FightRatioRow::attr)
+        .field<CellForm::number_string>("ratio", &FightRatioRow::ratio);
+    return b;
+  }();
+  return kBinding;
+}
+
 Result<FightRatios> FightRatios::load(DataManager& data) {
   auto t = data.get("attr_fight_ratio");
   if (!t.ok()) return t.error();
   const ConfigTable& table = **t;
+  auto rows = fight_ratio_binding().read(table);
+  if (!rows.ok()) return rows.error();
   std::map<int, Decimal> ratios;
-  for (const auto& row : table.rows()) {
-    auto text = row.get_str("ratio");
-    if (!text.ok()) return text.error();
-    auto d = Decimal::parse(*text);
-    if (!d.ok()) {
-      return Error("ratio \"" + std::string(*text) + "\" of attribute " + std::to_string(row.key()) +
-                       " is not a number: " + d.error().message,
-                   SourcePos{table.path(), row.line(), 1});
+  for (size_t i = 0; i < rows->size(); ++i) {
+    const FightRatioRow& row = (*rows)[i];
+    if (!row.ratio) {
+      return Error("ratio: attribute " + std::to_string(row.attr) + " has no ratio",
+                   table.position(table.rows()[i], *table.column("ratio")));
     }
-    ratios[row.key()] = *d;
+    ratios[row.attr] = *row.ratio;
   }
   return FightRatios(std::move(ratios));
 }
@@ -96,6 +97,16 @@ Result<Decimal> combat_power(const FightRatios& ratios, std::span<const AttrValu
 int64_t combat_power_for_display(const Decimal& power) { return power.to_integer(Rounding::floor); }
 
 // ---- Caps -----------------------------------------------------------------------
+
+TableSchema attr_caps_schema() {
+  TableSchema s{"attr_slots_attr_slots_max", {{"quality", CellForm::integer, {}, {}}}};
+  for (int id = kAttrFirst; id <= kAttrLast; ++id) {
+    // aspd has no cap; the fields of 9-14 are not capped either.
+    std::string_view field = attr_field_name(id);
+    if (id <= kMainAttrCount && field != "aspd") s.fields.push_back({std::string(field), CellForm::integer, {}, {}});
+  }
+  return s;
+}
 
 Result<AttrCaps> AttrCaps::load(DataManager& data) {
   auto t = data.get("attr_slots_attr_slots_max");

@@ -1,4 +1,4 @@
-// Attribute ids, their field names and display words, combat power, caps by quality,
+// Attribute ids, their field names and word keys, combat power, caps by quality,
 // and the per-ten-thousand changes 101-108.
 #pragma once
 
@@ -13,10 +13,12 @@
 #include "base/decimal.h"
 #include "base/result.h"
 #include "common/notation.h"
+#include "common/table_binding.h"
 
 namespace court::common {
 
 class DataManager;
+class WordSource;
 
 // ---- Ids ------------------------------------------------------------------------
 inline constexpr int kAttrFirst = 1;
@@ -33,12 +35,23 @@ inline constexpr int kMainAttrCount = 8;
 std::string_view attr_field_name(int attr_id);
 // The attribute of a column name, or none.
 std::optional<int> attr_of_field(std::string_view field);
-// The display word ("气血" for 1); empty where the client shows no name (11-14).
-std::string_view attr_display_name(int attr_id);
+// The key of an attribute's display name ("attr.name.1"); empty where the client
+// shows no name (11-14 and ids outside 1-14).
+std::string attr_name_key(int attr_id);
+// The display name in the region's words (the words of attr_name_key()); empty
+// where the client shows no name.
+std::string attr_display_name(const WordSource& words, int attr_id);
 // The icon frame of one of the eight main attributes ("attr_icon_1" ... "attr_icon_8").
 std::string attr_icon(int attr_id);
 
 // ---- Combat power ---------------------------------------------------------------
+// One row of attr_fight_ratio: an attribute and its ratio as a number string.
+struct FightRatioRow {
+  int attr = 0;
+  std::optional<Decimal> ratio;
+};
+const TableBinding<FightRatioRow>& fight_ratio_binding();
+
 // The `ratio` of every attribute in attr_fight_ratio, read as exact decimals.
 class FightRatios {
  public:
@@ -64,6 +77,9 @@ int64_t combat_power_for_display(const Decimal& power);
 
 // ---- Caps -----------------------------------------------------------------------
 // attr_slots_attr_slots_max: the highest value each capped attribute may reach, by quality.
+// Every field after the key is the cap of the attribute that the field names.
+TableSchema attr_caps_schema();
+
 class AttrCaps {
  public:
   AttrCaps() = default;

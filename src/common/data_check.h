@@ -15,6 +15,8 @@
 
 namespace court::common {
 
+class FeatureRegistry;
+
 // What a check run found: every error, and counts for the summary line.
 class CheckReport {
  public:
@@ -39,6 +41,10 @@ struct CheckContext {
   std::string data_dir;
   DataManager& zh_cn;
   DataManager& zh_tw;
+  // The folder holding res/ and src/ (layouts, frames, string tables, view classes).
+  std::string base_dir = COURT_SOURCE_DIR;
+  // The features whose declarations the shared checks read (set by run_checks).
+  const FeatureRegistry* features = nullptr;
 };
 
 // Loads every table of both regions and checks each zh_tw variant against its

@@ -107,7 +107,7 @@ LayoutResult Layout::create(const CallBackProvider&) const {
       }
       case NodeKind::GUIButton: {
         auto btn = made<engine::GUIButton>(std::move(name), r);
-        btn->set_frames(strings_[r.frame], strings_[r.frame2]);
+        btn->set_frames(strings_[r.frame_normal], strings_[r.frame_pressed]);
         btn->set_title(words(r));
         btn->set_title_font_size(r.font_size);
         btn->set_title_color(r.color);
@@ -117,8 +117,8 @@ LayoutResult Layout::create(const CallBackProvider&) const {
       }
       case NodeKind::GUICheckBox: {
         auto ck = made<engine::GUICheckBox>(std::move(name), r);
-        ck->set_frames({strings_[r.frame], strings_[r.frame2], strings_[r.frame3], strings_[r.frame4],
-                        strings_[r.frame5]});
+        ck->set_frames({strings_[r.frame_box], strings_[r.frame_box_ticked], strings_[r.frame_box_disabled],
+                        strings_[r.frame_tick], strings_[r.frame_tick_disabled]});
         node = std::move(ck);
         break;
       }

@@ -97,10 +97,11 @@ struct NodeRecord {
   bool flipped_x = false, flipped_y = false;
   bool visible = true;
   bool touchable = false;
-  // Images, progress bars: the frame; buttons: normal frame; check boxes: box.
-  StrId frame = kNoString;
-  // Buttons: pressed frame; check boxes: box ticked, box disabled, tick, tick disabled.
-  StrId frame2 = kNoString, frame3 = kNoString, frame4 = kNoString, frame5 = kNoString;
+  // Frames, one field per meaning (each named for the property that gives it).
+  StrId frame = kNoString;  // images, progress bars
+  StrId frame_normal = kNoString, frame_pressed = kNoString;  // buttons
+  StrId frame_box = kNoString, frame_box_ticked = kNoString, frame_box_disabled = kNoString;  // check boxes
+  StrId frame_tick = kNoString, frame_tick_disabled = kNoString;                               // check boxes
   engine::Slice9 slice9;
   // Texts: the literal text; buttons: the literal title (kNoString: none).
   StrId text = kNoString;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "common/table_binding.h"
 
 namespace court::common {
 
@@ -15,6 +16,25 @@ bool valid_flat_name(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
   });
+}
+
+struct FrameRow {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  int line = 0;
+};
+
+const TableBinding<FrameRow>& frame_binding() {
+  static const auto kBinding = [] {
+    TableBinding<FrameRow> b("frames");
+    b.field<CellForm::text>("name", &FrameRow::name)
+        .field<CellForm::integer>("width", &FrameRow::width)
+        .field<CellForm::integer>("height", &FrameRow::height)
+        .line(&FrameRow::line);
+    return b;
+  }();
+  return kBinding;
 }
 
 }  // namespace
@@ -34,15 +54,12 @@ Result<engine::SpriteFrameRegistry> load_sprite_frames(const std::filesystem::pa
     std::string path = file.string();
     auto table = load_table_file(file.stem().string(), path);
     if (!table) return table.error();
-    auto cname = table->column("name"), cw = table->column("width"), ch = table->column("height");
-    if (!cname || !cw || !ch || table->fields()[*cname].is_integer() || !table->fields()[*cw].is_integer() ||
-        !table->fields()[*ch].is_integer()) {
-      return Error("a frame table has the fields name:str, width:int, height:int", {path, 1, 1});
-    }
-    for (const ConfigRow& row : table->rows()) {
-      std::string_view name = row.str_at(*cname);
-      int w = row.int_at(*cw), h = row.int_at(*ch);
-      SourcePos at{path, row.line(), 1};
+    auto rows = frame_binding().read(*table);
+    if (!rows) return rows.error();
+    for (const FrameRow& row : *rows) {
+      std::string_view name = row.name;
+      int w = row.width, h = row.height;
+      SourcePos at{path, row.line, 1};
       if (!valid_flat_name(name)) return Error("invalid flat frame name '" + std::string(name) + "'", at);
       if (w <= 0 || h <= 0) return Error("frame '" + std::string(name) + "' needs a positive size", at);
       if (const engine::SpriteFrame* old = reg.find(name)) {
@@ -52,7 +69,7 @@ Result<engine::SpriteFrameRegistry> load_sprite_frames(const std::filesystem::pa
         continue;
       }
       reg.add(std::string(name), {static_cast<double>(w), static_cast<double>(h)});
-      first_seen[std::string(name)] = path + ":" + std::to_string(row.line());
+      first_seen[std::string(name)] = path + ":" + std::to_string(row.line);
     }
   }
   return reg;

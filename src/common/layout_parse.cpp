@@ -1,4 +1,5 @@
 // Reading a layout file: one node record per line, nesting by indentation.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,20 +14,6 @@ namespace {
 
 using engine::NodeKind;
 
-// What a property may hold.
-enum class Prop {
-  tag, pos, anchor, size, scale, visible, touchable, rotation, flip, frame, slice9, text, font,
-  color, area, align, valign, normal, pressed, title, title_font, title_color, box, box_ticked,
-  box_disabled, tick, tick_disabled, bounce, inner, percent,
-};
-
-struct PropInfo {
-  std::string_view name;
-  Prop prop;
-  // Kinds that may give it, as a bit set of NodeKind.
-  unsigned kinds;
-};
-
 constexpr unsigned bit(NodeKind k) { return 1u << static_cast<unsigned>(k); }
 constexpr unsigned kAll = bit(NodeKind::GUINode) | bit(NodeKind::GUIImage) | bit(NodeKind::GUIText) |
                           bit(NodeKind::GUIButton) | bit(NodeKind::GUICheckBox) |
@@ -37,61 +24,6 @@ constexpr unsigned kBtn = bit(NodeKind::GUIButton);
 constexpr unsigned kCk = bit(NodeKind::GUICheckBox);
 constexpr unsigned kSv = bit(NodeKind::GUIScrollView);
 constexpr unsigned kBar = bit(NodeKind::GUILoadingBar);
-
-constexpr PropInfo kProps[] = {
-    {"tag", Prop::tag, kAll},
-    {"pos", Prop::pos, kAll},
-    {"anchor", Prop::anchor, kAll},
-    {"size", Prop::size, kAll},
-    {"scale", Prop::scale, kAll},
-    {"visible", Prop::visible, kAll},
-    {"touchable", Prop::touchable, kAll},
-    {"rotation", Prop::rotation, kImg},
-    {"flip", Prop::flip, kImg},
-    {"frame", Prop::frame, kImg | kBar},
-    {"slice9", Prop::slice9, kImg | kBtn},
-    {"text", Prop::text, kTxt},
-    {"font", Prop::font, kTxt},
-    {"color", Prop::color, kTxt},
-    {"area", Prop::area, kTxt},
-    {"align", Prop::align, kTxt},
-    {"valign", Prop::valign, kTxt},
-    {"normal", Prop::normal, kBtn},
-    {"pressed", Prop::pressed, kBtn},
-    {"title", Prop::title, kBtn},
-    {"title_font", Prop::title_font, kBtn},
-    {"title_color", Prop::title_color, kBtn},
-    {"box", Prop::box, kCk},
-    {"box_ticked", Prop::box_ticked, kCk},
-    {"box_disabled", Prop::box_disabled, kCk},
-    {"tick", Prop::tick, kCk},
-    {"tick_disabled", Prop::tick_disabled, kCk},
-    {"bounce", Prop::bounce, kSv},
-    {"inner", Prop::inner, kSv},
-    {"percent", Prop::percent, kBar},
-};
-
-// Properties a record of a kind must give.
-struct Required {
-  NodeKind kind;
-  std::initializer_list<Prop> props;
-};
-const Required kRequired[] = {
-    {NodeKind::GUIImage, {Prop::frame}},
-    {NodeKind::GUIText, {Prop::text, Prop::font}},
-    {NodeKind::GUIButton, {Prop::normal, Prop::pressed, Prop::title_font, Prop::title_color}},
-    {NodeKind::GUICheckBox,
-     {Prop::box, Prop::box_ticked, Prop::box_disabled, Prop::tick, Prop::tick_disabled}},
-    {NodeKind::GUIScrollView, {Prop::bounce, Prop::inner}},
-    {NodeKind::GUILoadingBar, {Prop::frame, Prop::percent}},
-};
-
-const PropInfo* find_prop(std::string_view name) {
-  for (const PropInfo& p : kProps) {
-    if (p.name == name) return &p;
-  }
-  return nullptr;
-}
 
 bool is_name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -105,13 +37,25 @@ bool valid_node_name(std::string_view s) {
   return true;
 }
 
-// Stores a parsed value, or passes its error on.
-template <class T, class U>
-Status put(Result<T> value, U& out) {
-  if (!value) return value.error();
-  out = std::move(*value);
-  return {};
-}
+// One value as written on a line.
+struct Token {
+  std::string_view text;  // for a quoted value: the raw text between the quotes
+  size_t offset;          // byte offset in the line
+  bool quoted = false;
+};
+
+class Parser;
+
+// Reads one property's value and stores it in the record.
+using Fill = Status (*)(Parser& p, NodeRecord& r, const Token& value);
+
+struct PropInfo {
+  std::string_view name;
+  unsigned kinds;     // kinds that may give it, as a bit set of NodeKind
+  unsigned required;  // kinds that must give it
+  Fill fill;
+  bool quoted = false;  // takes a quoted text (or @ for a keyed one); the others are bare
+};
 
 class Parser {
  public:
@@ -120,28 +64,32 @@ class Parser {
 
   Status run(std::vector<NodeRecord>& records, std::vector<std::string>& strings, int& keys);
 
- private:
-  struct Token {
-    std::string_view text;  // for a quoted value: the raw text between the quotes
-    size_t offset;          // byte offset in the line
-    bool quoted = false;
-  };
+  // Value readers, one per way a property is written; the property table names them.
+  Result<double> number(const Token& v) const;
+  Result<engine::Vec2> pair(const Token& v) const;
+  Result<engine::Vec2> anchor(const Token& v) const;
+  Result<engine::Size> size(const Token& v) const;
+  Result<std::vector<double>> numbers(const Token& v, size_t min_n, size_t max_n) const;
+  Result<int> integer(const Token& v, int lo, int hi) const;
+  Result<int> tag(const Token& v) const { return integer(v, INT32_MIN, INT32_MAX); }
+  Result<int> font_size(const Token& v) const { return integer(v, 1, 512); }
+  Result<engine::Color3> color(const Token& v) const;
+  Result<bool> flag(const Token& v) const;
+  Result<engine::Slice9> slice9(const Token& v) const;
+  Result<engine::HAlign> h_align(const Token& v) const;
+  Result<engine::VAlign> v_align(const Token& v) const;
+  Result<double> percent(const Token& v) const;
+  Result<StrId> frame(const Token& v);
+  // A quoted text into `text`, or `@` into the record's key (numbered in build order).
+  Status keyed_or_text(NodeRecord& r, const Token& v);
 
   Error err(size_t offset, std::string msg) const {
     return Error(std::move(msg), {file_, line_no_, utf8::column_of(line_, offset)});
   }
 
-  Status parse_line(std::vector<NodeRecord>& records, int& keys);
-  Status set_prop(NodeRecord& r, const PropInfo& info, const Token& value, int& keys);
+ private:
+  Status parse_line(std::vector<NodeRecord>& records);
   Status check_slice9(const NodeRecord& r, size_t at) const;
-
-  Result<std::vector<double>> numbers(const Token& v, size_t min_n, size_t max_n) const;
-  Result<double> number(const Token& v) const;
-  Result<engine::Vec2> pair(const Token& v) const;
-  Result<int> integer(const Token& v, int lo, int hi) const;
-  Result<engine::Color3> color(const Token& v) const;
-  Result<bool> flag(const Token& v) const;
-  Result<StrId> frame(const Token& v);
   Result<std::string> unquote(const Token& v) const;
 
   StrId intern(std::string_view s) {
@@ -159,13 +107,90 @@ class Parser {
   std::string_view line_;
   int line_no_ = 0;
   std::vector<std::string>* strings_ = nullptr;
+  int* keys_ = nullptr;
   std::unordered_map<std::string, StrId> pool_;
   // The record index open at each depth (the last record seen there).
   std::vector<int32_t> open_;
 };
 
+// The common shape of a property: one reader, one record field.
+template <auto Read, auto Field>
+Status fill(Parser& p, NodeRecord& r, const Token& v) {
+  auto value = (p.*Read)(v);
+  if (!value) return value.error();
+  r.*Field = std::move(*value);
+  return {};
+}
+
+// `scale=s` scales both ways, `scale=x,y` each way.
+Status fill_scale(Parser& p, NodeRecord& r, const Token& v) {
+  auto n = p.numbers(v, 1, 2);
+  if (!n) return n.error();
+  r.scale_x = (*n)[0];
+  r.scale_y = n->size() == 2 ? (*n)[1] : (*n)[0];
+  return {};
+}
+
+Status fill_flip(Parser& p, NodeRecord& r, const Token& v) {
+  if (v.text == "x") r.flipped_x = true;
+  else if (v.text == "y") r.flipped_y = true;
+  else if (v.text == "xy") r.flipped_x = r.flipped_y = true;
+  else return p.err(v.offset, "flip is x, y or xy");
+  return {};
+}
+
+Status fill_words(Parser& p, NodeRecord& r, const Token& v) { return p.keyed_or_text(r, v); }
+
+using R = NodeRecord;
+using P = Parser;
+
+// Every property: who may give it, who must, how it is read and which field it fills.
+// A record must give its kind's required properties; the error names the first
+// missing one in this order.
+constexpr PropInfo kProps[] = {
+    // name           may give      must give   read and fill
+    {"tag",           kAll,         0,          fill<&P::tag, &R::tag>},
+    {"pos",           kAll,         0,          fill<&P::pair, &R::position>},
+    {"anchor",        kAll,         0,          fill<&P::anchor, &R::anchor>},
+    {"size",          kAll,         0,          fill<&P::size, &R::size>},
+    {"scale",         kAll,         0,          fill_scale},
+    {"visible",       kAll,         0,          fill<&P::flag, &R::visible>},
+    {"touchable",     kAll,         0,          fill<&P::flag, &R::touchable>},
+    {"rotation",      kImg,         0,          fill<&P::number, &R::rotation>},
+    {"flip",          kImg,         0,          fill_flip},
+    {"frame",         kImg | kBar,  kImg | kBar, fill<&P::frame, &R::frame>},
+    {"slice9",        kImg | kBtn,  0,          fill<&P::slice9, &R::slice9>},
+    {"text",          kTxt,         kTxt,       fill_words, true},
+    {"font",          kTxt,         kTxt,       fill<&P::font_size, &R::font_size>},
+    {"color",         kTxt,         0,          fill<&P::color, &R::color>},
+    {"area",          kTxt,         0,          fill<&P::size, &R::text_area>},
+    {"align",         kTxt,         0,          fill<&P::h_align, &R::h_align>},
+    {"valign",        kTxt,         0,          fill<&P::v_align, &R::v_align>},
+    {"normal",        kBtn,         kBtn,       fill<&P::frame, &R::frame_normal>},
+    {"pressed",       kBtn,         kBtn,       fill<&P::frame, &R::frame_pressed>},
+    {"title",         kBtn,         0,          fill_words, true},
+    {"title_font",    kBtn,         kBtn,       fill<&P::font_size, &R::font_size>},
+    {"title_color",   kBtn,         kBtn,       fill<&P::color, &R::color>},
+    {"box",           kCk,          kCk,        fill<&P::frame, &R::frame_box>},
+    {"box_ticked",    kCk,          kCk,        fill<&P::frame, &R::frame_box_ticked>},
+    {"box_disabled",  kCk,          kCk,        fill<&P::frame, &R::frame_box_disabled>},
+    {"tick",          kCk,          kCk,        fill<&P::frame, &R::frame_tick>},
+    {"tick_disabled", kCk,          kCk,        fill<&P::frame, &R::frame_tick_disabled>},
+    {"bounce",        kSv,          kSv,        fill<&P::flag, &R::bounce>},
+    {"inner",         kSv,          kSv,        fill<&P::size, &R::inner_size>},
+    {"percent",       kBar,         kBar,       fill<&P::percent, &R::percent>},
+};
+
+const PropInfo* find_prop(std::string_view name) {
+  for (const PropInfo& p : kProps) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
 Status Parser::run(std::vector<NodeRecord>& records, std::vector<std::string>& strings, int& keys) {
   strings_ = &strings;
+  keys_ = &keys;
   if (auto bad = utf8::first_invalid(text_)) {
     size_t line_start = text_.rfind('\n', *bad);
     line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
@@ -183,13 +208,13 @@ Status Parser::run(std::vector<NodeRecord>& records, std::vector<std::string>& s
     line_ = text_.substr(start, end - start);
     ++line_no_;
     start = end + 1;
-    if (Status s = parse_line(records, keys); !s) return s;
+    if (Status s = parse_line(records); !s) return s;
   }
   if (records.empty()) return Error("empty layout: it needs the root record \"GUINode Node\"", {file_, 1, 1});
   return {};
 }
 
-Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
+Status Parser::parse_line(std::vector<NodeRecord>& records) {
   if (auto cr = line_.find('\r'); cr != std::string_view::npos) return err(cr, "carriage return in layout");
   if (auto tab = line_.find('\t'); tab != std::string_view::npos) {
     return err(tab, "tab in layout: indent with two spaces, separate with spaces");
@@ -243,8 +268,8 @@ Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
   r.kind = *kind;
   r.line = line_no_;
   r.name = intern(name_tok.text);
-  bool dot_five = *kind != NodeKind::GUINode && *kind != NodeKind::GUIScrollView;
-  r.anchor = dot_five ? engine::Vec2{0.5, 0.5} : engine::Vec2{0, 0};
+  bool centred_anchor = *kind != NodeKind::GUINode && *kind != NodeKind::GUIScrollView;
+  r.anchor = centred_anchor ? engine::Vec2{0.5, 0.5} : engine::Vec2{0, 0};
   r.touchable = *kind == NodeKind::GUIButton || *kind == NodeKind::GUICheckBox || *kind == NodeKind::GUIScrollView;
 
   if (depth == 0) {
@@ -257,7 +282,7 @@ Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
     r.parent = open_[depth - 1];
   }
 
-  std::vector<Prop> given;
+  std::vector<const PropInfo*> given;
   size_t slice9_at = 0;  // where the 9-slice insets were given, for the frame check below
   for (size_t t = 2; t < toks.size(); ++t) {
     const Token& tok = toks[t];
@@ -270,29 +295,24 @@ Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
       return err(tok.offset, "property '" + std::string(pname) + "' does not apply to " +
                                  std::string(engine::kind_name(*kind)));
     }
-    for (Prop g : given) {
-      if (g == info->prop) return err(tok.offset, "property '" + std::string(pname) + "' given twice");
+    for (const PropInfo* g : given) {
+      if (g == info) return err(tok.offset, "property '" + std::string(pname) + "' given twice");
     }
-    given.push_back(info->prop);
+    given.push_back(info);
     Token value{tok.text.substr(eq + 1), tok.offset + eq + 1, tok.quoted};
     if (value.quoted) value.text = value.text.substr(1, value.text.size() - 2), ++value.offset;
     if (value.text.empty() && !value.quoted) return err(value.offset, "missing value of '" + std::string(pname) + "'");
-    if (info->prop == Prop::slice9) slice9_at = value.offset;
-    if (Status s = set_prop(r, *info, value, keys); !s) return s;
+    if (value.quoted && !info->quoted) {
+      return err(value.offset - 1, "property '" + std::string(pname) + "' takes no quoted text");
+    }
+    if (info->name == "slice9") slice9_at = value.offset;
+    if (Status s = info->fill(*this, r, value); !s) return s;
   }
-  for (const Required& req : kRequired) {
-    if (req.kind != *kind) continue;
-    for (Prop p : req.props) {
-      bool has = false;
-      for (Prop g : given) has = has || g == p;
-      if (!has) {
-        std::string_view pname;
-        for (const PropInfo& info : kProps) {
-          if (info.prop == p) pname = info.name;
-        }
-        return err(kind_tok.offset, std::string(engine::kind_name(*kind)) + " " +
-                                        std::string(name_tok.text) + " needs '" + std::string(pname) + "'");
-      }
+  for (const PropInfo& p : kProps) {
+    if (!(p.required & bit(*kind))) continue;
+    if (std::find(given.begin(), given.end(), &p) == given.end()) {
+      return err(kind_tok.offset, std::string(engine::kind_name(*kind)) + " " + std::string(name_tok.text) +
+                                      " needs '" + std::string(p.name) + "'");
     }
   }
 
@@ -306,127 +326,59 @@ Status Parser::parse_line(std::vector<NodeRecord>& records, int& keys) {
   return {};
 }
 
-Status Parser::set_prop(NodeRecord& r, const PropInfo& info, const Token& v, int& keys) {
-  auto keyed_or_text = [&](StrId& out) -> Status {
-    if (!v.quoted) {
-      if (v.text != "@") return err(v.offset, "expected @ (a keyed text) or a quoted text");
-      r.key = ++keys;
-      return {};
-    }
-    auto s = unquote(v);
-    if (!s) return s.error();
-    out = intern(*s);
+Status Parser::keyed_or_text(NodeRecord& r, const Token& v) {
+  if (!v.quoted) {
+    if (v.text != "@") return err(v.offset, "expected @ (a keyed text) or a quoted text");
+    r.key = ++*keys_;
     return {};
-  };
-  auto need_bare = [&]() -> Status {
-    if (v.quoted) return err(v.offset - 1, "property '" + std::string(info.name) + "' takes no quoted text");
-    return {};
-  };
-  if (info.prop != Prop::text && info.prop != Prop::title) {
-    if (Status s = need_bare(); !s) return s;
   }
-  switch (info.prop) {
-    case Prop::tag:
-      return put(integer(v, INT32_MIN, INT32_MAX), r.tag);
-    case Prop::pos:
-      return put(pair(v), r.position);
-    case Prop::anchor: {
-      auto p = pair(v);
-      if (!p) return p.error();
-      if (p->x < 0 || p->x > 1 || p->y < 0 || p->y > 1) return err(v.offset, "anchor fractions lie in 0..1");
-      r.anchor = *p;
-      return {};
-    }
-    case Prop::size:
-    case Prop::area:
-    case Prop::inner: {
-      auto p = pair(v);
-      if (!p) return p.error();
-      if (p->x < 0 || p->y < 0) return err(v.offset, "a size is not negative");
-      engine::Size s{p->x, p->y};
-      (info.prop == Prop::size ? r.size : info.prop == Prop::area ? r.text_area : r.inner_size) = s;
-      return {};
-    }
-    case Prop::scale: {
-      auto n = numbers(v, 1, 2);
-      if (!n) return n.error();
-      r.scale_x = (*n)[0];
-      r.scale_y = n->size() == 2 ? (*n)[1] : (*n)[0];
-      return {};
-    }
-    case Prop::visible:
-    case Prop::touchable:
-    case Prop::bounce: {
-      auto b = flag(v);
-      if (!b) return b.error();
-      (info.prop == Prop::visible ? r.visible : info.prop == Prop::touchable ? r.touchable : r.bounce) = *b;
-      return {};
-    }
-    case Prop::rotation:
-      return put(number(v), r.rotation);
-    case Prop::flip:
-      if (v.text == "x") r.flipped_x = true;
-      else if (v.text == "y") r.flipped_y = true;
-      else if (v.text == "xy") r.flipped_x = r.flipped_y = true;
-      else return err(v.offset, "flip is x, y or xy");
-      return {};
-    case Prop::slice9: {
-      auto n = numbers(v, 4, 4);
-      if (!n) return n.error();
-      for (double d : *n) {
-        if (d < 0) return err(v.offset, "9-slice insets are not negative");
-      }
-      r.slice9 = {true, {(*n)[0], (*n)[1], (*n)[2], (*n)[3]}};
-      return {};
-    }
-    case Prop::text:
-    case Prop::title:
-      return keyed_or_text(r.text);
-    case Prop::font:
-    case Prop::title_font:
-      return put(integer(v, 1, 512), r.font_size);
-    case Prop::color:
-    case Prop::title_color:
-      return put(color(v), r.color);
-    case Prop::align:
-      if (v.text == "left") r.h_align = engine::HAlign::left;
-      else if (v.text == "center") r.h_align = engine::HAlign::center;
-      else if (v.text == "right") r.h_align = engine::HAlign::right;
-      else return err(v.offset, "align is left, center or right");
-      return {};
-    case Prop::valign:
-      if (v.text == "top") r.v_align = engine::VAlign::top;
-      else if (v.text == "center") r.v_align = engine::VAlign::center;
-      else return err(v.offset, "valign is top or center");
-      return {};
-    case Prop::percent: {
-      auto n = number(v);
-      if (!n) return n.error();
-      if (*n < 0 || *n > 100) return err(v.offset, "percent lies in 0..100");
-      r.percent = *n;
-      return {};
-    }
-    case Prop::frame:
-    case Prop::normal:
-    case Prop::box:
-    case Prop::pressed:
-    case Prop::box_ticked:
-    case Prop::box_disabled:
-    case Prop::tick:
-    case Prop::tick_disabled: {
-      auto f = frame(v);
-      if (!f) return f.error();
-      switch (info.prop) {
-        case Prop::pressed: case Prop::box_ticked: r.frame2 = *f; break;
-        case Prop::box_disabled: r.frame3 = *f; break;
-        case Prop::tick: r.frame4 = *f; break;
-        case Prop::tick_disabled: r.frame5 = *f; break;
-        default: r.frame = *f; break;
-      }
-      return {};
-    }
-  }
+  auto s = unquote(v);
+  if (!s) return s.error();
+  r.text = intern(*s);
   return {};
+}
+
+Result<engine::Vec2> Parser::anchor(const Token& v) const {
+  auto p = pair(v);
+  if (!p) return p.error();
+  if (p->x < 0 || p->x > 1 || p->y < 0 || p->y > 1) return err(v.offset, "anchor fractions lie in 0..1");
+  return *p;
+}
+
+Result<engine::Size> Parser::size(const Token& v) const {
+  auto p = pair(v);
+  if (!p) return p.error();
+  if (p->x < 0 || p->y < 0) return err(v.offset, "a size is not negative");
+  return engine::Size{p->x, p->y};
+}
+
+Result<engine::Slice9> Parser::slice9(const Token& v) const {
+  auto n = numbers(v, 4, 4);
+  if (!n) return n.error();
+  for (double d : *n) {
+    if (d < 0) return err(v.offset, "9-slice insets are not negative");
+  }
+  return engine::Slice9{true, {(*n)[0], (*n)[1], (*n)[2], (*n)[3]}};
+}
+
+Result<engine::HAlign> Parser::h_align(const Token& v) const {
+  if (v.text == "left") return engine::HAlign::left;
+  if (v.text == "center") return engine::HAlign::center;
+  if (v.text == "right") return engine::HAlign::right;
+  return err(v.offset, "align is left, center or right");
+}
+
+Result<engine::VAlign> Parser::v_align(const Token& v) const {
+  if (v.text == "top") return engine::VAlign::top;
+  if (v.text == "center") return engine::VAlign::center;
+  return err(v.offset, "valign is top or center");
+}
+
+Result<double> Parser::percent(const Token& v) const {
+  auto n = number(v);
+  if (!n) return n.error();
+  if (*n < 0 || *n > 100) return err(v.offset, "percent lies in 0..100");
+  return *n;
 }
 
 // The insets cut the frame into nine pieces, so the left border and the centre
@@ -434,7 +386,7 @@ Status Parser::set_prop(NodeRecord& r, const PropInfo& info, const Token& v, int
 // both of its frames.
 Status Parser::check_slice9(const NodeRecord& r, size_t at) const {
   const engine::Rect& in = r.slice9.insets;
-  for (StrId f : {r.frame, r.frame2}) {
+  for (StrId f : {r.frame, r.frame_normal, r.frame_pressed}) {
     if (f == kNoString) continue;
     const engine::SpriteFrame* frame = frames_.find((*strings_)[f]);
     if (!frame) continue;  // refused where it was named

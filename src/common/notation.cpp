@@ -245,7 +245,7 @@ Result<std::vector<WeightedChoice>> read_weighted_list(std::string_view text, in
   std::vector<WeightedChoice> out;
   int64_t sum = 0;
   for (size_t i = 0; i < p->pairs.size(); ++i) {
-    if (p->pairs[i].b < 0) return fail_col(p->columns[i], "weight must not be negative");
+    if (p->pairs[i].b <= 0) return fail_col(p->columns[i], "weight must be positive");
     sum += p->pairs[i].b;
     out.push_back({p->pairs[i].a, p->pairs[i].b});
   }
@@ -255,7 +255,8 @@ Result<std::vector<WeightedChoice>> read_weighted_list(std::string_view text, in
   return out;
 }
 
-int32_t draw(const std::vector<WeightedChoice>& list, Random& random) {
+Result<int32_t> draw(const std::vector<WeightedChoice>& list, Random& random) {
+  if (list.empty()) return Error("an empty weighted list can not be drawn");
   uint64_t sum = 0;
   for (const auto& c : list) sum += static_cast<uint64_t>(c.weight);
   if (sum == 0) return list.front().choice;

@@ -90,9 +90,9 @@ struct WeightedChoice {
 };
 Result<std::vector<WeightedChoice>> read_weighted_list(std::string_view text,
                                                        int32_t total = 10000);
-// One draw: picks a choice with probability weight / sum of weights. The list must
-// not be empty.
-int32_t draw(const std::vector<WeightedChoice>& list, Random& random);
+// One draw: picks a choice with probability weight / sum of weights. An empty list
+// has nothing to pick and is an error, never a crash.
+Result<int32_t> draw(const std::vector<WeightedChoice>& list, Random& random);
 
 // Id list: plain non-negative integers joined by commas, no braces ("17002" is a
 // list of one id), order kept.

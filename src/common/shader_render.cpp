@@ -98,7 +98,7 @@ Result<std::pair<std::string, std::vector<float>>> parse_uniform_arg(std::string
 }
 
 Status draw_shader_card_png(std::string_view program_name, const engine::UniformValues& uniforms,
-                            const std::string& png_path) {
+                            const std::string& png_path, std::vector<std::string>* left_at_zero) {
   auto gl = engine::GlContext::create();
   if (!gl) return gl.error();
   ShaderManager shaders;
@@ -115,6 +115,12 @@ Status draw_shader_card_png(std::string_view program_name, const engine::Uniform
     auto own = (*program)->own_uniforms();
     if (std::none_of(own.begin(), own.end(), [&](const auto& u) { return u.name == name; }))
       return Error("program " + std::string(program_name) + " has no uniform " + name);
+  }
+  if (left_at_zero) {
+    left_at_zero->clear();
+    for (const auto& u : (*program)->own_uniforms()) {
+      if (!uniforms.count(u.name)) left_at_zero->push_back(u.name);
+    }
   }
   engine::Image card = shader_test_card();
   auto texture = engine::Texture::upload(card, engine::PixelFormat::RGBA8888, engine::Filter::Nearest);

@@ -36,8 +36,9 @@ Result<std::pair<std::string, std::vector<float>>> parse_uniform_arg(std::string
 
 // Draws the test card with `program` (one of the seven, or "standard") and the given
 // uniforms over a grey checkerboard and writes the PNG. A uniform the program does not
-// have, or a value of the wrong length, is an error.
+// have, or a value of the wrong length, is an error. `left_at_zero`, when given,
+// receives the program's own uniforms that `uniforms` did not set (they draw as 0).
 Status draw_shader_card_png(std::string_view program, const engine::UniformValues& uniforms,
-                            const std::string& png_path);
+                            const std::string& png_path, std::vector<std::string>* left_at_zero = nullptr);
 
 }  // namespace court::common

@@ -15,16 +15,23 @@ View::~View() = default;
 
 Status View::open(engine::Scene& scene) {
   if (root_) return Error("view " + class_name_ + " is already open");
+  // Answers asked for while building are answered only while this opening lasts.
+  open_token_ = std::make_shared<const char>('\0');
   auto built = build(scene);
-  if (!built.ok()) return built.error();
-  if (*built == nullptr) return Error("view " + class_name_ + " built no tree");
+  if (!built.ok() || *built == nullptr) {
+    open_token_.reset();
+    if (!built.ok()) return built.error();
+    return Error("view " + class_name_ + " built no tree");
+  }
   scene_ = &scene;
   root_ = *built;
+  if (modal_) root_->set_modal(true);
   return {};
 }
 
 void View::close() {
   if (!root_) return;
+  open_token_.reset();
   before_close();
   if (engine::Node* parent = root_->parent()) closed_tree_ = parent->remove_child(*root_);
   root_ = nullptr;
@@ -36,6 +43,29 @@ void View::close() {
 void View::on_closed(std::function<void(View&)> callback) {
   closed_callbacks_.push_back(std::move(callback));
 }
+
+namespace detail {
+
+Result<engine::Node*> require_node(const Layout& layout, const LayoutResult& tree,
+                                   std::span<const std::string_view> path, std::optional<engine::NodeKind> kind) {
+  std::string joined;
+  for (std::string_view step : path) {
+    if (!joined.empty()) joined += '/';
+    joined += step;
+  }
+  engine::Node* n = tree.root.get();
+  for (std::string_view step : path) {
+    n = n ? LayoutExtend::find_child(*n, step) : nullptr;
+  }
+  if (!n) return Error("layout " + layout.module() + " lacks " + joined);
+  if (kind && n->kind() != *kind) {
+    return Error("layout " + layout.module() + ": " + joined + " is a " + std::string(engine::kind_name(n->kind())) +
+                 ", not a " + std::string(engine::kind_name(*kind)));
+  }
+  return n;
+}
+
+}  // namespace detail
 
 Result<engine::Node*> PlaceholderView::build(engine::Scene& scene) {
   return &scene.add(std::make_shared<engine::Node>(class_name()));

@@ -39,7 +39,15 @@ bool Node::visible_in_tree() const {
   return true;
 }
 
+bool Node::enabled_in_tree() const {
+  for (const Node* n = this; n; n = n->parent_) {
+    if (!n->enabled_) return false;
+  }
+  return true;
+}
+
 void Node::tap() {
+  if (!enabled_in_tree()) return;
   on_tapped();
   if (on_tap_) {
     // Copy first: a handler may replace itself or remove this node.

@@ -94,11 +94,18 @@ class Node {
   void set_touchable(bool t) { touchable_ = t; }
   // Visible here and in every ancestor.
   bool visible_in_tree() const;
+  // A modal node takes every tap that no node drawn over it takes, wherever on the
+  // screen it lands, touchable or not: nothing beneath it reacts while it shows.
+  bool modal() const { return modal_; }
+  void set_modal(bool m) { modal_ = m; }
 
   // ---- Drawing
-  // A disabled control is drawn greyed out (the grey program), with its subtree.
+  // A disabled control is drawn greyed out (the grey program), with its subtree, and
+  // does nothing when tapped, nor does its subtree; it still covers what lies behind it.
   bool enabled() const { return enabled_; }
   void set_enabled(bool e) { enabled_ = e; }
+  // Enabled here and in every ancestor.
+  bool enabled_in_tree() const;
   // A shader program to draw this node with instead of the standard one (a name
   // such as "UI_OutLine"; empty: standard), and the values of its own uniforms.
   const std::string& program() const { return program_; }
@@ -110,7 +117,8 @@ class Node {
 
   // ---- Taps
   void set_on_tap(TapHandler handler) { on_tap_ = std::move(handler); }
-  // What a tap does on this node: the kind's own reaction, then the handler.
+  // What a tap does on this node: the kind's own reaction, then the handler; nothing
+  // while the node is disabled in its tree.
   void tap();
 
   // ---- Tree
@@ -169,6 +177,7 @@ class Node {
   bool flipped_y_ = false;
   bool visible_ = true;
   bool touchable_ = false;
+  bool modal_ = false;
   Node* parent_ = nullptr;
   std::vector<NodePtr> children_;
   TapHandler on_tap_;

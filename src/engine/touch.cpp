@@ -13,6 +13,7 @@ Node* hit_test(Node& root, Vec2 canvas_point) {
   for (auto it = kids.rbegin(); children_shown && it != kids.rend(); ++it) {
     if (Node* hit = hit_test(**it, canvas_point)) return hit;
   }
+  if (root.modal()) return &root;
   if (root.touchable() && root.box_holds(canvas_point)) return &root;
   return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/data_manager.h"
+#include "common/table_binding.h"
 
 namespace court::i18n {
 
@@ -13,6 +14,28 @@ bool valid_part(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
   });
+}
+
+struct TextRow {
+  std::string folder;
+  std::string layout;
+  int index = 0;
+  std::string text;
+  int line = 0;
+};
+
+const common::TableBinding<TextRow>& text_binding() {
+  using common::CellForm;
+  static const auto kBinding = [] {
+    common::TableBinding<TextRow> b("auto_language");
+    b.field<CellForm::text>("folder", &TextRow::folder)
+        .field<CellForm::text>("layout", &TextRow::layout)
+        .field<CellForm::integer>("index", &TextRow::index)
+        .field<CellForm::text>("text", &TextRow::text)
+        .line(&TextRow::line);
+    return b;
+  }();
+  return kBinding;
 }
 
 }  // namespace
@@ -29,30 +52,21 @@ Result<StringTable> StringTable::load_file(const std::filesystem::path& file) {
   std::string path = file.string();
   auto table = common::load_table_file(file.stem().string(), path);
   if (!table) return table.error();
-  auto cf = table->column("folder"), cl = table->column("layout"), ci = table->column("index"),
-       ct = table->column("text");
-  const auto& fields = table->fields();
-  if (!cf || !cl || !ci || !ct || fields[*cf].is_integer() || fields[*cl].is_integer() ||
-      !fields[*ci].is_integer() || fields[*ct].is_integer()) {
-    return Error("a string table has the fields folder:str, layout:str, index:int, text:str", {path, 1, 1});
-  }
+  auto rows = text_binding().read(*table);
+  if (!rows) return rows.error();
   StringTable out;
   out.path_ = path;
-  for (const common::ConfigRow& row : table->rows()) {
-    SourcePos at{path, row.line(), 1};
-    std::string_view folder = row.str_at(*cf), layout = row.str_at(*cl);
-    int index = row.int_at(*ci);
-    if (!valid_part(folder) || !valid_part(layout)) {
+  for (TextRow& row : *rows) {
+    SourcePos at{path, row.line, 1};
+    if (!valid_part(row.folder) || !valid_part(row.layout)) {
       return Error("folder and layout are lower-case names of letters, digits and '_'", at);
     }
-    if (index < 1) return Error("index counts from 1", at);
-    Key key{std::string(folder), std::string(layout), index};
+    if (row.index < 1) return Error("index counts from 1", at);
+    Key key{row.folder, row.layout, row.index};
     if (out.rows_.count(key)) {
-      return Error("key (" + std::string(folder) + ", " + std::string(layout) + ", " + std::to_string(index) +
-                       ") given twice",
-                   at);
+      return Error("key (" + row.folder + ", " + row.layout + ", " + std::to_string(row.index) + ") given twice", at);
     }
-    out.rows_.emplace(std::move(key), Entry{std::string(row.str_at(*ct)), row.line()});
+    out.rows_.emplace(std::move(key), Entry{std::move(row.text), row.line});
   }
   return out;
 }

@@ -2,7 +2,7 @@
 // with its marker, the progress text; it closes itself when the update ends.
 #pragma once
 
-#include "base/region.h"
+#include "common/feature_registry.h"
 #include "common/layout.h"
 #include "common/view.h"
 #include "engine/node.h"
@@ -14,8 +14,8 @@ namespace court::login {
 class LoginUpdateView final : public common::View {
  public:
   // `first` is what the screen shows before it is seen (the built sample values
-  // never show).
-  LoginUpdateView(const common::Layout& layout, Region region, platform::UpdateProgress first);
+  // never show). The layout and the words must outlive the view.
+  LoginUpdateView(const common::Layout& layout, const common::WordSource& words, platform::UpdateProgress first);
 
   // One progress report: percent, marker, progress text, versions; done closes.
   void show_progress(const platform::UpdateProgress& progress);
@@ -32,7 +32,7 @@ class LoginUpdateView final : public common::View {
 
  private:
   const common::Layout& layout_;
-  Region region_;
+  const common::WordSource& words_;
   platform::UpdateProgress first_;
   common::LayoutResult tree_;
   engine::GUILoadingBar* bar_ = nullptr;

@@ -1,6 +1,7 @@
 // The login scene's view: state machine, forms, zone strip, side column, update host.
 #include "login/login_view.h"
 
+#include "common/view_parts.h"
 #include "component/auto_screen.h"
 #include "engine/scene.h"
 #include "login/login_texts.h"
@@ -15,29 +16,6 @@ using engine::GUIImage;
 using engine::GUIText;
 using engine::Node;
 
-namespace {
-
-constexpr std::string_view kPlaceholderClasses[] = {
-    "LoginUserCentreView", "LoginNoticeView", "QQServiceView", "HealthGameIdentityCfmView",
-    "AutoRescueView",      "SelectZoneView",
-};
-
-// Lays an edit box of the input frame's size over it, as its child.
-GUIEditBox* lay_edit_box(Node& frame, bool masked, size_t max_length) {
-  auto box = std::make_shared<GUIEditBox>("edit_box");
-  box->set_size(frame.size());
-  box->set_position({frame.size().width / 2, frame.size().height / 2});
-  box->set_masked(masked);
-  // The boxes masked when laid take passwords: never printed, even when shown in clear.
-  box->set_secret(masked);
-  box->set_max_length(static_cast<int>(max_length));
-  box->set_font_size(22);
-  box->set_touchable(true);
-  return static_cast<GUIEditBox*>(&frame.add_child(std::move(box)));
-}
-
-}  // namespace
-
 std::string_view state_group(LoginState state) {
   switch (state) {
     case LoginState::update: return "node_update";
@@ -49,15 +27,10 @@ std::string_view state_group(LoginState state) {
   return {};
 }
 
-void register_login_placeholders(common::ViewRegistry& registry) {
-  for (std::string_view cls : kPlaceholderClasses) registry.add_placeholder(std::string(cls));
-}
-
 LoginView::LoginView(LoginDeps deps, LoginExits exits)
     : common::View("LoginView", {}), deps_(deps), exits_(std::move(exits)) {}
 
 LoginView::~LoginView() {
-  *alive_ = false;
   deps_.updater.stop();
   if (update_view_) update_view_->close();
 }
@@ -66,37 +39,22 @@ LoginUpdateView* LoginView::update_view() const {
   return update_view_ && update_view_->is_open() ? update_view_.get() : nullptr;
 }
 
-template <class T>
-service::Callback<T> LoginView::guarded(std::function<void(const service::Answer<T>&)> fn) {
-  std::weak_ptr<bool> alive = alive_;
-  return [this, alive, fn = std::move(fn)](const service::Answer<T>& a) {
-    auto live = alive.lock();
-    if (!live || !*live || !is_open()) return;
-    fn(a);
-  };
-}
-
 Result<Node*> LoginView::build(engine::Scene& scene) {
   auto scene_root = std::make_shared<Node>("LoginView");
   // The background art lies beneath the layout, which carries none.
-  auto bg = std::make_shared<GUIImage>("img_scene_bg");
-  bg->set_frame("login_scene_bg");
-  bg->set_size(engine::kCanvasSize);
-  bg->set_position({engine::kCanvasSize.width / 2, engine::kCanvasSize.height / 2});
-  scene_root->add_child(bg);
+  common::add_canvas_background(*scene_root, "img_scene_bg", "login_scene_bg");
 
   tree_ = deps_.login_layout.create();
   if (auto st = find_controls(); !st.ok()) return st.error();
   scene_root->add_child(tree_.root);
-  bind();
+  if (auto st = bind(); !st.ok()) return st.error();
 
-  *alive_ = true;
   Node& added = scene.add(scene_root);
   fit_to_screen(scene.screen());
   show_state(LoginState::update);
   deps_.updater.start([this](const platform::UpdateProgress& p) { on_update(p); });
-  update_text_->set_text(std::string(update_stage_text(deps_.region, deps_.updater.progress().stage)));
-  update_view_ = std::make_unique<LoginUpdateView>(deps_.update_layout, deps_.region, deps_.updater.progress());
+  update_text_->set_text(update_stage_text(deps_.words, deps_.updater.progress().stage));
+  update_view_ = std::make_unique<LoginUpdateView>(deps_.update_layout, deps_.words, deps_.updater.progress());
   if (auto st = update_view_->open(scene); !st.ok()) {
     deps_.updater.stop();
     added.remove_from_parent();
@@ -106,36 +64,29 @@ Result<Node*> LoginView::build(engine::Scene& scene) {
 }
 
 Status LoginView::find_controls() {
-  const Node& root = *tree_.root;
-  for (size_t i = 0; i < std::size(kLoginStates); ++i) {
-    groups_[static_cast<int>(kLoginStates[i])] = LayoutExtend::find_child(root, state_group(kLoginStates[i]));
-  }
-  auto frame = [&](std::string_view group, std::string_view name) {
-    return tree_.find_path({group, name});
-  };
-  Node* name_bg = frame("node_acct_login", "img_acct_login_name_bg");
-  Node* psw_bg = frame("node_acct_login", "img_acct_login_psw_bg");
-  Node* reg_name_bg = frame("node_acct_reg", "img_reg_acct_name_bg");
-  Node* reg_psw_bg = frame("node_acct_reg", "img_reg_acct_psw_bg");
-  login_form_.error = tree_.find_path_as<GUIText>({"node_acct_login", "lab_error"});
-  reg_form_.error = tree_.find_path_as<GUIText>({"node_acct_reg", "lab_reg_error"});
-  show_pwd_ = tree_.find_path_as<engine::GUICheckBox>({"node_acct_reg", "cb_show_pwd"});
-  update_text_ = tree_.find_path_as<GUIText>({"node_update", "lb_process"});
-  new_flag_ = tree_.find_path_as<GUIImage>({"node_login", "mid_node", "img_new_flag"});
-  zone_status_ = tree_.find_path_as<GUIImage>({"node_login", "mid_node", "img_zone_status"});
-  zone_name_ = tree_.find_path_as<GUIText>({"node_login", "mid_node", "txt_zone_name"});
-  identity_ = tree_.find_path({"node_login", "right_top_node", "btn_identity_cfm"});
-  for (Node* n : groups_) {
-    if (!n) return Error(deps_.login_layout.file() + ": a state group is missing");
-  }
-  if (!name_bg || !psw_bg || !reg_name_bg || !reg_psw_bg || !login_form_.error || !reg_form_.error || !show_pwd_ ||
-      !update_text_ || !new_flag_ || !zone_status_ || !zone_name_ || !identity_) {
-    return Error(deps_.login_layout.file() + ": the login scene lacks one of its controls");
-  }
-  login_form_.name = lay_edit_box(*name_bg, false, modules::account::kNameMax);
-  login_form_.password = lay_edit_box(*psw_bg, true, modules::account::kPasswordMax);
-  reg_form_.name = lay_edit_box(*reg_name_bg, false, modules::account::kNameMax);
-  reg_form_.password = lay_edit_box(*reg_psw_bg, true, modules::account::kPasswordMax);
+  common::Controls c(deps_.login_layout, tree_);
+  for (LoginState s : kLoginStates) groups_[static_cast<int>(s)] = c.require({state_group(s)});
+  Node* name_bg = c.require({"node_acct_login", "img_acct_login_name_bg"});
+  Node* psw_bg = c.require({"node_acct_login", "img_acct_login_psw_bg"});
+  Node* reg_name_bg = c.require({"node_acct_reg", "img_reg_acct_name_bg"});
+  Node* reg_psw_bg = c.require({"node_acct_reg", "img_reg_acct_psw_bg"});
+  login_form_.error = c.require<GUIText>({"node_acct_login", "lab_error"});
+  reg_form_.error = c.require<GUIText>({"node_acct_reg", "lab_reg_error"});
+  show_pwd_ = c.require<engine::GUICheckBox>({"node_acct_reg", "cb_show_pwd"});
+  update_text_ = c.require<GUIText>({"node_update", "lb_process"});
+  new_flag_ = c.require<GUIImage>({"node_login", "mid_node", "img_new_flag"});
+  zone_status_ = c.require<GUIImage>({"node_login", "mid_node", "img_zone_status"});
+  zone_name_ = c.require<GUIText>({"node_login", "mid_node", "txt_zone_name"});
+  side_column_ = c.require({"node_login", "right_top_node"});
+  identity_ = c.require({"node_login", "right_top_node", "btn_identity_cfm"});
+  rescue_ = c.require({"auto_rescue_btn"});
+  if (!c.status().ok()) return c.status();
+  const common::EditBoxSpec name{.max_length = modules::account::kNameMax};
+  const common::EditBoxSpec password{.max_length = modules::account::kPasswordMax, .secret = true};
+  login_form_.name = &common::lay_edit_box(*name_bg, name);
+  login_form_.password = &common::lay_edit_box(*psw_bg, password);
+  reg_form_.name = &common::lay_edit_box(*reg_name_bg, name);
+  reg_form_.password = &common::lay_edit_box(*reg_psw_bg, password);
   return Status::success();
 }
 
@@ -143,16 +94,14 @@ void LoginView::fit_to_screen(engine::Size screen) {
   component::AutoScreen::adapt(*tree_.root, screen);
   // The repair button is no corner group, but it stands in the top-right corner above
   // the side column: it moves with right_top_node so that it stays there.
-  Node* side = tree_.find_path({"node_login", "right_top_node"});
-  Node* rescue = tree_.find_path({"auto_rescue_btn"});
-  if (!side || !rescue) return;
-  const engine::Vec2 at = rescue->position();
-  rescue->set_position({at.x + side->position().x, at.y + side->position().y});
+  const engine::Vec2 at = rescue_->position();
+  rescue_->set_position({at.x + side_column_->position().x, at.y + side_column_->position().y});
 }
 
-void LoginView::bind() {
+Status LoginView::bind() {
+  common::Controls c(deps_.login_layout, tree_);
   auto on = [&](std::initializer_list<std::string_view> path, std::function<void()> fn) {
-    Node* n = tree_.find_path(path);
+    Node* n = c.require(path);
     if (!n) return;
     n->set_touchable(true);
     n->set_on_tap([fn = std::move(fn)](Node&) { fn(); });
@@ -172,7 +121,7 @@ void LoginView::bind() {
   });
   on({"node_login", "mid_node", "btn_login"}, [this] {
     if (!data_.chosen_zone) {
-      message(std::string(login_text(deps_.region, LoginText::no_zone)));
+      message(login_text(deps_.words, LoginText::no_zone));
       return;
     }
     if (exits_.enter_zone) exits_.enter_zone(*this);
@@ -192,6 +141,7 @@ void LoginView::bind() {
   on({"node_acct_reg", "cb_show_pwd"}, [this] { reg_form_.password->set_masked(!show_pwd_->ticked()); });
 
   on({"auto_rescue_btn"}, [this] { open_window(kRescueWindow); });
+  return c.status();
 }
 
 void LoginView::show_state(LoginState state) {
@@ -220,7 +170,7 @@ void LoginView::clear_passwords() {
 
 void LoginView::on_update(const platform::UpdateProgress& progress) {
   if (data_.state == LoginState::update) {
-    update_text_->set_text(std::string(update_stage_text(deps_.region, progress.stage)));
+    update_text_->set_text(update_stage_text(deps_.words, progress.stage));
   }
   if (update_view_) update_view_->show_progress(progress);  // closes itself at the end
   if (progress.stage == platform::UpdateStage::done) {
@@ -228,7 +178,7 @@ void LoginView::on_update(const platform::UpdateProgress& progress) {
   } else if (progress.stage == platform::UpdateStage::failed) {
     // The player reads words of the region; the technical cause stays in progress.error
     // for the log.
-    message(std::string(login_text(deps_.region, LoginText::update_retry)));
+    message(login_text(deps_.words, LoginText::update_retry));
   }
 }
 
@@ -246,7 +196,7 @@ void LoginView::open_window(std::string_view window_id) { deps_.router.open(wind
 
 void LoginView::fill_zone_strip() {
   if (!data_.chosen_zone) {
-    zone_name_->set_text(std::string(login_text(deps_.region, LoginText::no_zone)));
+    zone_name_->set_text(login_text(deps_.words, LoginText::no_zone));
     zone_status_->set_visible(false);
     new_flag_->set_visible(false);
     return;
@@ -268,14 +218,14 @@ void LoginView::quick_login() {
   busy_ = true;
   service::QuickLoginRequest request;
   request.device_secret = platform::quick_login_secret(deps_.device).value_or("");
-  deps_.service.quick_login(request, guarded<service::LoginReply>([this](const auto& a) {
+  deps_.service.quick_login(request, while_open([this](const service::Answer<service::LoginReply>& a) {
     busy_ = false;
     if (!a.ok()) {
       // The service no longer knows this device's secret: forget it, so the next tap
       // asks for a new quick account instead of failing the same way for ever.
       if (a.reason() == service::Reason::unknown_device) (void)platform::forget_quick_login_secret(deps_.device);
       // node_not_login has no error line.
-      message(std::string(reason_text(deps_.region, a.reason())));
+      message(reason_text(deps_.words, a.reason()));
       return;
     }
     if (!a.value().issued_device_secret.empty()) {
@@ -296,11 +246,11 @@ void LoginView::submit(Form& form, bool is_register) {
   const std::string password = form.password->value();
   std::optional<std::string> refusal;
   if (name.empty()) {
-    refusal = login_text(deps_.region, LoginText::empty_name);
+    refusal = login_text(deps_.words, LoginText::empty_name);
   } else if (password.empty()) {
-    refusal = login_text(deps_.region, LoginText::empty_password);
+    refusal = login_text(deps_.words, LoginText::empty_password);
   } else if (auto bad = modules::account::check_account(name, password)) {
-    refusal = reason_text(deps_.region, *bad);
+    refusal = reason_text(deps_.words, *bad);
   }
   if (refusal) {
     form.error->set_text(*refusal);
@@ -308,11 +258,11 @@ void LoginView::submit(Form& form, bool is_register) {
   }
   form.error->set_text("");
   busy_ = true;
-  auto done = guarded<service::LoginReply>([this, &form, name](const auto& a) {
+  auto done = while_open([this, &form, name](const service::Answer<service::LoginReply>& a) {
     busy_ = false;
     form.password->set_value("");
     if (!a.ok()) {
-      form.error->set_text(std::string(reason_text(deps_.region, a.reason())));
+      form.error->set_text(reason_text(deps_.words, a.reason()));
       return;
     }
     if (auto st = platform::remember_account(deps_.device, name); !st.ok()) message(st.error().message);
@@ -329,12 +279,12 @@ void LoginView::accept_login(const service::LoginReply& reply) {
   data_.account = reply;
   data_.chosen_zone.reset();
   busy_ = true;
-  deps_.service.chosen_zone({reply.session}, guarded<service::ZoneRecord>([this](const auto& a) {
+  deps_.service.chosen_zone({reply.session}, while_open([this](const service::Answer<service::ZoneRecord>& a) {
     busy_ = false;
     if (a.ok()) {
       data_.chosen_zone = a.value();
     } else if (a.reason() != service::Reason::no_zone) {
-      message(std::string(reason_text(deps_.region, a.reason())));
+      message(reason_text(deps_.words, a.reason()));
     }
     show_state(LoginState::login);
   }));
@@ -380,7 +330,6 @@ void LoginView::before_close() {
   close_saved_accounts();
   deps_.updater.stop();
   if (update_view_) update_view_->close();
-  *alive_ = false;
 }
 
 }  // namespace court::login

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/region.h"
+#include "common/feature_registry.h"
 #include "common/layout.h"
 #include "common/view.h"
 #include "common/window_router.h"
@@ -32,7 +32,7 @@ struct LoginDeps {
   platform::DeviceStorage& device;
   platform::LoginUpdateMgr& updater;
   common::WindowRouter& router;
-  Region region = Region::zh_cn;
+  const common::WordSource& words;  // the region's words shown outside the layouts
 };
 
 // Where the scene hands over to the rest of the client.
@@ -53,10 +53,6 @@ inline constexpr std::string_view kQQWindow = "win_QQServiceView";
 inline constexpr std::string_view kIdentityWindow = "win_HealthGameIdentityCfmView";
 inline constexpr std::string_view kRescueWindow = "win_AutoRescueView";
 inline constexpr std::string_view kZoneBoardWindow = "win_SelectZoneView";
-
-// Registers placeholder views for the screens the login scene opens whose own
-// views are not registered yet (a real view registered before or after wins).
-void register_login_placeholders(common::ViewRegistry& registry);
 
 class LoginView final : public common::View {
  public:
@@ -91,7 +87,7 @@ class LoginView final : public common::View {
   };
 
   Status find_controls();
-  void bind();
+  Status bind();
   // Moves the corner group right_top_node (and the repair button with it) to the
   // screen's top-right corner.
   void fit_to_screen(engine::Size screen);
@@ -110,16 +106,11 @@ class LoginView final : public common::View {
   void close_saved_accounts();
   void clear_passwords();
 
-  // Wraps a callback so it does nothing once this view is gone or closed.
-  template <class T>
-  service::Callback<T> guarded(std::function<void(const service::Answer<T>&)> fn);
-
   LoginDeps deps_;
   LoginExits exits_;
   LoginData data_;
   common::LayoutResult tree_;
   std::unique_ptr<LoginUpdateView> update_view_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool busy_ = false;  // a request is on its way; taps that send another wait
   std::string last_message_;
 
@@ -131,7 +122,9 @@ class LoginView final : public common::View {
   engine::GUIImage* new_flag_ = nullptr;
   engine::GUIImage* zone_status_ = nullptr;
   engine::GUIText* zone_name_ = nullptr;
+  engine::Node* side_column_ = nullptr;  // right_top_node
   engine::Node* identity_ = nullptr;
+  engine::Node* rescue_ = nullptr;
   engine::Node* saved_list_ = nullptr;
 };
 

@@ -5,25 +5,32 @@
 
 namespace court::login {
 
+const common::TableBinding<NicknameDataReader::Row>& NicknameDataReader::binding() {
+  static const auto kBinding = [] {
+    common::TableBinding<Row> b("nickname_name_part");
+    b.field<common::CellForm::integer>("part", &Row::part).field<common::CellForm::text>("text", &Row::text);
+    return b;
+  }();
+  return kBinding;
+}
+
 Result<NicknameDataReader> NicknameDataReader::load(common::DataManager& data) {
   auto table = data.get("nickname_name_part");
   if (!table.ok()) return table.error();
   const common::ConfigTable& t = **table;
-  auto part_col = t.column("part");
-  auto text_col = t.column("text");
-  if (!part_col || !text_col || !t.fields()[*part_col].is_integer() || t.fields()[*text_col].is_integer()) {
-    return Error("table nickname_name_part needs the fields part:int and text:str", {t.path(), 1, 1});
-  }
+  auto rows = binding().read(t);
+  if (!rows.ok()) return rows.error();
+  size_t part_col = *t.column("part");
   NameParts parts;
-  for (const common::ConfigRow& row : t.rows()) {
-    std::string text(row.str_at(*text_col));
-    switch (row.int_at(*part_col)) {
-      case 1: parts.family.push_back(std::move(text)); break;
-      case 2: parts.female.push_back(std::move(text)); break;
-      case 3: parts.male.push_back(std::move(text)); break;
+  for (size_t i = 0; i < rows->size(); ++i) {
+    Row& row = (*rows)[i];
+    switch (row.part) {
+      case 1: parts.family.push_back(std::move(row.text)); break;
+      case 2: parts.female.push_back(std::move(row.text)); break;
+      case 3: parts.male.push_back(std::move(row.text)); break;
       default:
-        return Error("unknown name part " + std::to_string(row.int_at(*part_col)) + " (1 family, 2 female, 3 male)",
-                     t.position(row, *part_col));
+        return Error("unknown name part " + std::to_string(row.part) + " (1 family, 2 female, 3 male)",
+                     t.position(t.rows()[i], part_col));
     }
   }
   if (parts.family.empty() || parts.female.empty() || parts.male.empty()) {

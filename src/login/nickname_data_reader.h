@@ -7,6 +7,7 @@
 
 #include "base/random.h"
 #include "base/result.h"
+#include "common/table_binding.h"
 
 namespace court::common {
 class DataManager;
@@ -25,6 +26,13 @@ struct NameParts {
 class NicknameDataReader {
  public:
   explicit NicknameDataReader(NameParts parts) : parts_(std::move(parts)) {}
+
+  // One row of the table.
+  struct Row {
+    int part = 0;
+    std::string text;
+  };
+  static const common::TableBinding<Row>& binding();
 
   // Reads the table through the loader; fails on a missing field, an unknown part
   // or a part without rows.

@@ -1,7 +1,9 @@
 // The role-creation view.
 #include "login/role_create_view.h"
 
+#include "common/view_parts.h"
 #include "engine/scene.h"
+#include "login/login_texts.h"
 #include "modules/role/role_rules.h"
 
 namespace court::login {
@@ -10,7 +12,6 @@ using engine::GUIButton;
 using engine::GUIEditBox;
 using engine::GUIImage;
 using engine::Node;
-using service::Reason;
 
 namespace {
 
@@ -18,22 +19,6 @@ constexpr std::string_view kCareerFrames[3][2] = {
     {"i18n_create_role_jinweitubiao1", "i18n_create_role_jinweitubiao2"},
     {"i18n_create_role_xueshitubiao1", "i18n_create_role_xueshitubiao2"},
     {"i18n_create_role_yueshitubiao1", "i18n_create_role_yueshitubiao2"},
-};
-
-struct RefusalWords {
-  Reason reason;
-  std::string_view zh_cn;
-  std::string_view zh_tw;
-};
-
-constexpr RefusalWords kRefusals[] = {
-    {Reason::bad_role_name, "名字须为2到6个汉字、字母或数字", "名字須為2到6個漢字、字母或數字"},
-    {Reason::role_name_taken, "这个名字已被使用", "這個名字已被使用"},
-    {Reason::bad_role_choice, "请选择职业和性别", "請選擇職業和性別"},
-    {Reason::role_exists, "该区已有角色", "該區已有角色"},
-    {Reason::unknown_zone, "区服不存在", "區服不存在"},
-    {Reason::unknown_session, "请重新登录", "請重新登入"},
-    {Reason::timeout, "网络超时，请重试", "網路逾時，請重試"},
 };
 
 }  // namespace
@@ -44,58 +29,38 @@ std::string career_name_frame(int career, int b) {
 
 std::string career_desc_frame(int career) { return "i18n_create_role_desc_" + std::to_string(career); }
 
-std::string_view role_refusal_text(Region region, Reason reason) {
-  for (const RefusalWords& w : kRefusals) {
-    if (w.reason == reason) return region == Region::zh_tw ? w.zh_tw : w.zh_cn;
-  }
-  return region == Region::zh_tw ? "服務異常，請稍後再試" : "服务异常，请稍后再试";
+RoleCreateView::RoleCreateView(RoleCreateDeps deps, RoleCreateExits exits)
+    : common::View("RoleCreateView", {}), deps_(std::move(deps)), exits_(std::move(exits)) {
+  // A full screen of its own: no tap reaches the login scene beneath.
+  set_modal(true);
 }
 
-RoleCreateView::RoleCreateView(RoleCreateDeps deps, RoleCreateExits exits)
-    : common::View("RoleCreateView", {}), deps_(std::move(deps)), exits_(std::move(exits)) {}
-
-RoleCreateView::~RoleCreateView() { *alive_ = false; }
+RoleCreateView::~RoleCreateView() = default;
 
 std::string RoleCreateView::name() const { return name_box_ ? name_box_->value() : std::string(); }
 
 Result<Node*> RoleCreateView::build(engine::Scene& scene) {
   tree_ = deps_.layout.create();
-  const auto& t = tree_;
-  Node* bg = t.find_path({"node_bg"});
-  role_holder_ = t.find_path({"node_role"});
-  img_name_ = t.find_path_as<GUIImage>({"node_info", "img_name"});
-  img_desc_ = t.find_path_as<GUIImage>({"node_info", "img_desc"});
-  ring_ = t.find_path({"node_menu", "node_sex", "img_sex_select"});
-  sex_male_ = t.find_path({"node_menu", "node_sex", "btn_sex_male"});
-  sex_female_ = t.find_path({"node_menu", "node_sex", "btn_sex_female"});
-  Node* name_frame = t.find_path({"node_name", "Image_6"});
-  Node* random = t.find_path({"node_name", "btn_random"});
-  Node* back = t.find_path({"node_func", "btn_back"});
-  Node* enter = t.find_path({"node_func", "btn_enter"});
+  common::Controls c(deps_.layout, tree_);
+  Node* bg = c.require({"node_bg"});
+  role_holder_ = c.require({"node_role"});
+  img_name_ = c.require<GUIImage>({"node_info", "img_name"});
+  img_desc_ = c.require<GUIImage>({"node_info", "img_desc"});
+  ring_ = c.require({"node_menu", "node_sex", "img_sex_select"});
+  sex_male_ = c.require({"node_menu", "node_sex", "btn_sex_male"});
+  sex_female_ = c.require({"node_menu", "node_sex", "btn_sex_female"});
+  Node* name_frame = c.require({"node_name", "Image_6"});
+  Node* random = c.require({"node_name", "btn_random"});
+  Node* back = c.require({"node_func", "btn_back"});
+  Node* enter = c.require({"node_func", "btn_enter"});
   for (int k = 0; k < 3; ++k) {
-    careers_[k] = t.find_path_as<GUIButton>({"node_menu", "node_career", "btn_career_" + std::to_string(k + 1)});
+    careers_[k] = c.require<GUIButton>({"node_menu", "node_career", "btn_career_" + std::to_string(k + 1)});
   }
-  if (!bg || !role_holder_ || !img_name_ || !img_desc_ || !ring_ || !sex_male_ || !sex_female_ || !name_frame ||
-      !random || !back || !enter || !careers_[0] || !careers_[1] || !careers_[2]) {
-    return Error("layout " + deps_.layout.module() + " lacks a control of role creation");
-  }
+  if (!c.status().ok()) return c.status().error();
 
-  // The background art; touchable, so no tap reaches the login scene beneath.
-  auto art = std::make_shared<GUIImage>("img_bg");
-  art->set_frame(std::string(kRoleCreateBgFrame));
-  art->set_size(engine::kCanvasSize);
-  art->set_position({engine::kCanvasSize.width / 2, engine::kCanvasSize.height / 2});
-  art->set_touchable(true);
-  bg->add_child(std::move(art));
-
-  // The edit box of the name field, the input frame's size, over it.
-  auto box = std::make_shared<GUIEditBox>("edit_name");
-  box->set_size(name_frame->size());
-  box->set_position({name_frame->size().width / 2, name_frame->size().height / 2});
-  box->set_max_length(static_cast<int>(modules::role::kRoleNameMax));
-  box->set_font_size(24);
-  box->set_touchable(true);
-  name_box_ = static_cast<GUIEditBox*>(&name_frame->add_child(std::move(box)));
+  common::add_canvas_background(*bg, "img_bg", std::string(kRoleCreateBgFrame));
+  name_box_ = &common::lay_edit_box(
+      *name_frame, {.name = "edit_name", .max_length = modules::role::kRoleNameMax, .font_size = 24});
 
   for (int k = 0; k < 3; ++k) {
     careers_[k]->set_on_tap([this, k](Node&) { choose_career(k + 1); });
@@ -161,20 +126,17 @@ void RoleCreateView::start_game() {
   if (busy_) return;
   busy_ = true;
   service::CreateRoleRequest request{deps_.session, deps_.zone_id, career_, sex_, name()};
-  std::weak_ptr<bool> alive = alive_;
-  deps_.service.create_role(request, [this, alive](const service::Answer<service::RoleInfo>& a) {
-    auto live = alive.lock();
-    if (!live || !*live || !is_open()) return;
+  deps_.service.create_role(request, while_open([this](const service::Answer<service::RoleInfo>& a) {
     busy_ = false;
     if (!a.ok()) {
       // Every choice stays as it was; the layout has no error line.
-      if (exits_.show_message) exits_.show_message(std::string(role_refusal_text(deps_.region, a.reason())));
+      if (exits_.show_message) exits_.show_message(reason_text(deps_.words, a.reason()));
       return;
     }
     auto exit = exits_.created;
     service::RoleInfo role = a.value();
     if (exit) exit(role);
-  });
+  }));
 }
 
 }  // namespace court::login

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/random.h"
-#include "base/region.h"
+#include "common/feature_registry.h"
 #include "common/layout.h"
 #include "common/view.h"
 #include "engine/node.h"
@@ -26,7 +26,7 @@ struct RoleCreateDeps {
   Random& random;
   std::string session;
   int64_t zone_id = 0;
-  Region region = Region::zh_cn;
+  const common::WordSource& words;  // the region's words of a refusal
   int start_career = 1;
   int start_sex = modules::figure::kSexFemale;
 };
@@ -48,9 +48,6 @@ inline constexpr std::string_view kRoleCreateBgFrame = "create_role_bg";
 // Frames of the career art: "i18n_create_role_name_<k>_<b>", "i18n_create_role_desc_<k>".
 std::string career_name_frame(int career, int b = 0);
 std::string career_desc_frame(int career);
-
-// The words for a refused role creation (shown outside the layout).
-std::string_view role_refusal_text(Region region, service::Reason reason);
 
 class RoleCreateView final : public common::View {
  public:
@@ -93,7 +90,6 @@ class RoleCreateView final : public common::View {
   engine::Node* sex_male_ = nullptr;
   engine::Node* sex_female_ = nullptr;
   engine::GUIEditBox* name_box_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace court::login

@@ -27,25 +27,33 @@ constexpr double kEntryLeft = 10;
 }  // namespace
 
 SelectZoneView::SelectZoneView(SelectZoneDeps deps, SelectZoneExits exits)
-    : common::View("SelectZoneView", {}), deps_(std::move(deps)), exits_(std::move(exits)) {}
+    : common::View("SelectZoneView", {}), deps_(std::move(deps)), exits_(std::move(exits)) {
+  // A board over the login scene: while it is open, nothing of the scene reacts.
+  set_modal(true);
+}
 
-SelectZoneView::~SelectZoneView() { *alive_ = false; }
+SelectZoneView::~SelectZoneView() = default;
 
 std::string SelectZoneView::group_entry_name(int64_t group_id) { return "group_" + std::to_string(group_id); }
 std::string SelectZoneView::zone_entry_name(int64_t zone_id) { return "zone_" + std::to_string(zone_id); }
 
 template <class T>
-service::Callback<T> SelectZoneView::guarded(std::function<void(const T&)> fn) {
-  std::weak_ptr<bool> alive = alive_;
-  return [this, alive, fn = std::move(fn)](const service::Answer<T>& a) {
-    auto live = alive.lock();
-    if (!live || !*live || !is_open()) return;
+service::Callback<T> SelectZoneView::answered(std::function<void(const T&)> fn) {
+  return while_open([this, fn = std::move(fn)](const service::Answer<T>& a) {
     if (!a.ok()) {
       refuse(a.reason());
       return;
     }
     fn(a.value());
-  };
+  });
+}
+
+Result<SelectZoneView::EntryControls> SelectZoneView::entry_controls(const common::LayoutResult& item) const {
+  common::Controls c(deps_.item_layout, item);
+  EntryControls e{c.require({"img_bg"}), c.require<GUIImage>({"img_status"}), c.require<GUIText>({"lb_name"}),
+                  c.require<GUIText>({"lb_desc"})};
+  if (!c.status().ok()) return c.status().error();
+  return e;
 }
 
 void SelectZoneView::refuse(service::Reason reason) {
@@ -54,14 +62,16 @@ void SelectZoneView::refuse(service::Reason reason) {
 
 Result<Node*> SelectZoneView::build(engine::Scene& scene) {
   tree_ = deps_.board_layout.create();
-  menu_ = tree_.find_path({"node_menu"});
-  recent_ = tree_.find_path({"node_recent"});
-  zone_list_ = tree_.find_path({"node_zone_list"});
-  menu_name_ = tree_.find_path_as<GUIText>({"node_zone_list", "lb_menu_name"});
-  auto* close = tree_.find_path({"node_bg", "btn_close"});
-  if (!menu_ || !recent_ || !zone_list_ || !menu_name_ || !close) {
-    return Error("layout " + deps_.board_layout.module() + " lacks a control of the zone board");
-  }
+  common::Controls c(deps_.board_layout, tree_);
+  menu_ = c.require({"node_menu"});
+  recent_ = c.require({"node_recent"});
+  zone_list_ = c.require({"node_zone_list"});
+  menu_name_ = c.require<GUIText>({"node_zone_list", "lb_menu_name"});
+  Node* close = c.require({"node_bg", "btn_close"});
+  if (!c.status().ok()) return c.status().error();
+  // Every zone entry is built from the item layout: one that lacks a control fails
+  // the board now rather than an entry later.
+  if (auto e = entry_controls(deps_.item_layout.create()); !e.ok()) return e.error();
   // The group name is a run-time value: nothing stands there until a group is picked.
   menu_name_->set_text("");
   close->set_on_tap([this](Node&) { this->close(); });
@@ -71,7 +81,7 @@ Result<Node*> SelectZoneView::build(engine::Scene& scene) {
   Node& added = scene.add(std::move(root));
 
   service::SessionRequest session{deps_.session};
-  deps_.service.zone_groups(session, guarded<std::vector<service::ZoneGroup>>([this](const auto& groups) {
+  deps_.service.zone_groups(session, answered<std::vector<service::ZoneGroup>>([this](const auto& groups) {
     groups_ = groups;
     fill_menu();
     if (groups_.empty()) return;
@@ -81,7 +91,7 @@ Result<Node*> SelectZoneView::build(engine::Scene& scene) {
     }
     pick_group(start);
   }));
-  deps_.service.recent_zones(session, guarded<std::vector<service::ZoneRecord>>([this](const auto& zones) {
+  deps_.service.recent_zones(session, answered<std::vector<service::ZoneRecord>>([this](const auto& zones) {
     fill_zone_area(*recent_, zones, kRecentRowY, kRecentEntriesMax);
   }));
   return &added;
@@ -126,7 +136,7 @@ void SelectZoneView::pick_group(int64_t group_id) {
   if (exits_.note) exits_.note("zone group " + group->name);
   uint64_t request = ++group_request_;
   deps_.service.zones_of_group(
-      {deps_.session, group_id}, guarded<std::vector<service::ZoneRecord>>([this, request](const auto& zones) {
+      {deps_.session, group_id}, answered<std::vector<service::ZoneRecord>>([this, request](const auto& zones) {
         if (request != group_request_) return;  // another group was picked since
         fill_zone_area(*zone_list_, zones, kZoneListTopRowY);
       }));
@@ -151,15 +161,16 @@ Node& SelectZoneView::add_zone_entry(Node& area, const service::ZoneRecord& zone
   common::LayoutResult item = deps_.item_layout.create();
   item.root->set_name(zone_entry_name(zone.id));
   item.root->set_position(at);
-  if (auto* status = item.find_path_as<GUIImage>({"img_status"})) {
-    status->set_frame("login_zone_status_" + std::to_string(zone.state));
-  }
-  if (auto* name = item.find_path_as<GUIText>({"lb_name"})) name->set_text(zone.name);
-  if (auto* desc = item.find_path_as<GUIText>({"lb_desc"})) desc->set_text(zone.second_label);
-  if (auto* bg = item.find_path({"img_bg"})) {
-    bg->set_touchable(true);
+  // The item layout was checked when the board opened.
+  auto controls = entry_controls(item);
+  if (controls.ok()) {
+    EntryControls& e = *controls;
+    e.status->set_frame("login_zone_status_" + std::to_string(zone.state));
+    e.name->set_text(zone.name);  // service-sent: plain text
+    e.desc->set_text(zone.second_label);
+    e.bg->set_touchable(true);
     service::ZoneRecord picked = zone;
-    bg->set_on_tap([this, picked](Node&) {
+    e.bg->set_on_tap([this, picked](Node&) {
       // Copies first: closing may end this handler's owner.
       service::ZoneRecord zone_copy = picked;
       auto exit = exits_.picked;

@@ -70,8 +70,18 @@ class SelectZoneView final : public common::View {
                       size_t max_entries = SIZE_MAX);
   engine::Node& add_zone_entry(engine::Node& area, const service::ZoneRecord& zone, engine::Vec2 at);
   void refuse(service::Reason reason);
+  // A service answer while the board is open: its value to `fn`, a refusal to refuse().
   template <class T>
-  service::Callback<T> guarded(std::function<void(const T&)> fn);
+  service::Callback<T> answered(std::function<void(const T&)> fn);
+
+  // The controls of one zone entry built from the item layout.
+  struct EntryControls {
+    engine::Node* bg = nullptr;  // takes the tap that picks the zone
+    engine::GUIImage* status = nullptr;
+    engine::GUIText* name = nullptr;
+    engine::GUIText* desc = nullptr;
+  };
+  Result<EntryControls> entry_controls(const common::LayoutResult& item) const;
 
   SelectZoneDeps deps_;
   SelectZoneExits exits_;
@@ -83,7 +93,6 @@ class SelectZoneView final : public common::View {
   engine::Node* recent_ = nullptr;
   engine::Node* zone_list_ = nullptr;
   engine::GUIText* menu_name_ = nullptr;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace court::login

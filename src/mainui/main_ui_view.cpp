@@ -26,52 +26,6 @@ GUIButton* find_button_by_frame(Node& node, std::string_view frame) {
 
 }  // namespace
 
-const std::vector<MainButton>& main_buttons() {
-  static const std::vector<MainButton> kButtons = {
-      {{"node_right_bottom", kBar, "btn_hero"}, "HeroView"},
-      {{"node_right_bottom", kBar, "btn_eqm"}, "ForgeView"},
-      {{"node_right_bottom", kBar, "btn_fashion"}, "FashionView"},
-      {{"node_right_bottom", kBar, "btn_cosmetic"}, "CosmeticView"},
-      {{"node_right_bottom", kBar, "btn_pet"}, "PetMainView"},
-      {{"node_right_bottom", kBar, "btn_ride"}, "RideView"},
-      {{"node_right_bottom", kBar, "btn_hired_ware"}, "HiredWareView"},
-      {{"node_right_bottom", kBar, "btn_child"}, "PrinceView"},
-      {{"node_right_bottom", kBar, "btn_friend"}, "SocialView"},
-      {{"node_right_bottom", kBar, "btn_marriage"}, "MarriageView"},
-      {{"node_right_bottom", kBar, "btn_battle"}, "TrickeryView"},
-      {{"node_right_bottom", "node_btn_right", "btn_shop"}, "ShopView"},
-      {{"node_right_bottom", "node_btn_right", "btn_bag"}, "BagView"},
-      {{"node_right_top", "btn_lucky_day"}, "ActivateOperateLuckyDayView"},
-      {{"node_right_top", "btn_courtyard"}, "CourtyardUIView"},
-      {{"node_right_top", "btn_guild"}, "GuildUIView"},
-      {{"node_special", "btn_time_limit"}, "FightCompeteView"},
-      {{"node_special", "btn_calendar"}, "ActivityLimitView"},
-      {{"node_special", "btn_rank"}, "RankListView"},
-      {{"node_special", "btn_help"}, "AssistantView"},
-      {{"node_special", "btn_identity_cfm"}, "HealthGameIdentityCfmView"},
-  };
-  return kButtons;
-}
-
-std::optional<std::vector<std::string_view>> slot_button(int slot) {
-  struct Slot {
-    int slot;
-    std::vector<std::string_view> path;
-  };
-  static const Slot kSlots[] = {
-      {1, {"node_right_bottom", kBar, "btn_battle"}},
-      {2, {"node_right_top", "btn_courtyard"}},
-      {5, {"node_right_bottom", kBar, "btn_fashion"}},
-      {6, {"node_right_bottom", kBar, "btn_eqm"}},
-      {7, {"node_right_bottom", kBar, "btn_hero"}},
-      {20, {"node_right_bottom", kBar, "btn_hired_ware"}},
-  };
-  for (const Slot& s : kSlots) {
-    if (s.slot == slot) return s.path;
-  }
-  return std::nullopt;
-}
-
 MainUIView::MainUIView(MainUIDeps deps) : common::View("MainUIView", {}), deps_(std::move(deps)) {}
 
 MainUIView::~MainUIView() { close(); }
@@ -82,22 +36,20 @@ void MainUIView::note(const std::string& line) const {
 
 Result<Node*> MainUIView::build(engine::Scene& scene) {
   tree_ = deps_.layout.create();
-  const auto& t = tree_;
-  bar_ = t.find_path({"node_right_bottom", kBar});
-  Node* storage = t.find_path({"node_right_bottom", "btn_storage"});
-  storage_mark_ = storage ? LayoutExtend::find_child(*storage, "img_storage") : nullptr;
-  time_label_ = t.find_path_as<engine::GUIText>({"node_right_top", "node_state", "time_label"});
-  battery_fill_ = t.find_path({"node_right_top", "node_state", "battery_prog_img"});
-  wifi_ = t.find_path({"node_right_top", "node_state", "wifi_status_img"});
-  gprs_ = t.find_path({"node_right_top", "node_state", "gprs_status_img"});
-  if (!bar_ || !storage || !storage_mark_ || !time_label_ || !battery_fill_ || !wifi_ || !gprs_) {
-    return Error("layout " + deps_.layout.module() + " lacks a control of the main screen");
-  }
-  for (const MainButton& b : main_buttons()) {
-    Node* button = LayoutExtend::find_path(*tree_.root, std::vector<std::string>(b.path.begin(), b.path.end()));
-    if (!button) return Error("layout " + deps_.layout.module() + " lacks " + std::string(b.path.back()));
-    std::string view_class(b.view_class);
-    std::string name(b.path.back());
+  common::Controls c(deps_.layout, tree_);
+  bar_ = c.require({"node_right_bottom", kBar});
+  Node* storage = c.require({"node_right_bottom", "btn_storage"});
+  storage_mark_ = c.require({"node_right_bottom", "btn_storage", "img_storage"});
+  time_label_ = c.require<engine::GUIText>({"node_right_top", "node_state", "time_label"});
+  battery_fill_ = c.require({"node_right_top", "node_state", "battery_prog_img"});
+  wifi_ = c.require({"node_right_top", "node_state", "wifi_status_img"});
+  gprs_ = c.require({"node_right_top", "node_state", "gprs_status_img"});
+  if (!c.status().ok()) return c.status().error();
+  for (const MainButtonRow& b : deps_.data.buttons) {
+    Node* button = c.require(b.button);
+    if (!button) return c.status().error();
+    std::string view_class = b.view;
+    std::string name = b.button.back();
     button->set_on_tap([this, view_class, name](Node&) {
       common::RouteDecision d = deps_.router.open(view_class);
       note("tap " + name + ": " + common::describe(d));
@@ -153,9 +105,9 @@ std::optional<engine::Vec2> MainUIView::flight_target(const OutPos& out_pos) con
     case OutPos::Kind::none: return std::nullopt;
     case OutPos::Kind::point: return engine::Vec2{static_cast<double>(out_pos.x), static_cast<double>(out_pos.y)};
     case OutPos::Kind::slot: {
-      auto path = slot_button(out_pos.slot);
+      const std::vector<std::string>* path = deps_.data.slot_button(out_pos.slot);
       if (!path || !tree_.root) return std::nullopt;
-      Node* b = LayoutExtend::find_path(*tree_.root, std::vector<std::string>(path->begin(), path->end()));
+      Node* b = LayoutExtend::find_path(*tree_.root, *path);
       if (!b) return std::nullopt;
       // Where the button stands now, its corner group moved; in the space of root.
       engine::Rect box = b->world_box();
@@ -168,8 +120,7 @@ std::optional<engine::Vec2> MainUIView::flight_target(const OutPos& out_pos) con
 
 void MainUIView::on_feature_opened(int feature_id) {
   auto rec = deps_.unlock.unlock_record(feature_id);
-  auto target = rec ? modules::activate::parse_out_pos(rec->out_pos) : Result<OutPos>(OutPos{});
-  if (!rec || rec->icon.empty() || !target.ok() || !flight_target(*target)) {
+  if (!rec || rec->icon.empty() || !flight_target(rec->out_pos)) {
     note("feature " + std::to_string(feature_id) + " opened: no flight");
     apply_unlock_state();
     return;
@@ -191,8 +142,7 @@ void MainUIView::start_next_flight() {
   image->set_position(MainUIConstants::kFlightStart);
   Flight f;
   f.feature_id = id;
-  auto target = modules::activate::parse_out_pos(rec->out_pos);
-  f.target = target.ok() ? *target : OutPos{};
+  f.target = rec->out_pos;
   f.started_ms = scheduler_->now_ms();
   f.image = static_cast<GUIImage*>(&tree_.root->add_child(std::move(image)));
   flight_ = f;

@@ -17,13 +17,14 @@
 #include "engine/node.h"
 #include "engine/widgets.h"
 #include "engine/scheduler.h"
+#include "mainui/main_ui_data.h"
 #include "modules/activate/activate_manager.h"
 #include "modules/activate/unlock_rules.h"
 #include "platform/device_status.h"
 
 namespace court::mainui {
 
-// MainUIConstants: what the main screen fixes.
+// The main screen's timings and measures.
 struct MainUIConstants {
   static constexpr int64_t kFlightMs = 800;             // one unlock flight
   static constexpr int64_t kStatusRefreshMs = 1000;     // how often the strip reads the device
@@ -33,22 +34,11 @@ struct MainUIConstants {
   static constexpr engine::Vec2 kFlightStart{667, 375};  // flights start at the canvas centre
 };
 
-// A feature button of the main screen: its path from the layout root and the view
-// class its tap asks the window router for.
-struct MainButton {
-  std::vector<std::string_view> path;
-  std::string_view view_class;
-};
-const std::vector<MainButton>& main_buttons();
-
-// The button an outPos slot names (1 btn_battle, 2 btn_courtyard, 5 btn_fashion,
-// 6 btn_eqm, 7 btn_hero, 20 btn_hired_ware), as a path from the layout root.
-std::optional<std::vector<std::string_view>> slot_button(int slot);
-
 using modules::activate::OutPos;
 
 struct MainUIDeps {
   const common::Layout& layout;  // res/ui/mainui/mainui
+  const MainUIData& data;        // the buttons' views and the slots' buttons
   modules::activate::ActivateManager& unlock;
   common::WindowRouter& router;
   const platform::DeviceStatus& device;

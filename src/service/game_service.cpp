@@ -7,6 +7,7 @@ std::string_view reason_name(Reason reason) {
   switch (reason) {
     case Reason::bad_name: return "bad_name";
     case Reason::bad_password: return "bad_password";
+    case Reason::password_has_space: return "password_has_space";
     case Reason::name_taken: return "name_taken";
     case Reason::wrong_credentials: return "wrong_credentials";
     case Reason::unknown_device: return "unknown_device";

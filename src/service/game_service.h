@@ -14,11 +14,12 @@
 
 namespace court::service {
 
-// Why a request was refused. The client maps each code to a text of its region;
-// the service never sends display words for a refusal.
+// Why a request was refused. The client shows the words of key `reason.<name>`
+// (reason_name()) in its region; the service never sends display words for a refusal.
 enum class Reason {
   bad_name,           // the account name breaks the name rules (see modules/account/account_rules.h)
-  bad_password,       // the password breaks the password rules
+  bad_password,       // the password breaks the password rules other than a space (its length, a character)
+  password_has_space, // the password holds a space (checked before its length: see account_rules.h)
   name_taken,         // registration: the name belongs to another account
   wrong_credentials,  // login: no such account, or the password does not match
   unknown_device,     // quick login: the device secret names no account
@@ -32,8 +33,10 @@ enum class Reason {
   role_exists,        // role creation: the account already has a role in that zone
   timeout,            // no answer came in time; the request may or may not have been done
 };
+// The last reason, for loops over every reason (a new reason goes before it or moves it).
+inline constexpr Reason kLastReason = Reason::timeout;
 
-// Stable lower-case name of a reason, for logs and test output.
+// Stable lower-case name of a reason, for logs, test output and its word key.
 std::string_view reason_name(Reason reason);
 
 // An answer: the value asked for, or the reason of a refusal.

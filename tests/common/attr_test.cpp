@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/data_manager.h"
+#include "common/feature_registry.h"
 
 namespace court::common {
 namespace {
@@ -91,15 +92,35 @@ TEST(AttrChange, IntegerArithmetic) {
   EXPECT_EQ(out, (std::map<int, int64_t>{{2, 1980}, {3, 100}, {6, 990}}));
 }
 
+// Words that name the key they were asked for, and count the asks.
+class KeyEcho final : public WordSource {
+ public:
+  std::string word(std::string_view key) const override {
+    ++asks;
+    return "<" + std::string(key) + ">";
+  }
+  mutable int asks = 0;
+};
+
 TEST(AttrWordsTest, FieldNamesAndWords) {
   EXPECT_EQ(attr_field_name(1), "hp_max");
   EXPECT_EQ(attr_field_name(10), "hurt_ratio");
   EXPECT_EQ(attr_field_name(11), "");
   EXPECT_EQ(attr_of_field("tenacity"), 8);
   EXPECT_EQ(attr_of_field(""), std::nullopt);
-  EXPECT_EQ(attr_display_name(1), "气血");
-  EXPECT_EQ(attr_display_name(6), "闪避");
   EXPECT_EQ(attr_icon(3), "attr_icon_3");
+
+  // The names come from the words by key; an attribute the client never names asks
+  // for no words at all.
+  KeyEcho words;
+  EXPECT_EQ(attr_display_name(words, 1), "<attr.name.1>");
+  EXPECT_EQ(attr_display_name(words, 10), "<attr.name.10>");
+  EXPECT_EQ(words.asks, 2);
+  for (int id : {0, 11, 14, 15, 101}) {
+    EXPECT_EQ(attr_name_key(id), "") << id;
+    EXPECT_EQ(attr_display_name(words, id), "") << id;
+  }
+  EXPECT_EQ(words.asks, 2);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(SpriteFrames, MergesFolderTablesAndRefusesConflicts) {
        "another size in"},
       {"name", {{"a.tsv", kHead + "res/x.png\t1\t1\n"}}, "a.tsv:2:1", "invalid flat frame name"},
       {"size", {{"a.tsv", kHead + "x\t0\t1\n"}}, "a.tsv:2:1", "positive size"},
-      {"fields", {{"a.tsv", "name:str\twidth:int\n"}}, "a.tsv:1:1", "fields name:str"},
+      {"fields", {{"a.tsv", "name:str\twidth:int\n"}}, "a.tsv:1:1", "has no field height"},
   };
   for (const Case& c : cases) {
     auto r = load_sprite_frames(frames_dir("bad", c.files));

@@ -55,6 +55,9 @@ TEST(LayoutParse, RefusesMalformedLayoutsAtTheirPosition) {
       {"missing pressed", "GUINode Node\n  GUIButton b normal=res/btn_1_up.png title_font=2 title_color=1,1,1\n", 2, 3,
        "needs 'pressed'"},
       {"missing inner", "GUINode Node\n  GUIScrollView s bounce=1\n", 2, 3, "needs 'inner'"},
+      {"missing tick", "GUINode Node\n  GUICheckBox c box=res/bg_1.png box_ticked=res/bg_1.png "
+       "box_disabled=res/bg_1.png tick_disabled=res/arrow.png\n", 2, 3, "GUICheckBox c needs 'tick'"},
+      {"missing percent", "GUINode Node\n  GUILoadingBar b frame=res/bar_fill.png\n", 2, 3, "needs 'percent'"},
       {"colour range", "GUINode Node\n  GUIText t text=\"a\" font=20 color=1,256,3\n", 2, 38, "out of range"},
       {"colour parts", "GUINode Node\n  GUIText t text=\"a\" font=20 color=1,2\n", 2, 36, "red,green,blue"},
       {"percent", "GUINode Node\n  GUILoadingBar b frame=res/bar_fill.png percent=101\n", 2, 50, "0..100"},
@@ -139,7 +142,55 @@ TEST(LayoutParse, ReadsEveryPropertyWithItsValue) {
   EXPECT_EQ(rs[6].key, 2);
   EXPECT_EQ(l->key_count(), 2);
   // Interned: the one frame name is stored once.
-  EXPECT_EQ(rs[4].frame, rs[4].frame2);
+  EXPECT_EQ(rs[4].frame_box, rs[4].frame_box_ticked);
+}
+
+// Each frame property lands in the field named for it and reaches the built widget,
+// so a control never shows one state's frame for another.
+TEST(LayoutParse, EachFramePropertyFillsItsOwnField) {
+  engine::SpriteFrameRegistry frames = testing::fixture_frames();
+  const std::string text =
+      "GUINode Node\n"
+      "  GUIButton b normal=res/btn_1_up.png pressed=res/btn_1_down.png title_font=2 title_color=1,1,1\n"
+      "  GUICheckBox c box=res/bg_1.png box_ticked=res/arrow.png box_disabled=res/ck_box_bg_1.png "
+      "tick=res/ck_box_1.png tick_disabled=res/bar_fill.png\n"
+      "  GUIImage i frame=res/i18n_title.png\n";
+  auto l = Layout::parse(text, "frames.layout", "res/ui/test/frames", frames, nullptr);
+  ASSERT_TRUE(l.ok()) << l.error().format();
+  const auto& rs = l->records();
+  ASSERT_EQ(rs.size(), 4u);
+  struct Case {
+    size_t record;
+    StrId NodeRecord::*field;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {1, &NodeRecord::frame_normal, "btn_1_up"},        {1, &NodeRecord::frame_pressed, "btn_1_down"},
+      {2, &NodeRecord::frame_box, "bg_1"},               {2, &NodeRecord::frame_box_ticked, "arrow"},
+      {2, &NodeRecord::frame_box_disabled, "ck_box_bg_1"}, {2, &NodeRecord::frame_tick, "ck_box_1"},
+      {2, &NodeRecord::frame_tick_disabled, "bar_fill"}, {3, &NodeRecord::frame, "i18n_title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    ASSERT_NE(rs[c.record].*c.field, kNoString);
+    EXPECT_EQ(l->str(rs[c.record].*c.field), c.frame);
+  }
+  EXPECT_EQ(rs[1].frame, kNoString);
+  EXPECT_EQ(rs[3].frame_normal, kNoString);
+
+  LayoutResult built = l->create();
+  auto* btn = built.find_path_as<engine::GUIButton>({"b"});
+  ASSERT_NE(btn, nullptr);
+  EXPECT_EQ(btn->normal_frame(), "btn_1_up");
+  EXPECT_EQ(btn->pressed_frame(), "btn_1_down");
+  auto* ck = built.find_path_as<engine::GUICheckBox>({"c"});
+  ASSERT_NE(ck, nullptr);
+  const engine::GUICheckBox::Frames& f = ck->frames();
+  EXPECT_EQ(f.box, "bg_1");
+  EXPECT_EQ(f.box_ticked, "arrow");
+  EXPECT_EQ(f.box_disabled, "ck_box_bg_1");
+  EXPECT_EQ(f.tick, "ck_box_1");
+  EXPECT_EQ(f.tick_disabled, "bar_fill");
 }
 
 }  // namespace

@@ -141,24 +141,55 @@ TEST(WeightedList, ChecksTheSumAndDrawsByWeight) {
   auto one = read_weighted_list("{5,10000}");
   ASSERT_TRUE(one.ok());
   SeededRandom rng(7);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(draw(*one, rng), 5);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(draw(*one, rng).value(), 5);
 
   auto crit = read_weighted_list("{1,7000},{2,2000},{5,1000}");
   ASSERT_TRUE(crit.ok());
   std::map<int32_t, int> seen;
   SeededRandom seeded(42);
-  for (int i = 0; i < 10000; ++i) ++seen[draw(*crit, seeded)];
+  for (int i = 0; i < 10000; ++i) ++seen[draw(*crit, seeded).value()];
   EXPECT_NEAR(seen[1], 7000, 300);
   EXPECT_NEAR(seen[2], 2000, 300);
   EXPECT_NEAR(seen[5], 1000, 300);
   // The same seed draws the same sequence.
   SeededRandom a(9), b(9);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(draw(*crit, a), draw(*crit, b));
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(draw(*crit, a).value(), draw(*crit, b).value());
 
   EXPECT_TRUE(read_weighted_list("{10001,50},{10002,10},{10003,10},{10004,10},{10005,10},{10006,10}", 100).ok());
-  EXPECT_FALSE(read_weighted_list("{10001,50},{10002,10}", 100).ok());
-  EXPECT_FALSE(read_weighted_list("{1,4000},{6,3000}").ok());
-  EXPECT_FALSE(read_weighted_list("{1,-1},{2,10001}").ok());
+}
+
+TEST(WeightedList, RefusesABadListAtItsGroup) {
+  struct Case {
+    const char* text;
+    int32_t total;
+    int column;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{10001,50},{10002,10}", 100, 1, "weights sum to 60, not 100"},
+      {"{1,4000},{6,3000}", 10000, 1, "weights sum to 7000, not 10000"},
+      {"{1,-1},{2,10001}", 10000, 1, "weight must be positive"},
+      // A zero weight could never be drawn: a choice that is listed but unreachable.
+      {"{1,10000},{2,0}", 10000, 11, "weight must be positive"},
+      {"{1,0}", 100, 1, "weight must be positive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto r = read_weighted_list(c.text, c.total);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, c.message);
+    EXPECT_EQ(r.error().pos.column, c.column);
+  }
+}
+
+TEST(WeightedList, AnEmptyListIsNotDrawable) {
+  auto none = read_weighted_list("");
+  ASSERT_TRUE(none.ok());
+  ASSERT_TRUE(none->empty());
+  SeededRandom rng(1);
+  auto drawn = draw(*none, rng);
+  ASSERT_FALSE(drawn.ok());
+  EXPECT_EQ(drawn.error().message, "an empty weighted list can not be drawn");
 }
 
 TEST(IdList, PlainIdsInOrder) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/clock.h"
 #include "common/layout_frames.h"
 #include "engine/scene.h"
+#include "i18n/words.h"
 
 namespace court::component {
 namespace {
@@ -18,8 +21,12 @@ struct AttrPopup : ::testing::Test {
   engine::SpriteFrameRegistry frames;
   std::unique_ptr<common::LayoutLibrary> library;
   const common::Layout* layout = nullptr;
+  std::optional<i18n::Words> words;
 
   void SetUp() override {
+    auto w = i18n::Words::load(COURT_SOURCE_DIR, Region::zh_cn);
+    ASSERT_TRUE(w.ok()) << w.error().format();
+    words.emplace(std::move(w).value());
     auto f = common::load_sprite_frames(COURT_SOURCE_DIR);
     ASSERT_TRUE(f.ok()) << f.error().format();
     frames = std::move(*f);
@@ -32,7 +39,7 @@ struct AttrPopup : ::testing::Test {
 
 TEST_F(AttrPopup, FillsEveryRowThroughItsGroup) {
   const std::array<int64_t, 8> values{12345, 678, 90, 7, 1000, 20, 3, 44};
-  AttrInfoShowView view(*layout, values);
+  AttrInfoShowView view(*layout, *words, values);
   ASSERT_TRUE(view.open(scene).ok());
   engine::Node* mid = LayoutExtend::find_child(*view.root(), "node_mid");
   ASSERT_NE(mid, nullptr);
@@ -56,8 +63,22 @@ TEST_F(AttrPopup, FillsEveryRowThroughItsGroup) {
   EXPECT_GT(first->size().width, 33);
 }
 
+TEST_F(AttrPopup, TheNamesAreTheWordsOfTheRegion) {
+  auto tw = i18n::Words::load(COURT_SOURCE_DIR, Region::zh_tw);
+  ASSERT_TRUE(tw.ok()) << tw.error().format();
+  AttrInfoShowView view(*layout, *tw, {});
+  ASSERT_TRUE(view.open(scene).ok());
+  const char* names[] = {"氣血", "攻擊", "防禦", "速度", "命中", "閃避", "暴擊", "韌性"};
+  for (int n = 1; n <= 8; ++n) {
+    auto* name = LayoutExtend::find_path_as<engine::GUIText>(*view.root(),
+                                                             {"node_mid", "img_attr_" + std::to_string(n), "txt_name"});
+    ASSERT_NE(name, nullptr) << n;
+    EXPECT_EQ(name->text(), names[n - 1]) << n;
+  }
+}
+
 TEST_F(AttrPopup, CloseButtonRemovesTheTree) {
-  AttrInfoShowView view(*layout, {});
+  AttrInfoShowView view(*layout, *words, {});
   int closed = 0;
   view.on_closed([&](common::View&) { ++closed; });
   ASSERT_TRUE(view.open(scene).ok());
@@ -76,7 +97,7 @@ TEST_F(AttrPopup, FrameKeepsTapsFromTheScreenBehind) {
   int taps = 0;
   behind->set_on_tap([&](engine::Node&) { ++taps; });
   scene.add(behind);
-  AttrInfoShowView view(*layout, {});
+  AttrInfoShowView view(*layout, *words, {});
   ASSERT_TRUE(view.open(scene).ok());
   scene.tap({667, 160});  // inside the frame, below the rows
   EXPECT_EQ(taps, 0);

@@ -16,6 +16,9 @@ namespace {
 using modules::activate::ActivateCfg;
 using modules::activate::ActivateRule;
 
+// The flat frame name of an icon cell, "" for none.
+std::string icon_of(const std::optional<common::IconName>& icon) { return icon ? icon->name : ""; }
+
 struct ActivateTables : ::testing::Test {
   common::DataManager data{common::default_data_dir(), Region::zh_cn};
   ActivateCfg cfg;
@@ -52,7 +55,16 @@ TEST_F(ActivateTables, WinIsCompleteInStoredOrder) {
 }
 
 TEST_F(ActivateTables, BaseHoldsTheGivenRows) {
-  const ActivateRule given[] = {
+  struct Given {
+    int id;
+    const char* cond1;
+    const char* cond2;
+    const char* forbid;
+    const char* icon;
+    const char* out_pos;
+    int hide_btn;
+  };
+  const Given given[] = {
       {10001, "lev_2", "", "到达2级可开启时装", "i18n_anniu1_shizhuang", "5", 1},
       {10002, "guide_40", "", "到达4级可开启暗卫", "i18n_anniu1_anwei", "7", 1},
       {10003, "lev_7", "", "到达7级可开启晋升", "i18n_activate_official", "1030,335,0,50", 0},
@@ -71,11 +83,11 @@ TEST_F(ActivateTables, BaseHoldsTheGivenRows) {
     SCOPED_TRACE(g.id);
     const ActivateRule* r = cfg.rule(g.id);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->cond1, g.cond1);
-    EXPECT_EQ(r->cond2, g.cond2);
+    EXPECT_EQ(r->cond1, *modules::activate::parse_condition(g.cond1));
+    EXPECT_EQ(r->cond2, *modules::activate::parse_condition(g.cond2));
     EXPECT_EQ(r->forbid, g.forbid);
-    EXPECT_EQ(r->icon, g.icon);
-    EXPECT_EQ(r->out_pos, g.out_pos);
+    EXPECT_EQ(icon_of(r->icon), g.icon);
+    EXPECT_EQ(r->out_pos, *modules::activate::parse_out_pos(g.out_pos));
     EXPECT_EQ(r->hide_btn, g.hide_btn);
   }
   // Stored order begins 10001..10012 and ends with 10089.
@@ -108,11 +120,16 @@ TEST_F(ActivateTables, BaseRowsAreInTheirForms) {
 
   std::set<int> levs_used, guides_used;
   std::set<std::string> others_used, positions_used;
-  for (const auto& r : cfg.rules()) {
+  // The forms as written: the records hold them parsed.
+  const common::ConfigTable& base = **data.get("activate_base");
+  auto raw = [&](size_t i, const char* field) { return std::string(base.rows()[i].str_at(*base.column(field))); };
+  for (size_t i = 0; i < cfg.rules().size(); ++i) {
+    const ActivateRule& r = cfg.rules()[i];
+    const std::string cond1 = raw(i, "cond1"), cond2 = raw(i, "cond2"), out_pos = raw(i, "outPos");
     SCOPED_TRACE(r.id);
     EXPECT_GE(r.id, 10001);
     EXPECT_LE(r.id, 10089);
-    for (const std::string& tok : {r.cond1, r.cond2}) {
+    for (const std::string& tok : {cond1, cond2}) {
       auto c = modules::activate::parse_condition(tok);
       ASSERT_TRUE(c.ok()) << tok;
       using K = modules::activate::ConditionKind;
@@ -135,16 +152,16 @@ TEST_F(ActivateTables, BaseRowsAreInTheirForms) {
         EXPECT_EQ(it->second, std::stoi(m[1])) << r.forbid;
         previewed.insert(it->first);
       }
-      if (r.cond1.starts_with("lev_")) {
-        EXPECT_EQ(r.cond1, "lev_" + m[1].str());
+      if (cond1.starts_with("lev_")) {
+        EXPECT_EQ(cond1, "lev_" + m[1].str());
       }
     } else {
       EXPECT_TRUE(std::regex_match(r.forbid, quest_text)) << r.forbid;
     }
-    EXPECT_EQ(r.icon.empty(), r.out_pos.empty());
-    if (!r.out_pos.empty()) {
-      EXPECT_TRUE(slots.count(r.out_pos) || std::regex_match(r.out_pos, point)) << r.out_pos;
-      positions_used.insert(r.out_pos);
+    EXPECT_EQ(!r.icon, out_pos.empty());
+    if (!out_pos.empty()) {
+      EXPECT_TRUE(slots.count(out_pos) || std::regex_match(out_pos, point)) << out_pos;
+      positions_used.insert(out_pos);
     }
     EXPECT_TRUE(r.hide_btn == 0 || r.hide_btn == 1);
     // Only the bar buttons hidden at level 1 belong to hideBtn rows.
@@ -196,7 +213,7 @@ TEST_F(ActivateTables, PreviewHoldsTheGivenRows) {
       EXPECT_GE(rows[i].lev, rows[i - 1].lev);
     }
     EXPECT_FALSE(rows[i].name.empty() || rows[i].desc.empty());
-    EXPECT_TRUE(rows[i].icon.starts_with("i18n_activate_")) << rows[i].icon;
+    EXPECT_TRUE(icon_of(rows[i].icon).starts_with("i18n_activate_")) << icon_of(rows[i].icon);
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     const Given& g = given[i];
@@ -206,7 +223,7 @@ TEST_F(ActivateTables, PreviewHoldsTheGivenRows) {
     EXPECT_EQ(r.lev, g.lev);
     EXPECT_EQ(r.name, g.name);
     if (g.icon) {
-      EXPECT_EQ(r.icon, g.icon);
+      EXPECT_EQ(icon_of(r.icon), g.icon);
     }
     if (g.desc) {
       EXPECT_EQ(r.desc, g.desc);

@@ -86,6 +86,66 @@ TEST_F(TouchTest, HandlerMayRemoveItsOwnTree) {
   EXPECT_TRUE(scene_.root().children().empty());
 }
 
+TEST_F(TouchTest, ADisabledControlOrOneInADisabledSubtreeDoesNothingButCoversWhatIsBehind) {
+  struct Case {
+    const char* what;
+    Node* disabled;
+    Vec2 at;
+    std::string_view took;
+  };
+  const Case cases[] = {
+      {"a button", inner_, {667, 225}, "btn_inner"},
+      {"a check box", ck_, {367, 375}, "ck_box"},
+      {"the panel of both", frame_, {667, 225}, "btn_inner"},
+      {"the panel, tapped itself", frame_, {667, 375}, "img_frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tapped_.clear();
+    c.disabled->set_enabled(false);
+    Node* hit = scene_.tap(c.at);
+    EXPECT_EQ(hit ? hit->name() : "", c.took);
+    EXPECT_EQ(tapped_, "");
+    EXPECT_FALSE(ck_->ticked());
+    c.disabled->set_enabled(true);
+    EXPECT_EQ(scene_.tap(c.at), hit);
+    EXPECT_EQ(tapped_, std::string(c.took) + ";") << "enabled again, it reacts";
+    if (ck_->ticked()) ck_->set_ticked(false);
+  }
+}
+
+TEST_F(TouchTest, AModalNodeTakesEveryTapNoNodeOverItTakes) {
+  // A board over the tree: its panel holds a button; a popup opened later lies over it.
+  auto board = std::make_shared<Node>("board");
+  board->set_modal(true);
+  Node& button = add<GUIButton>(*board, "btn_board", {1000, 600}, {100, 60});
+  scene_.add(board);
+  auto popup = std::make_shared<Node>("popup");
+  Node& over = add<GUIButton>(*popup, "btn_over", {1000, 100}, {100, 60});
+  scene_.add(popup);
+  struct Case {
+    Vec2 at;
+    std::string_view took;
+  };
+  const Case cases[] = {
+      {{667, 375}, "board"},     // the frame beneath the board reacts no more
+      {{200, 100}, "board"},     // nor the button beneath
+      {{1300, 40}, "board"},     // an empty part of the canvas
+      {{-120, 375}, "board"},    // beyond the canvas, on a wider screen
+      {{1000, 600}, "btn_board"},
+      {{1000, 100}, "btn_over"},  // what lies over the board still takes its taps
+  };
+  for (const Case& c : cases) {
+    Node* hit = scene_.tap(c.at);
+    EXPECT_EQ(hit ? hit->name() : "", c.took) << c.at.x << "," << c.at.y;
+  }
+  EXPECT_EQ(tapped_, "");
+  EXPECT_EQ(&button, hit_test(scene_.root(), {1000, 600}));
+  EXPECT_EQ(&over, hit_test(scene_.root(), {1000, 100}));
+  board->set_visible(false);
+  EXPECT_EQ(hit_test(scene_.root(), {667, 375}), frame_) << "a hidden modal node takes nothing";
+}
+
 TEST(Touch, ScrollAreaContentTakesTapsOnlyInsideTheArea) {
   auto root = std::make_shared<Node>("Node");
   Node& behind = add<GUIButton>(*root, "btn_behind", {200, 215}, {150, 20});

@@ -46,8 +46,8 @@ TEST(StringTable, RefusesBadTables) {
   };
   const std::string head = "folder:str\tlayout:str\tindex:int\ttext:str\n";
   const Case cases[] = {
-      {"fields", "folder:str\tlayout:str\ttext:str\n", 1, "fields folder:str"},
-      {"index type", "folder:str\tlayout:str\tindex:str\ttext:str\n", 1, "fields folder:str"},
+      {"fields", "folder:str\tlayout:str\ttext:str\n", 1, "has no field index"},
+      {"index type", "folder:str\tlayout:str\tindex:str\ttext:str\n", 1, "field index of"},
       {"twice", head + "login\tlogin\t1\ta\nlogin\tlogin\t1\tb\n", 3, "given twice"},
       {"index 0", head + "login\tlogin\t0\ta\n", 2, "counts from 1"},
       {"folder", head + "Login\tlogin\t1\ta\n", 2, "lower-case"},

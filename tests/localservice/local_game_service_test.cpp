@@ -1,6 +1,7 @@
 // The local service: accounts, quick login, sessions, zones and its faults.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -42,7 +43,8 @@ TEST_F(LocalServiceTest, RegisterThenLoginAndRefusals) {
       {"long name", true, "abcdefghijklmnopq", "plum-blossom7", Reason::bad_name},
       {"name with space", true, "lady mei", "plum-blossom7", Reason::bad_name},
       {"short password", true, "lady_lan", "12345", Reason::bad_password},
-      {"password with space", true, "lady_lan", "plum blossom", Reason::bad_password},
+      {"password with space", true, "lady_lan", "plum blossom", Reason::password_has_space},
+      {"login, password with space", false, "lady_mei", "plum blossom7", Reason::password_has_space},
       {"login, name with quote", false, "a' OR '1'='1", "plum-blossom7", Reason::bad_name},
   };
   for (const Case& c : cases) {
@@ -241,21 +243,31 @@ TEST_F(LocalServiceTest, ABrokenOrClosedDatabaseIsAnsweredNotCrashedOn) {
 }
 
 TEST(AccountRules, NamesAndPasswords) {
+  // A password's refusal, none when accepted.
+  constexpr std::optional<Reason> kAccepted;
   struct Case {
     const char* text;
     bool name_ok;
-    bool password_ok;
+    std::optional<Reason> password;
   };
   const Case cases[] = {
-      {"abcd", true, false},           {"abc", false, false},           {"abcdef", true, true},
-      {"a_b_c_D_9", true, true},       {"sixteen_chars_16", true, true}, {"seventeen_chars17", false, true},
-      {"with space", false, false},    {"p@ss!word", false, true},      {"名字名字", false, false},
-      {"abcdefghijklmnopqrstu", false, false},  // 21: too long for both
-      {"", false, false},
+      {"abcd", true, Reason::bad_password},
+      {"abc", false, Reason::bad_password},
+      {"abcdef", true, kAccepted},
+      {"a_b_c_D_9", true, kAccepted},
+      {"sixteen_chars_16", true, kAccepted},
+      {"seventeen_chars17", false, kAccepted},
+      {"with space", false, Reason::password_has_space},
+      {"a b", false, Reason::password_has_space},  // the space is named before the length
+      {"tab\tin-pass", false, Reason::bad_password},  // only a space has words of its own
+      {"p@ss!word", false, kAccepted},
+      {"名字名字", false, Reason::bad_password},
+      {"abcdefghijklmnopqrstu", false, Reason::bad_password},  // 21: too long for both
+      {"", false, Reason::bad_password},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(!modules::account::check_account_name(c.text).has_value(), c.name_ok) << c.text;
-    EXPECT_EQ(!modules::account::check_password(c.text).has_value(), c.password_ok) << c.text;
+    EXPECT_EQ(modules::account::check_password(c.text), c.password) << c.text;
   }
 }
 

@@ -14,8 +14,12 @@
 #include "app/shipped_layouts.h"
 #include "base/clock.h"
 #include "common/layout.h"
+#include "common/feature_registry.h"
+#include "common/view_classes.h"
+#include "login/feature.h"
 #include "common/window_router.h"
 #include "engine/scene.h"
+#include "i18n/words.h"
 #include "localservice/local_game_service.h"
 #include "login/login_view.h"
 #include "platform/device_storage.h"
@@ -55,7 +59,10 @@ class LoginFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     write_manifest("court-update-manifest 1\nversion\t1.2.0\nfile\tres/a.png\t600\nfile\tres/b.png\t400\n");
-    register_login_placeholders(registry_);
+    common::FeatureRegistry features;
+    login::register_feature(features);
+    common::register_view_names(features, registry_);
+    ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, registry_).ok());
     ASSERT_NE(res_.login, nullptr);
     ASSERT_NE(res_.update, nullptr);
   }
@@ -88,7 +95,10 @@ class LoginFixture : public ::testing::Test {
     updater_ = std::make_unique<platform::LoginUpdateMgr>(scene_.scheduler(), us, &*device_);
     router_ = std::make_unique<common::WindowRouter>(registry_, gate_, &scene_,
                                                      [this](const std::string& m) { messages_.push_back(m); });
-    LoginDeps deps{*res_.login, *res_.update, *service_, *device_, *updater_, *router_, region_};
+    auto words = i18n::Words::load(COURT_SOURCE_DIR, region_);
+    ASSERT_TRUE(words.ok()) << words.error().format();
+    words_.emplace(std::move(words).value());
+    LoginDeps deps{*res_.login, *res_.update, *service_, *device_, *updater_, *router_, *words_};
     LoginExits exits;
     exits.enter_zone = [this](LoginView& v) { entered_.push_back(v.data().chosen_zone->id); };
     exits.show_message = [this](const std::string& m) { messages_.push_back(m); };
@@ -199,6 +209,7 @@ class LoginFixture : public ::testing::Test {
   std::unique_ptr<localservice::LocalGameService> service_;
   std::unique_ptr<platform::LoginUpdateMgr> updater_;
   std::unique_ptr<common::WindowRouter> router_;
+  std::optional<i18n::Words> words_;  // the shipped words of region_
   std::unique_ptr<LoginView> view_;
   std::vector<std::string> messages_;
   std::vector<int64_t> entered_;

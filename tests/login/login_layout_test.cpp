@@ -2,7 +2,11 @@
 // touch, keys and their words.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
+
 #include "base/utf8.h"
+#include "i18n/words.h"
 #include "login/login_texts.h"
 #include "login_fixture.h"
 
@@ -387,14 +391,43 @@ TEST(LoginLayoutWords, KeyedWordsFitTheirDesignWidthInBothRegions) {
   }
 }
 
+// The shipped words of both regions, zh_cn first.
+std::array<i18n::Words, 2> shipped_words() {
+  auto cn = i18n::Words::load(COURT_SOURCE_DIR, Region::zh_cn);
+  auto tw = i18n::Words::load(COURT_SOURCE_DIR, Region::zh_tw);
+  EXPECT_TRUE(cn.ok()) << cn.error().format();
+  EXPECT_TRUE(tw.ok()) << tw.error().format();
+  if (!cn.ok() || !tw.ok()) return {};
+  return {std::move(cn).value(), std::move(tw).value()};
+}
+
+TEST(LoginTexts, EveryReasonAndEveryLoginKeyHasWordsInBothRegions) {
+  const auto words = shipped_words();
+  for (const i18n::Words& w : words) {
+    for (int i = 0; i <= static_cast<int>(service::kLastReason); ++i) {
+      auto reason = static_cast<service::Reason>(i);
+      EXPECT_TRUE(w.has("reason." + std::string(service::reason_name(reason))))
+          << w.path() << ": " << service::reason_name(reason);
+    }
+    for (const std::string& key : login_word_keys()) EXPECT_TRUE(w.has(key)) << w.path() << ": " << key;
+  }
+}
+
 TEST(LoginTexts, RunTimeWordsFitTheirLinesInBothRegions) {
-  for (int i = 0; i <= static_cast<int>(service::Reason::timeout); ++i) {
+  const auto words = shipped_words();
+  const i18n::Words &cn_words = words[0], &tw_words = words[1];
+  // Role creation's refusals are shown outside any layout; every other reason may
+  // reach a login form's 7-character error line.
+  const std::set<service::Reason> outside_layouts = {service::Reason::bad_role_name, service::Reason::role_name_taken,
+                                                     service::Reason::bad_role_choice, service::Reason::role_exists};
+  for (int i = 0; i <= static_cast<int>(service::kLastReason); ++i) {
     auto reason = static_cast<service::Reason>(i);
-    std::string_view cn = reason_text(Region::zh_cn, reason);
-    std::string_view tw = reason_text(Region::zh_tw, reason);
+    std::string cn = reason_text(cn_words, reason);
+    std::string tw = reason_text(tw_words, reason);
     EXPECT_FALSE(cn.empty()) << service::reason_name(reason);
     EXPECT_EQ(utf8::length(cn), utf8::length(tw)) << cn << " / " << tw;
-    for (std::string_view w : {cn, tw}) EXPECT_LE(common::design_size(w, 20).width / 20, 7) << w;
+    if (outside_layouts.count(reason)) continue;
+    for (const std::string& w : {cn, tw}) EXPECT_LE(common::design_size(w, 20).width / 20, 7) << w;
   }
   // Form checks go into the 7-character error lines, the zone strip holds 9 characters.
   struct Line {
@@ -404,25 +437,44 @@ TEST(LoginTexts, RunTimeWordsFitTheirLinesInBothRegions) {
   };
   for (const Line& l : {Line{LoginText::empty_name, 20, 7}, Line{LoginText::empty_password, 20, 7},
                         Line{LoginText::no_zone, 26, 9}}) {
-    std::string_view cn = login_text(Region::zh_cn, l.text);
-    std::string_view tw = login_text(Region::zh_tw, l.text);
+    std::string cn = login_text(cn_words, l.text);
+    std::string tw = login_text(tw_words, l.text);
     EXPECT_EQ(utf8::length(cn), utf8::length(tw)) << cn << " / " << tw;
-    for (std::string_view w : {cn, tw}) EXPECT_LE(common::design_size(w, l.font).width / l.font, l.chars) << w;
+    for (const std::string& w : {cn, tw}) EXPECT_LE(common::design_size(w, l.font).width / l.font, l.chars) << w;
   }
   // node_update's stage words (7 characters at 24 px) and the update screen's progress
   // text (8 characters at 24 px) at its longest.
   platform::UpdateProgress p;
   p.stage = platform::UpdateStage::downloading;
   p.percent = 100;
-  for (Region region : {Region::zh_cn, Region::zh_tw}) {
+  for (const i18n::Words* w : {&cn_words, &tw_words}) {
     for (auto stage : {platform::UpdateStage::checking, platform::UpdateStage::downloading,
                        platform::UpdateStage::done, platform::UpdateStage::failed}) {
-      std::string_view w = update_stage_text(region, stage);
-      EXPECT_LE(common::design_size(w, 24).width / 24, 7) << w;
+      std::string text = update_stage_text(*w, stage);
+      EXPECT_LE(common::design_size(text, 24).width / 24, 7) << text;
     }
-    std::string progress = update_progress_text(region, p);
+    std::string progress = update_progress_text(*w, p);
     EXPECT_LE(common::design_size(progress, 24).width / 24, 8) << progress;
   }
+}
+
+// Words that name the key they were asked for.
+class KeyEcho final : public common::WordSource {
+ public:
+  std::string word(std::string_view key) const override { return "<" + std::string(key) + ">"; }
+};
+
+TEST(LoginTexts, TheProgressNumberFillsItsPlaceInTheWords) {
+  const auto words = shipped_words();
+  platform::UpdateProgress p;
+  p.stage = platform::UpdateStage::downloading;
+  p.percent = 45;
+  EXPECT_EQ(update_progress_text(words[0], p), "正在下载 45%");
+  EXPECT_EQ(update_progress_text(words[1], p), "正在下載 45%");
+  // Words without the placeholder show as they are: nothing in them is a format.
+  EXPECT_EQ(update_progress_text(KeyEcho(), p), "<update.progress>");
+  p.stage = platform::UpdateStage::done;
+  EXPECT_EQ(update_progress_text(KeyEcho(), p), "<update.done>");
 }
 
 }  // namespace

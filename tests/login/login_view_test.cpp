@@ -156,7 +156,8 @@ TEST_F(LoginViewTest, AccountLoginRefusedThenAccepted) {
       {"", "plum-7777", "请输入账号"},
       {"court_lady", "", "请输入密码"},
       {"court lady", "plum-7777", "账号格式不正确"},   // checked before sending
-      {"court_lady", "plum 7777", "密码需6-20位"},
+      {"court_lady", "plum7", "密码需6-20位"},
+      {"court_lady", "plum 7777", "密码不能有空格"},  // not read as a wrong length
       {"court_lady", "plum-7778", "账号或密码错误"},   // refused by the service
       {"nobody_here", "plum-7777", "账号或密码错误"},
   };

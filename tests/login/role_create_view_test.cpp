@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
+#include "i18n/words.h"
 #include "login/role_create_view.h"
 #include "login/zone_role_fixture.h"
 #include "modules/role/role_rules.h"
@@ -25,11 +26,14 @@ class RoleCreateTest : public ZoneRoleFixture {
     auto names = NicknameDataReader::load(*data_);
     ASSERT_TRUE(names.ok()) << names.error().format();
     names_.emplace(std::move(names).value());
+    auto words = i18n::Words::load(COURT_SOURCE_DIR, Region::zh_cn);
+    ASSERT_TRUE(words.ok()) << words.error().format();
+    words_.emplace(std::move(words).value());
     enter(1);
   }
   void open(int start_sex = kSexFemale, int start_career = 1) {
     RoleCreateDeps deps{layout("res/ui/login/role_create"), *service_, figures_, *names_, random_, session_, 1,
-                        Region::zh_cn, start_career, start_sex};
+                        *words_, start_career, start_sex};
     RoleCreateExits exits;
     exits.created = [this](const service::RoleInfo& r) { created_.push_back(r); };
     exits.back = [this] { ++backs_; };
@@ -49,6 +53,7 @@ class RoleCreateTest : public ZoneRoleFixture {
 
   std::unique_ptr<common::DataManager> data_;
   std::optional<NicknameDataReader> names_;
+  std::optional<i18n::Words> words_;
   modules::figure::EmptyFigureComposition figures_;
   SeededRandom random_{7};
   std::unique_ptr<RoleCreateView> view_;
@@ -167,7 +172,7 @@ TEST_F(RoleCreateTest, ARefusedNameKeepsEveryChoice) {
   tap(at({"node_func", "btn_enter"}));
   run_for(100);
   ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_EQ(messages_[0], role_refusal_text(Region::zh_cn, service::Reason::bad_role_name));
+  EXPECT_EQ(messages_[0], "名字须为2到6个汉字、字母或数字");
   EXPECT_TRUE(created_.empty());
   EXPECT_TRUE(view_->is_open());
   EXPECT_EQ(view_->career(), 3);
@@ -205,7 +210,7 @@ TEST(NicknameDataReaderLoad, BadTablesNameTheirPlace) {
       {"id:key\tpart:int\ttext:str\n1\t1\t李\n2\t2\t玉\n",
        "nickname_name_part.tsv:1:1: error: table nickname_name_part needs rows of every part 1, 2 and 3"},
       {"id:key\tpart:str\ttext:str\n1\ta\t李\n",
-       "nickname_name_part.tsv:1:1: error: table nickname_name_part needs the fields part:int and text:str"},
+       "nickname_name_part.tsv:1:1: error: field part of nickname_name_part must be an integer (int)"},
   };
   for (const Case& c : cases) {
     platform::testing::TempDir dir("court_names_");

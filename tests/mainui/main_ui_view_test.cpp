@@ -11,7 +11,7 @@
 #include "app/shipped_layouts.h"
 #include "engine/scene.h"
 #include "mainui/main_ui_view.h"
-#include "modules/activate/known_views.h"
+#include "common/view_classes.h"
 
 namespace court::mainui {
 namespace {
@@ -29,7 +29,7 @@ class MainUITest : public ::testing::Test {
     ASSERT_TRUE(cfg.ok()) << cfg.error().format();
     cfg_ = std::move(cfg).value();
     unlock_ = std::make_unique<modules::activate::ActivateManager>(cfg_, role_);
-    modules::activate::register_known_views(registry_);
+    ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, registry_).ok());
     for (const MainButton& b : main_buttons()) registry_.add_placeholder(std::string(b.view_class));
     router_ = std::make_unique<common::WindowRouter>(registry_, *unlock_, &scene_,
                                                      [this](const std::string& m) { messages_.push_back(m); });
@@ -160,8 +160,8 @@ TEST_F(MainUITest, SlotsPointsAndTheMoneyTreeAsTheyFly) {
 
 TEST_F(MainUITest, EveryAnnouncementIconIsAKnownFrame) {
   for (const auto& rule : cfg_.rules()) {
-    if (rule.icon.empty()) continue;
-    EXPECT_TRUE(shipped_.frames.contains(rule.icon)) << rule.id << " " << rule.icon;
+    if (!rule.icon) continue;
+    EXPECT_TRUE(shipped_.frames.contains(rule.icon->name)) << rule.id << " " << rule.icon->name;
   }
 }
 

@@ -1,4 +1,5 @@
-// Command-line arguments of one subcommand: positionals, `--name value` options and flags.
+// Command-line arguments of one subcommand: its description (usage, options, exit
+// codes, shown by --help) and the parse of its positionals, options and flags.
 #pragma once
 
 #include <cstdio>
@@ -8,52 +9,145 @@
 #include <string>
 #include <vector>
 
+#include "base/region.h"
+
 namespace court::cli {
+
+using Argv = std::vector<std::string>;
+
+// One option: `--name VALUE` (or `--name=VALUE`), or a flag when `value` is empty.
+struct OptionSpec {
+  std::string name;
+  std::string value;  // placeholder shown in help ("DIR"); empty for a flag
+  std::string help;
+  bool repeats = false;  // may be given more than once (every value is kept)
+};
+
+// What `court SUB --help` prints, and what the parser accepts.
+struct CommandSpec {
+  std::string name;
+  std::string synopsis;  // "check [--data DIR] [--region zh_cn|zh_tw]"
+  std::string summary;   // one line, for `court help`
+  std::vector<OptionSpec> options;
+  std::string exit_codes;  // "0 ..., 1 ..., 2 bad usage"
+  std::string details = {};  // more lines for --help only
+};
+
+// Options several subcommands share, worded once.
+inline OptionSpec data_option() {
+  return {"data", "DIR", "the tables' folder (default: the shipped src/data)"};
+}
+inline OptionSpec region_option() { return {"region", "zh_cn|zh_tw", "the region's tables and words (default zh_cn)"}; }
 
 struct Args {
   std::vector<std::string> positional;
-  std::map<std::string, std::string> options;
+  std::multimap<std::string, std::string> options;
   std::set<std::string> flags;
 
+  // The last value given for an option.
   std::optional<std::string> get(const std::string& name) const {
-    auto it = options.find(name);
-    if (it == options.end()) return std::nullopt;
-    return it->second;
+    auto range = options.equal_range(name);
+    if (range.first == range.second) return std::nullopt;
+    return std::prev(range.second)->second;
+  }
+  std::vector<std::string> get_all(const std::string& name) const {
+    std::vector<std::string> out;
+    for (auto [it, end] = options.equal_range(name); it != end; ++it) out.push_back(it->second);
+    return out;
   }
   std::string get_or(const std::string& name, const std::string& fallback) const {
     auto v = get(name);
     return v ? *v : fallback;
   }
   bool has(const std::string& flag) const { return flags.count(flag) != 0; }
+
+  // The --region option, zh_cn when absent. A bad value is reported (one wording for
+  // every subcommand) and gives nullopt.
+  std::optional<Region> region() const {
+    std::string text = get_or("region", "zh_cn");
+    auto r = parse_region(text);
+    if (!r) std::fprintf(stderr, "error: unknown region '%s' (expected zh_cn or zh_tw)\n", text.c_str());
+    return r;
+  }
 };
 
-// Parses argv after the subcommand. `flag_names` take no value; every other
-// `--name` takes the next argument. Prints an error and returns nullopt on misuse.
-inline std::optional<Args> parse_args(const std::vector<std::string>& argv,
-                                      const std::set<std::string>& option_names,
-                                      const std::set<std::string>& flag_names = {}) {
-  Args a;
-  for (size_t i = 0; i < argv.size(); ++i) {
-    const std::string& s = argv[i];
-    if (s.rfind("--", 0) == 0) {
-      std::string name = s.substr(2);
-      if (flag_names.count(name)) {
-        a.flags.insert(name);
-      } else if (option_names.count(name)) {
-        if (i + 1 >= argv.size()) {
-          std::fprintf(stderr, "error: option --%s needs a value\n", name.c_str());
-          return std::nullopt;
-        }
-        a.options[name] = argv[++i];
-      } else {
-        std::fprintf(stderr, "error: unknown option --%s\n", name.c_str());
-        return std::nullopt;
-      }
-    } else {
-      a.positional.push_back(s);
+// Writes the help of a subcommand: usage, options and exit codes.
+inline void print_help(const CommandSpec& spec, std::FILE* out) {
+  std::fprintf(out, "usage: court %s\n\n%s\n", spec.synopsis.c_str(), spec.summary.c_str());
+  if (!spec.details.empty()) std::fprintf(out, "%s\n", spec.details.c_str());
+  if (!spec.options.empty()) {
+    std::fprintf(out, "\noptions:\n");
+    for (const OptionSpec& o : spec.options) {
+      std::string left = "--" + o.name + (o.value.empty() ? "" : " " + o.value);
+      std::fprintf(out, "  %-26s %s%s\n", left.c_str(), o.help.c_str(), o.repeats ? " (may repeat)" : "");
     }
   }
-  return a;
+  std::fprintf(out, "  %-26s %s\n", "--help", "this help");
+  std::fprintf(out, "\nexit status: %s\n", spec.exit_codes.c_str());
+}
+
+// The outcome of parsing: the arguments, or the status to exit with at once (0 after
+// --help, 2 after a usage error, which is printed).
+struct Parsed {
+  std::optional<Args> args;
+  int exit_code = 2;
+  explicit operator bool() const { return args.has_value(); }
+  const Args* operator->() const { return &*args; }
+  const Args& operator*() const { return *args; }
+};
+
+inline Parsed parse_args(const Argv& argv, const CommandSpec& spec) {
+  Parsed out;
+  Args a;
+  auto find = [&spec](const std::string& name) -> const OptionSpec* {
+    for (const OptionSpec& o : spec.options) {
+      if (o.name == name) return &o;
+    }
+    return nullptr;
+  };
+  for (size_t i = 0; i < argv.size(); ++i) {
+    const std::string& s = argv[i];
+    if (s == "--help" || s == "-h") {
+      print_help(spec, stdout);
+      out.exit_code = 0;
+      return out;
+    }
+    if (s.rfind("--", 0) != 0) {
+      a.positional.push_back(s);
+      continue;
+    }
+    std::string name = s.substr(2);
+    std::optional<std::string> inline_value;
+    if (size_t eq = name.find('='); eq != std::string::npos) {
+      inline_value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const OptionSpec* o = find(name);
+    if (!o) {
+      std::fprintf(stderr, "error: unknown option --%s (see court %s --help)\n", name.c_str(), spec.name.c_str());
+      return out;
+    }
+    if (o->value.empty()) {
+      if (inline_value) {
+        std::fprintf(stderr, "error: --%s takes no value\n", name.c_str());
+        return out;
+      }
+      a.flags.insert(name);
+      continue;
+    }
+    if (!inline_value) {
+      if (i + 1 >= argv.size()) {
+        std::fprintf(stderr, "error: option --%s needs a value (%s)\n", name.c_str(), o->value.c_str());
+        return out;
+      }
+      inline_value = argv[++i];
+    }
+    if (!o->repeats) a.options.erase(name);
+    a.options.emplace(name, *inline_value);
+  }
+  out.args = std::move(a);
+  out.exit_code = 0;
+  return out;
 }
 
 }  // namespace court::cli

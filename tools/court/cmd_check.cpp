@@ -1,19 +1,28 @@
-// `court check [--data DIR]`: runs every data check and prints what it found.
+// `court check [--data DIR]`: runs every data check the features registered and
+// prints what it found.
 #include <cstdio>
 
+#include "app/features.h"
 #include "args.h"
 #include "commands.h"
 #include "common/data_check.h"
 #include "common/data_manager.h"
-#include "common/shader_manager.h"
-#include "i18n/layout_word_check.h"
-#include "modules/activate/window_id_check.h"
+#include "common/feature_registry.h"
 
 namespace court::cli {
 
+const CommandSpec& check_spec() {
+  static const CommandSpec kSpec{
+      "check", "check [--data DIR]",
+      "checks all shipped data of both regions; prints each fault as path:line:column",
+      {data_option()},
+      "0 no faults, 1 faults found (each printed on stderr), 2 bad usage"};
+  return kSpec;
+}
+
 int cmd_check(const Argv& argv) {
-  auto args = parse_args(argv, {"data"});
-  if (!args) return 2;
+  auto args = parse_args(argv, check_spec());
+  if (!args) return args.exit_code;
   if (!args->positional.empty()) {
     std::fprintf(stderr, "error: court check takes no positional arguments\n");
     return 2;
@@ -22,13 +31,15 @@ int cmd_check(const Argv& argv) {
   common::DataManager zh_cn(data_dir, Region::zh_cn);
   common::DataManager zh_tw(data_dir, Region::zh_tw);
   common::CheckContext ctx{data_dir, zh_cn, zh_tw};
+  // A folder that can not be listed fails every check alike: say so once.
+  if (auto listing = zh_cn.listing(); !listing.ok()) {
+    std::fprintf(stderr, "%s\n", listing.error().format().c_str());
+    return 1;
+  }
   common::CheckReport report;
-
-  // One call per check; each adds its errors and counts to the report.
-  common::check_tables(ctx, report);
-  modules::activate::check_window_ids(ctx, report);
-  i18n::check_layouts(COURT_SOURCE_DIR, report);
-  common::check_shaders(report);
+  common::FeatureRegistry features;
+  app::register_features(features);
+  common::run_checks(features, ctx, report);
 
   for (const auto& e : report.errors()) std::fprintf(stderr, "%s\n", e.format().c_str());
   if (!report.ok()) {

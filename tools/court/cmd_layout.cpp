@@ -32,19 +32,31 @@ bool parse_screen(const std::string& s, engine::Size& out) {
 
 }  // namespace
 
+const CommandSpec& layout_spec() {
+  static const CommandSpec kSpec{
+      "layout", "layout MODULE [--region zh_cn|zh_tw] [--screen WxH] [--png FILE]",
+      "builds one layout and prints its tree, or draws it into a PNG",
+      {region_option(), {"screen", "WxH", "the device screen, such as 1624x750 (default 1334x750)"},
+       {"png", "FILE", "draw the layout into a PNG instead of printing its tree"}},
+      "0 built, 1 the layout does not build or can not be drawn, 2 bad usage",
+      "MODULE: res/ui/<folder>/<name>, or the file's path res/ui/<folder>/<name>.layout."};
+  return kSpec;
+}
+
 int cmd_layout(const Argv& argv) {
-  // Options of the command; further output forms join this list.
-  auto args = parse_args(argv, {"region", "screen", "png"});
-  if (!args) return 2;
+  auto args = parse_args(argv, layout_spec());
+  if (!args) return args.exit_code;
   if (args->positional.size() != 1) {
-    std::fprintf(stderr, "usage: court layout MODULE [--region zh_cn|zh_tw] [--screen WxH] [--png FILE]\n");
+    std::fprintf(stderr, "usage: court %s\n", layout_spec().synopsis.c_str());
     return 2;
   }
-  auto region = parse_region(args->get_or("region", "zh_cn"));
-  if (!region) {
-    std::fprintf(stderr, "error: unknown region '%s' (zh_cn or zh_tw)\n", args->get_or("region", "").c_str());
-    return 2;
-  }
+  auto region = args->region();
+  if (!region) return 2;
+  // The path a shell completes names the file: the module is that path without
+  // its extension.
+  std::string module = args->positional[0];
+  if (module.rfind("./", 0) == 0) module = module.substr(2);
+  if (module.size() > 7 && module.ends_with(".layout")) module.resize(module.size() - 7);
   engine::Size screen{};
   bool adapt = args->get("screen").has_value();
   if (adapt && !parse_screen(*args->get("screen"), screen)) {
@@ -52,7 +64,7 @@ int cmd_layout(const Argv& argv) {
     return 2;
   }
 
-  auto built = i18n::build_module(COURT_SOURCE_DIR, args->positional[0], *region);
+  auto built = i18n::build_module(COURT_SOURCE_DIR, module, *region);
   if (!built) {
     std::fprintf(stderr, "%s\n", built.error().format().c_str());
     return 1;

@@ -5,11 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "app/features.h"
 #include "args.h"
 #include "commands.h"
 #include "common/data_manager.h"
+#include "common/feature_registry.h"
 #include "common/notation.h"
 #include "common/role_state.h"
+#include "common/view_classes.h"
 #include "modules/activate/role_router.h"
 
 namespace court::cli {
@@ -38,9 +41,28 @@ bool set_number(const Args& args, const char* name, void (common::RoleState::*se
 
 }  // namespace
 
+const CommandSpec& open_spec() {
+  static const CommandSpec kSpec{
+      "open",
+      "open WINDOW_ID [--level N] [--guide N,...] [--grade N] [--gradeup N] [--review] [--data DIR] "
+      "[--region zh_cn|zh_tw]",
+      "prints what the window router does with a window id for a role state",
+      {{"level", "N", "the role's level (default 0)"},
+       {"guide", "N,...", "completed tutorial steps"},
+       {"grade", "N", "the official grade number"},
+       {"gradeup", "N", "official promotions passed"},
+       {"review", "", "the client is in store-review mode"},
+       data_option(),
+       region_option()},
+      "0 decided, 1 the tables do not load, 2 bad usage"};
+  return kSpec;
+}
+
 int cmd_open(const Argv& argv) {
-  auto args = parse_args(argv, {"level", "guide", "grade", "gradeup", "data"}, {"review"});
-  if (!args) return 2;
+  auto args = parse_args(argv, open_spec());
+  if (!args) return args.exit_code;
+  auto region = args->region();
+  if (!region) return 2;
   if (args->positional.size() != 1) {
     std::fprintf(stderr, "error: court open takes one window id (use \"\" for the empty id)\n");
     return 2;
@@ -62,8 +84,16 @@ int cmd_open(const Argv& argv) {
   }
   role.set_review_mode(args->has("review"));
 
-  common::DataManager data(args->get_or("data", common::default_data_dir()), Region::zh_cn);
-  auto d = modules::activate::decide_for_role(data, role, args->positional[0]);
+  common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
+  common::FeatureRegistry features;
+  app::register_features(features);
+  common::ViewRegistry views;
+  common::register_view_names(features, views);
+  if (auto st = common::register_view_classes(COURT_SOURCE_DIR, views); !st.ok()) {
+    std::fprintf(stderr, "%s\n", st.error().format().c_str());
+    return 1;
+  }
+  auto d = modules::activate::decide_for_role(data, role, views, args->positional[0]);
   if (!d.ok()) {
     std::fprintf(stderr, "%s\n", d.error().format().c_str());
     return 1;

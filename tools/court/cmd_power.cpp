@@ -9,9 +9,20 @@
 
 namespace court::cli {
 
+const CommandSpec& power_spec() {
+  static const CommandSpec kSpec{
+      "power", "power \"ATTRIBUTE_LIST\" [--data DIR] [--region zh_cn|zh_tw]",
+      "prints the exact combat power of an attribute list and the figure the client shows",
+      {data_option(), region_option()},
+      "0 printed, 1 a bad list or a table that does not load, 2 bad usage"};
+  return kSpec;
+}
+
 int cmd_power(const Argv& argv) {
-  auto args = parse_args(argv, {"data"});
-  if (!args) return 2;
+  auto args = parse_args(argv, power_spec());
+  if (!args) return args.exit_code;
+  auto region = args->region();
+  if (!region) return 2;
   if (args->positional.size() != 1) {
     std::fprintf(stderr, "error: court power takes one attribute list, such as \"{1,235},{2,27}\"\n");
     return 2;
@@ -22,7 +33,7 @@ int cmd_power(const Argv& argv) {
                  attrs.error().message.c_str());
     return 1;
   }
-  common::DataManager data(args->get_or("data", common::default_data_dir()), Region::zh_cn);
+  common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
   auto ratios = common::FightRatios::load(data);
   if (!ratios.ok()) {
     std::fprintf(stderr, "%s\n", ratios.error().format().c_str());

@@ -8,22 +8,32 @@
 
 namespace court::cli {
 
+const CommandSpec& run_spec() {
+  static const CommandSpec kSpec{
+      "run",
+      "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH]",
+      "boots the client headless from start-up to the main screen and prints a transcript",
+      {region_option(),
+       {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
+       {"service", "FILE", "the local game service's file (default $XDG_CACHE_HOME/court/service/service.db)"},
+       {"shots", "DIR", "write a PNG of the scene each time a screen opens"},
+       {"script", "FILE", "steps to take instead of the new player's road"},
+       {"screen", "WxH", "the device screen (default 1334x750)"}},
+      "0 the run ended as it should, 1 a step failed (the error names the script line), 2 bad usage"};
+  return kSpec;
+}
+
 int cmd_run(const Argv& argv) {
-  auto args = parse_args(argv, {"region", "device", "service", "shots", "script", "screen"});
-  if (!args) return 2;
+  auto args = parse_args(argv, run_spec());
+  if (!args) return args.exit_code;
   if (!args->positional.empty()) {
     std::fprintf(stderr, "error: court run takes no positional argument\n");
     return 2;
   }
   app::RunOptions options;
-  if (auto r = args->get("region")) {
-    auto region = parse_region(*r);
-    if (!region) {
-      std::fprintf(stderr, "error: --region takes zh_cn or zh_tw\n");
-      return 2;
-    }
-    options.region = *region;
-  }
+  auto region = args->region();
+  if (!region) return 2;
+  options.region = *region;
   if (auto s = args->get("screen")) {
     auto size = app::parse_screen(*s);
     if (!size.ok()) {

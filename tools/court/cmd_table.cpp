@@ -9,20 +9,25 @@
 
 namespace court::cli {
 
+const CommandSpec& table_spec() {
+  static const CommandSpec kSpec{
+      "table", "table NAME [--data DIR] [--region zh_cn|zh_tw] [--key K]",
+      "prints one table as loaded, as TSV (header and rows), or one row of a keyed table",
+      {data_option(), region_option(), {"key", "K", "only the row with this key (keyed tables)"}},
+      "0 printed, 1 the table does not load or has no such row, 2 bad usage"};
+  return kSpec;
+}
+
 int cmd_table(const Argv& argv) {
-  auto args = parse_args(argv, {"data", "region", "key"});
-  if (!args) return 2;
+  auto args = parse_args(argv, table_spec());
+  if (!args) return args.exit_code;
   if (args->positional.size() != 1) {
     std::fprintf(stderr, "error: court table takes one table name\n");
     return 2;
   }
   const std::string& name = args->positional[0];
-  auto region = parse_region(args->get_or("region", "zh_cn"));
-  if (!region) {
-    std::fprintf(stderr, "error: unknown region '%s' (expected zh_cn or zh_tw)\n",
-                 args->get_or("region", "").c_str());
-    return 2;
-  }
+  auto region = args->region();
+  if (!region) return 2;
   common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
   auto table = data.get(name);
   if (!table.ok()) {

@@ -1,19 +1,31 @@
-// The subcommands of `court`; each lives in its own cmd_<name>.cpp.
+// The subcommands of `court`; each lives in its own cmd_<name>.cpp with its spec.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "args.h"
+
 namespace court::cli {
 
-using Argv = std::vector<std::string>;
+struct Command {
+  const CommandSpec& (*spec)();
+  int (*run)(const Argv& args);
+};
 
-int cmd_check(const Argv& args);
-int cmd_table(const Argv& args);
-int cmd_layout(const Argv& args);
-int cmd_open(const Argv& args);
-int cmd_power(const Argv& args);
-int cmd_shader(const Argv& args);
-int cmd_run(const Argv& args);
+// Every subcommand, in the order `court help` lists them.
+const std::vector<Command>& commands();
+
+#define COURT_COMMAND(name)        \
+  const CommandSpec& name##_spec(); \
+  int cmd_##name(const Argv& args);
+COURT_COMMAND(run)
+COURT_COMMAND(check)
+COURT_COMMAND(table)
+COURT_COMMAND(layout)
+COURT_COMMAND(open)
+COURT_COMMAND(power)
+COURT_COMMAND(shader)
+#undef COURT_COMMAND
 
 }  // namespace court::cli

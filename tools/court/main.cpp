@@ -1,46 +1,61 @@
-// `court`: thin dispatch to the subcommands.
+// `court`: thin dispatch to the subcommands, and the list that `court help` prints.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 
+namespace court::cli {
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> kCommands = {
+      {run_spec, cmd_run},     {check_spec, cmd_check}, {table_spec, cmd_table},   {layout_spec, cmd_layout},
+      {open_spec, cmd_open},   {power_spec, cmd_power}, {shader_spec, cmd_shader},
+  };
+  return kCommands;
+}
+
+}  // namespace court::cli
+
 namespace {
 
-struct Command {
-  const char* name;
-  int (*run)(const court::cli::Argv&);
-  const char* usage;
-};
-
-const Command kCommands[] = {
-    {"check", court::cli::cmd_check, "check [--data DIR]"},
-    {"table", court::cli::cmd_table, "table NAME [--data DIR] [--region zh_cn|zh_tw] [--key K]"},
-    {"layout", court::cli::cmd_layout, "layout MODULE [--region zh_cn|zh_tw] [--screen WxH] [--png FILE]"},
-    {"open", court::cli::cmd_open, "open WINDOW_ID [--level N] [--guide N,...] [--grade N] [--gradeup N] [--review]"},
-    {"power", court::cli::cmd_power, "power \"ATTRIBUTE_LIST\""},
-    {"shader", court::cli::cmd_shader, "shader PROGRAM --png FILE [--uniform NAME=VALUES]"},
-    {"run", court::cli::cmd_run, "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH]"},
-};
-
-void usage() {
-  std::fprintf(stderr, "usage:\n");
-  for (const auto& c : kCommands) std::fprintf(stderr, "  court %s\n", c.usage);
+void overview(std::FILE* out) {
+  std::fprintf(out, "usage: court COMMAND [OPTIONS]\n\ncommands:\n");
+  for (const auto& c : court::cli::commands()) {
+    std::fprintf(out, "  %-8s %s\n", c.spec().name.c_str(), c.spec().summary.c_str());
+  }
+  std::fprintf(out, "\n'court COMMAND --help' gives a command's options and exit codes.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Lines reach a pipe in the order they were written, errors among them.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
-    usage();
+    overview(stderr);
     return 2;
   }
-  std::vector<std::string> rest(argv + 2, argv + argc);
-  for (const auto& c : kCommands) {
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(rest);
+  std::string sub = argv[1];
+  if (sub == "--help" || sub == "-h" || sub == "help") {
+    if (sub == "help" && argc > 2) {
+      for (const auto& c : court::cli::commands()) {
+        if (c.spec().name == argv[2]) {
+          court::cli::print_help(c.spec(), stdout);
+          return 0;
+        }
+      }
+      std::fprintf(stderr, "error: unknown command '%s'\n", argv[2]);
+      return 2;
+    }
+    overview(stdout);
+    return 0;
   }
-  std::fprintf(stderr, "error: unknown command '%s'\n", argv[1]);
-  usage();
+  std::vector<std::string> rest(argv + 2, argv + argc);
+  for (const auto& c : court::cli::commands()) {
+    if (c.spec().name == sub) return c.run(rest);
+  }
+  std::fprintf(stderr, "error: unknown command '%s'\n", sub.c_str());
+  overview(stderr);
   return 2;
 }

@@ -22,6 +22,7 @@ std::optional<Reason> check_account_name(std::string_view name) {
 }
 
 std::optional<Reason> check_password(std::string_view password) {
+  if (password.find(' ') != std::string_view::npos) return Reason::password_has_space;
   if (password.size() < kPasswordMin || password.size() > kPasswordMax) return Reason::bad_password;
   for (char c : password) {
     if (!password_char(c)) return Reason::bad_password;

@@ -1,80 +1,52 @@
 // Reading the unlock tables into typed records.
 #include "modules/activate/activate_cfg.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "common/data_manager.h"
-#include "modules/activate/unlock_rules.h"
 
 namespace court::modules::activate {
 
-namespace {
+using common::CellForm;
 
-struct Want {
-  std::string_view name;
-  bool integer;
-};
-
-// Resolves the named columns of a table once, checking each exists with the kind wanted.
-Result<std::vector<size_t>> resolve(const common::ConfigTable& t, std::initializer_list<Want> wants) {
-  std::vector<size_t> cols;
-  for (const auto& w : wants) {
-    auto c = t.column(w.name);
-    if (!c) return Error(t.path() + ": table " + t.name() + " has no field " + std::string(w.name));
-    if (t.fields()[*c].is_integer() != w.integer) {
-      return Error(t.path() + ": field " + std::string(w.name) + " of " + t.name() + " must be " +
-                   (w.integer ? "an integer" : "a string"));
-    }
-    cols.push_back(*c);
-  }
-  return cols;
+// A condition token or outPos that does not read would silently keep a feature
+// locked or fly its image nowhere: the binding refuses the table instead, at the cell.
+const common::TableBinding<ActivateRule>& activate_base_binding() {
+  static const auto kBinding = [] {
+    common::TableBinding<ActivateRule> b("activate_base");
+    b.field<CellForm::integer>("id", &ActivateRule::id)
+        .field("cond1", "condition token", &parse_condition, &ActivateRule::cond1)
+        .field("cond2", "condition token", &parse_condition, &ActivateRule::cond2)
+        .field<CellForm::text>("forbid", &ActivateRule::forbid)
+        .field<CellForm::icon_name>("icon", &ActivateRule::icon)
+        .field("outPos", "outPos", &parse_out_pos, &ActivateRule::out_pos)
+        .field<CellForm::integer>("hideBtn", &ActivateRule::hide_btn);
+    return b;
+  }();
+  return kBinding;
 }
 
-std::string str(const common::ConfigRow& r, size_t col) { return std::string(r.str_at(col)); }
-
-Result<std::vector<ActivateRule>> read_rules(const common::ConfigTable& t) {
-  auto c = resolve(t, {{"id", true}, {"cond1", false}, {"cond2", false}, {"forbid", false},
-                       {"icon", false}, {"outPos", false}, {"hideBtn", true}});
-  if (!c.ok()) return c.error();
-  const auto& k = *c;
-  std::vector<ActivateRule> out;
-  for (const auto& r : t.rows()) {
-    // A token or outPos that does not read would silently keep a feature locked or fly
-    // its image nowhere: refuse the table instead, at the cell.
-    for (size_t col : {k[1], k[2]}) {
-      auto c = parse_condition(r.str_at(col));
-      if (!c.ok()) return Error(c.error().message, t.position(r, col));
-    }
-    auto pos = parse_out_pos(r.str_at(k[5]));
-    if (!pos.ok()) return Error(pos.error().message, t.position(r, k[5]));
-    out.push_back({r.int_at(k[0]), str(r, k[1]), str(r, k[2]), str(r, k[3]), str(r, k[4]),
-                   str(r, k[5]), r.int_at(k[6])});
-  }
-  return out;
+const common::TableBinding<ActivateWin>& activate_win_binding() {
+  static const auto kBinding = [] {
+    common::TableBinding<ActivateWin> b("activate_win");
+    b.field<CellForm::view_class>("win", &ActivateWin::win).field<CellForm::integer>("id", &ActivateWin::id);
+    return b;
+  }();
+  return kBinding;
 }
 
-Result<std::vector<ActivateWin>> read_wins(const common::ConfigTable& t) {
-  auto c = resolve(t, {{"win", false}, {"id", true}});
-  if (!c.ok()) return c.error();
-  const auto& k = *c;
-  std::vector<ActivateWin> out;
-  for (const auto& r : t.rows()) out.push_back({str(r, k[0]), r.int_at(k[1])});
-  return out;
+const common::TableBinding<ActivatePreview>& activate_preview_binding() {
+  static const auto kBinding = [] {
+    common::TableBinding<ActivatePreview> b("activate_preview");
+    b.field<CellForm::integer>("id", &ActivatePreview::id)
+        .field<CellForm::integer>("lev", &ActivatePreview::lev)
+        .field<CellForm::text>("name", &ActivatePreview::name)
+        .field<CellForm::icon_name>("icon", &ActivatePreview::icon)
+        .field<CellForm::text>("desc", &ActivatePreview::desc);
+    return b;
+  }();
+  return kBinding;
 }
-
-Result<std::vector<ActivatePreview>> read_previews(const common::ConfigTable& t) {
-  auto c = resolve(t, {{"id", true}, {"lev", true}, {"name", false}, {"icon", false}, {"desc", false}});
-  if (!c.ok()) return c.error();
-  const auto& k = *c;
-  std::vector<ActivatePreview> out;
-  for (const auto& r : t.rows()) {
-    out.push_back({r.int_at(k[0]), r.int_at(k[1]), str(r, k[2]), str(r, k[3]), str(r, k[4])});
-  }
-  return out;
-}
-
-}  // namespace
 
 ActivateCfg::ActivateCfg(std::vector<ActivateRule> rules, std::vector<ActivateWin> wins,
                          std::vector<ActivatePreview> previews)
@@ -86,27 +58,22 @@ ActivateCfg::ActivateCfg(std::vector<ActivateRule> rules, std::vector<ActivateWi
 }
 
 Result<ActivateCfg> ActivateCfg::load(common::DataManager& data) {
-  auto base = data.get("activate_base");
-  if (!base.ok()) return base.error();
-  auto win = data.get("activate_win");
-  if (!win.ok()) return win.error();
-  auto preview = data.get("activate_preview");
-  if (!preview.ok()) return preview.error();
-  auto rules = read_rules(**base);
+  auto rules = activate_base_binding().load(data);
   if (!rules.ok()) return rules.error();
-  auto wins = read_wins(**win);
+  auto wins = activate_win_binding().load(data);
   if (!wins.ok()) return wins.error();
   // Every feature that a view belongs to has its rule: otherwise nothing would gate it.
   std::map<int, bool> has_rule;
   for (const auto& r : *rules) has_rule[r.id] = true;
-  size_t id_col = *(*win)->column("id");
+  const common::ConfigTable& win = **data.get("activate_win");
+  size_t id_col = *win.column("id");
   for (size_t i = 0; i < wins->size(); ++i) {
     if (!has_rule.count((*wins)[i].id)) {
       return Error("feature " + std::to_string((*wins)[i].id) + " has no row in activate_base",
-                   (*win)->position((*win)->rows()[i], id_col));
+                   win.position(win.rows()[i], id_col));
     }
   }
-  auto previews = read_previews(**preview);
+  auto previews = activate_preview_binding().load(data);
   if (!previews.ok()) return previews.error();
   return ActivateCfg(std::move(*rules), std::move(*wins), std::move(*previews));
 }

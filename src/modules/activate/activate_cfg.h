@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "base/result.h"
+#include "common/notation.h"
+#include "common/table_binding.h"
+#include "modules/activate/unlock_rules.h"
 
 namespace court::common {
 class DataManager;
@@ -16,15 +19,15 @@ class DataManager;
 
 namespace court::modules::activate {
 
-// One row of activate_base: a gated feature.
+// One row of activate_base: a gated feature, its conditions and outPos read once.
 struct ActivateRule {
   int id = 0;
-  std::string cond1;
-  std::string cond2;
-  std::string forbid;   // shown while locked
-  std::string icon;     // frame name of the announcement image, "" = none
-  std::string out_pos;  // outPos: slot, point or ""
-  int hide_btn = 0;     // hideBtn: 1 = the feature's own main-screen button hides while locked
+  Condition cond1;
+  Condition cond2;
+  std::string forbid;                   // shown while locked
+  std::optional<common::IconName> icon;  // the announcement image, none = no announcement
+  OutPos out_pos;                       // outPos: where the announcement flies
+  int hide_btn = 0;  // hideBtn: 1 = the feature's own main-screen button hides while locked
 };
 
 // One row of activate_win: a view class (or "") and its feature.
@@ -38,9 +41,14 @@ struct ActivatePreview {
   int id = 0;
   int lev = 0;
   std::string name;
-  std::string icon;
+  std::optional<common::IconName> icon;
   std::string desc;
 };
+
+// The bindings of the three tables (their schemas are registered by the feature).
+const common::TableBinding<ActivateRule>& activate_base_binding();
+const common::TableBinding<ActivateWin>& activate_win_binding();
+const common::TableBinding<ActivatePreview>& activate_preview_binding();
 
 // The three tables, read once.
 class ActivateCfg {
@@ -50,7 +58,7 @@ class ActivateCfg {
               std::vector<ActivatePreview> previews);
 
   // Reads the shipped tables through the loader; fails with the table's error, a
-  // missing field, a condition token or outPos that does not read, or an activate_win
+  // missing field, a cell that does not read in its form, or an activate_win
   // feature without its activate_base row (each at its cell).
   static Result<ActivateCfg> load(common::DataManager& data);
 

@@ -36,7 +36,7 @@ std::string ActivateManager::lock_text(int feature_id) const {
 std::optional<UnlockRecord> ActivateManager::unlock_record(int feature_id) const {
   const ActivateRule* r = cfg_.rule(feature_id);
   if (!r) return std::nullopt;
-  return UnlockRecord{r->icon, r->out_pos, r->hide_btn};
+  return UnlockRecord{r->icon ? r->icon->name : std::string(), r->out_pos, r->hide_btn};
 }
 
 std::vector<ActivatePreview> ActivateManager::upcoming(int role_level) const {
@@ -47,29 +47,49 @@ std::vector<ActivatePreview> ActivateManager::upcoming(int role_level) const {
   return out;
 }
 
-int ActivateManager::subscribe(OpenedListener listener) { return listeners_.add(std::move(listener)); }
+int ActivateManager::subscribe(OpenedListener listener) {
+  // An earlier listener of the same notice may have changed the role: this one hears
+  // of the feature only if it is still open once that change has settled.
+  return listeners_.add([this, listener = std::move(listener)](int id) {
+    if (again_) settle();
+    if (is_open(id)) listener(id);
+  });
+}
 
 void ActivateManager::unsubscribe(int handle) { listeners_.remove(handle); }
 
+void ActivateManager::settle() {
+  again_ = false;
+  const auto& rules = cfg_.rules();
+  for (size_t i = 0; i < rules.size(); ++i) {
+    bool now = feature_open(rules[i], role_);
+    bool& was = open_[rules[i].id];
+    if (now && !was) pending_.insert(i);
+    // Locked again before its notice went out: nothing to announce.
+    if (!now) pending_.erase(i);
+    was = now;
+  }
+}
+
 void ActivateManager::reevaluate() {
-  // A listener may change the role again; that evaluation runs after this one instead
-  // of inside it, so every notice sees a settled state and goes out once.
+  // A listener may change the role again; that evaluation runs after its notice instead
+  // of inside it, and before the next notice goes out, so every notice sees a settled
+  // state, goes out once, and only for a feature still open.
   if (evaluating_) {
     again_ = true;
     return;
   }
   evaluating_ = true;
-  do {
-    again_ = false;
-    std::vector<int> opened;
-    for (const auto& r : cfg_.rules()) {
-      bool now = feature_open(r, role_);
-      bool& was = open_[r.id];
-      if (now && !was) opened.push_back(r.id);
-      was = now;
+  settle();
+  while (again_ || !pending_.empty()) {
+    if (again_) {
+      settle();
+      continue;
     }
-    for (int id : opened) listeners_.notify(id);
-  } while (again_);
+    int id = cfg_.rules()[*pending_.begin()].id;
+    pending_.erase(pending_.begin());
+    listeners_.notify(id);
+  }
   evaluating_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,17 @@ namespace court::modules::activate {
 
 // What the main screen needs to announce a feature and show its button.
 struct UnlockRecord {
-  std::string icon;
-  std::string out_pos;
+  std::string icon;  // the image's flat frame name, "" for none
+  OutPos out_pos;
   int hide_btn = 0;
 };
 
 // Computes the unlock state when built (no notice for features already open) and again
 // whenever the role state changes; sends the feature-opened notice once for every
-// feature that passes from locked to open, in activate_base order.
+// feature that passes from locked to open, in activate_base order. A listener that
+// changes the role inside a notice gets the pass settled again before the next notice
+// goes out (to it or to any other listener): a feature locked again by then is not
+// announced.
 class ActivateManager : public common::FeatureGate {
  public:
   using OpenedListener = std::function<void(int feature_id)>;
@@ -59,9 +63,14 @@ class ActivateManager : public common::FeatureGate {
   const ActivateCfg& cfg_;
   common::RoleState& role_;
   int role_handle_ = 0;
+  // Reads every feature's state again; features that passed from locked to open join
+  // pending_, features locked again leave it.
+  void settle();
+
   std::map<int, bool> open_;
+  std::set<size_t> pending_;  // rule indexes of the notices still to send, table order
   bool evaluating_ = false;
-  bool again_ = false;
+  bool again_ = false;  // the role changed during a notice
   common::Listeners<int> listeners_;
 };
 

@@ -1,5 +1,5 @@
-// The router over the shipped unlock tables for one role state, with every known view
-// class registered: what `court open` and tests ask "what would this id do".
+// The router over the shipped unlock tables for one role state: what `court open` and
+// tests ask "what would this id do".
 #pragma once
 
 #include <string_view>
@@ -11,8 +11,9 @@
 
 namespace court::modules::activate {
 
-// Loads the unlock tables and decides the id for `role` (no view is built).
+// Loads the unlock tables and decides the id for `role` over the classes `views`
+// knows (no view is built).
 Result<common::RouteDecision> decide_for_role(common::DataManager& data, common::RoleState& role,
-                                              std::string_view window_id);
+                                              const common::ViewRegistry& views, std::string_view window_id);
 
 }  // namespace court::modules::activate

@@ -2,7 +2,8 @@
 #include "modules/activate/unlock_rules.h"
 
 #include <charconv>
-#include <vector>
+
+#include "common/notation.h"
 
 #include "modules/activate/activate_cfg.h"
 
@@ -44,34 +45,27 @@ Result<Condition> parse_condition(std::string_view token) {
 
 Result<OutPos> parse_out_pos(std::string_view text) {
   OutPos out;
-  if (text.empty()) return out;
-  std::vector<int> nums;
-  size_t start = 0;
-  while (true) {
-    size_t comma = text.find(',', start);
-    std::string_view part = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    int n = 0;
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
-    if (part.empty() || part[0] == '-' || ec != std::errc() || end != part.data() + part.size()) {
-      return Error("bad outPos \"" + std::string(text) + "\": expected a slot or x,y,a[,b]");
-    }
-    nums.push_back(n);
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
+  auto nums = common::read_id_list(text);
+  if (!nums.ok()) {
+    Error e = nums.error();
+    e.message = "bad outPos \"" + std::string(text) + "\": " + e.message;
+    return e;
   }
-  if (nums.size() == 1) {
+  if (nums->empty()) return out;
+  if (nums->size() == 1) {
     out.kind = OutPos::Kind::slot;
-    out.slot = nums[0];
+    out.slot = (*nums)[0];
     return out;
   }
-  if (nums.size() != 3 && nums.size() != 4) {
-    return Error("bad outPos \"" + std::string(text) + "\": a point has three or four numbers");
+  if (nums->size() != 3 && nums->size() != 4) {
+    return Error("bad outPos \"" + std::string(text) + "\": a slot, or a point of three or four numbers",
+                 SourcePos{"", 1, 1});
   }
   out.kind = OutPos::Kind::point;
-  out.x = nums[0];
-  out.y = nums[1];
-  out.a = nums[2];
-  out.b = nums.size() == 4 ? nums[3] : 0;
+  out.x = (*nums)[0];
+  out.y = (*nums)[1];
+  out.a = (*nums)[2];
+  out.b = nums->size() == 4 ? (*nums)[3] : 0;
   return out;
 }
 
@@ -99,7 +93,7 @@ bool token_holds(std::string_view token, const common::RoleState& role) {
 }
 
 bool feature_open(const ActivateRule& rule, const common::RoleState& role) {
-  return token_holds(rule.cond1, role) && token_holds(rule.cond2, role);
+  return condition_holds(rule.cond1, role) && condition_holds(rule.cond2, role);
 }
 
 }  // namespace court::modules::activate

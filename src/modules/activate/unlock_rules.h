@@ -14,6 +14,7 @@ enum class ConditionKind { always, lev, guide, grade, gradeup, notincheck };
 struct Condition {
   ConditionKind kind = ConditionKind::always;
   int n = 0;
+  friend bool operator==(const Condition&, const Condition&) = default;
 };
 
 // Parses "" / "lev_N" / "guide_N" / "grade_N" / "gradeup_N" / "notincheck".
@@ -39,9 +40,11 @@ struct OutPos {
   int slot = 0;       // slot: the main-screen button's slot number ("5" btn_fashion)
   int x = 0, y = 0;   // point: canvas position
   int a = 0, b = 0;   // point: the third and fourth numbers (b is 0 when only three are written)
+  friend bool operator==(const OutPos&, const OutPos&) = default;
 };
 
-// Parses "" / "N" / "x,y,a" / "x,y,a,b" (non-negative integers); anything else fails.
+// Parses "" / "N" / "x,y,a" / "x,y,a,b" (an id list: non-negative integers); anything
+// else fails.
 Result<OutPos> parse_out_pos(std::string_view text);
 
 // A feature is open when both of its tokens hold.

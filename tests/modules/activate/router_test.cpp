@@ -7,7 +7,7 @@
 #include "engine/scene.h"
 #include "modules/activate/activate_cfg.h"
 #include "modules/activate/activate_manager.h"
-#include "modules/activate/known_views.h"
+#include "common/view_classes.h"
 
 namespace court::modules::activate {
 namespace {
@@ -28,7 +28,7 @@ struct Router : ::testing::Test {
     ASSERT_TRUE(c.ok()) << c.error().format();
     cfg = std::move(*c);
     manager = std::make_unique<ActivateManager>(cfg, role);
-    register_known_views(registry);
+    ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, registry).ok());
     router = std::make_unique<common::WindowRouter>(registry, *manager, &scene,
                                                     [this](const std::string& t) { shown.push_back(t); });
   }
@@ -95,19 +95,19 @@ TEST_F(Router, OpenedPlaceholderRecordsClassAndArguments) {
   EXPECT_EQ(shown, std::vector<std::string>{"到达4级可开启暗卫"});
 }
 
-TEST(KnownViews, CoverEveryActivateWinClass) {
+TEST(ViewClassesToCome, CoverEveryActivateWinClass) {
   common::DataManager data{common::default_data_dir(), Region::zh_cn};
   auto cfg = ActivateCfg::load(data);
   ASSERT_TRUE(cfg.ok());
   common::ViewRegistry reg;
-  register_known_views(reg);
+  ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, reg).ok());
   for (const auto& w : cfg->wins()) {
     if (!w.win.empty()) {
       EXPECT_TRUE(reg.has(w.win)) << w.win;
     }
   }
-  for (const char* cls : {"ActivateOperateLuckyDayView", "MainUIView", "AttrInfoShowView",
-                          "FashionContestsFinalView", "CosmeticView", "BagView", "FightCompeteView"}) {
+  // The screens' own classes (MainUIView, ...) are registered by the screens.
+  for (const char* cls : {"ActivateOperateLuckyDayView", "FashionContestsFinalView", "CosmeticView", "BagView", "FightCompeteView"}) {
     EXPECT_TRUE(reg.has(cls)) << cls;
   }
   EXPECT_FALSE(reg.has("GUIScrollView"));

@@ -242,17 +242,71 @@ TEST_F(Unlock, ListenerChangingTheRoleGetsSettledNotices) {
   EXPECT_EQ(opened, (std::vector<int>{10001, 10003}));
 }
 
+TEST_F(Unlock, AFeatureLockedAgainDuringThePassIsAnnouncedToNoOneAfter) {
+  // The first listener reacts to one notice by changing the role; the second listens
+  // after it. Both hear only of features still open once that change has settled.
+  using Step = std::function<void(common::RoleState&)>;
+  struct Case {
+    const char* what;
+    int on;  // the notice the first listener reacts to
+    Step reaction;
+    std::vector<int> second_hears, second_never_hears, locked_after;
+  };
+  const Case cases[] = {
+      {"the level falls back inside the first notice", 10001, [](auto& r) { r.set_level(1); }, {},
+       {10001, 10003, 10067}, {10001, 10003, 10067}},
+      {"store review starts inside an earlier notice", 10001, [](auto& r) { r.set_review_mode(true); },
+       {10001, 10003}, {10067}, {10067}},
+      {"the first listener locks the feature it hears of", 10067, [](auto& r) { r.set_review_mode(true); },
+       {10001, 10003}, {10067}, {10067}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    common::RoleState fresh;
+    ActivateManager m(cfg, fresh);
+    std::vector<int> first, second;
+    m.subscribe([&](int id) {
+      first.push_back(id);
+      if (id == c.on) c.reaction(fresh);
+    });
+    m.subscribe([&](int id) { second.push_back(id); });
+    fresh.set_level(72);
+    EXPECT_NE(std::find(first.begin(), first.end(), c.on), first.end());
+    for (int id : c.second_hears) EXPECT_NE(std::find(second.begin(), second.end(), id), second.end()) << id;
+    for (int id : c.second_never_hears) {
+      EXPECT_EQ(std::find(second.begin(), second.end(), id), second.end()) << id;
+      if (id != c.on) {
+        EXPECT_EQ(std::find(first.begin(), first.end(), id), first.end()) << id;
+      }
+    }
+    for (int id : c.locked_after) EXPECT_FALSE(m.is_open(id)) << id;
+    EXPECT_TRUE(std::is_sorted(second.begin(), second.end())) << "in table order";
+  }
+  // Its later opening is a passage of its own, announced as usual.
+  common::RoleState role2;
+  ActivateManager m(cfg, role2);
+  std::vector<int> heard;
+  m.subscribe([&](int id) {
+    heard.push_back(id);
+    if (id == 10001) role2.set_review_mode(true);
+  });
+  role2.set_level(72);
+  heard.clear();
+  role2.set_review_mode(false);
+  EXPECT_EQ(heard, std::vector<int>{10067});
+}
+
 TEST_F(Unlock, RecordsTextsAndUpcoming) {
   ActivateManager m(cfg, role);
   EXPECT_EQ(m.lock_text(10004), "完成主线任务可开启装备");
   auto r = m.unlock_record(10003);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->icon, "i18n_activate_official");
-  EXPECT_EQ(r->out_pos, "1030,335,0,50");
+  EXPECT_EQ(r->out_pos, *parse_out_pos("1030,335,0,50"));
   EXPECT_EQ(r->hide_btn, 0);
   auto money = m.unlock_record(10089);
   ASSERT_TRUE(money);
-  EXPECT_TRUE(money->icon.empty() && money->out_pos.empty());
+  EXPECT_TRUE(money->icon.empty() && money->out_pos.kind == OutPos::Kind::none);
   EXPECT_FALSE(m.unlock_record(10026));
   EXPECT_TRUE(m.is_open(10026)) << "a feature without a row gates nothing";
 

@@ -1,0 +1,52 @@
+// The feature list.
+#include "app/features.h"
+
+#include "common/data_check.h"
+#include "common/shader_manager.h"
+#include "common/shared_tables.h"
+#include "common/view_classes.h"
+#include "component/feature.h"
+#include "i18n/layout_word_check.h"
+#include "login/feature.h"
+#include "mainui/feature.h"
+#include "modules/activate/feature.h"
+
+namespace court::app {
+
+namespace {
+
+// The checks that read every feature's declarations or every file of a kind.
+void register_shared_checks(common::FeatureRegistry& r) {
+  r.feature("shared")
+      .check("tables", common::check_tables)
+      .check("schemas", [](common::CheckContext& c, common::CheckReport& report) {
+        common::check_schemas(*c.features, c, report);
+      })
+      .check("references", [](common::CheckContext& c, common::CheckReport& report) {
+        auto known = common::load_view_classes(c.base_dir);
+        if (!known.ok()) {
+          report.add(known.error());
+          return;
+        }
+        common::check_references(*c.features, *known, c, report);
+      })
+      .check("layouts", [](common::CheckContext& c, common::CheckReport& report) {
+        i18n::check_layouts(c.base_dir, report);
+      })
+      .check("shaders", [](common::CheckContext& c, common::CheckReport& report) {
+        common::check_shaders(report, c.base_dir);
+      });
+}
+
+}  // namespace
+
+void register_features(common::FeatureRegistry& r) {
+  common::register_shared_tables(r);
+  component::register_feature(r);
+  modules::activate::register_feature(r);
+  login::register_feature(r);
+  mainui::register_feature(r);
+  register_shared_checks(r);
+}
+
+}  // namespace court::app

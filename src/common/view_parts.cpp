@@ -1,0 +1,30 @@
+// Edit boxes over input frames and full-canvas backgrounds.
+#include "common/view_parts.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/scene.h"
+
+namespace court::common {
+
+engine::GUIEditBox& lay_edit_box(engine::Node& frame, const EditBoxSpec& spec) {
+  auto box = std::make_shared<engine::GUIEditBox>(spec.name);
+  box->set_size(frame.size());
+  box->set_position({frame.size().width / 2, frame.size().height / 2});
+  box->set_masked(spec.secret);
+  box->set_secret(spec.secret);
+  box->set_max_length(static_cast<int>(spec.max_length));
+  box->set_font_size(spec.font_size);
+  return static_cast<engine::GUIEditBox&>(frame.add_child(std::move(box)));
+}
+
+engine::GUIImage& add_canvas_background(engine::Node& parent, std::string name, std::string frame) {
+  auto bg = std::make_shared<engine::GUIImage>(std::move(name));
+  bg->set_frame(std::move(frame));
+  bg->set_size(engine::kCanvasSize);
+  bg->set_position({engine::kCanvasSize.width / 2, engine::kCanvasSize.height / 2});
+  return static_cast<engine::GUIImage&>(parent.add_child(std::move(bg)));
+}
+
+}  // namespace court::common

@@ -1,0 +1,31 @@
+// Parts screens build the same way: an edit box laid over an input frame, and a
+// picture over the whole design canvas.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/node.h"
+#include "engine/widgets.h"
+
+namespace court::common {
+
+// What an edit box over an input frame takes.
+struct EditBoxSpec {
+  std::string name = "edit_box";
+  size_t max_length = 0;  // characters; 0: no limit
+  int font_size = 22;
+  // A secret box takes a password: it is masked when laid and its value is never
+  // printed, even while the player shows it in clear.
+  bool secret = false;
+};
+
+// Lays an edit box of the frame's size over the frame, as its last child, and returns it.
+engine::GUIEditBox& lay_edit_box(engine::Node& frame, const EditBoxSpec& spec);
+
+// Adds a picture of `frame` over the whole canvas to `parent` (a node standing at the
+// canvas origin, such as a view's root) and returns it. It takes no taps: a view that
+// keeps taps from the screens beneath is modal.
+engine::GUIImage& add_canvas_background(engine::Node& parent, std::string name, std::string frame);
+
+}  // namespace court::common
