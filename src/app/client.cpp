@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <variant>
 
 #include "app/features.h"
 #include "common/layout_frames.h"
@@ -21,6 +22,46 @@ using login::kZoneBoardLayout;
 using login::kZoneItemLayout;
 using mainui::kMainLayout;
 
+namespace {
+
+// Applies one role notice: its transcript line first, so the screens' lines on the
+// change (a feature's flight) come after it.
+struct RoleNoticeApplier {
+  common::RoleState& state;
+  service::RoleInfo& role;
+  const std::function<void(const std::string&)>& note;
+
+  void operator()(const service::RoleLevelChanged& n) const {
+    note("notice: role level " + std::to_string(n.level));
+    role.level = n.level;
+    state.set_level(n.level);
+  }
+  void operator()(const service::RoleGuidesChanged& n) const {
+    std::string list;
+    for (int g : n.guides) list += (list.empty() ? "" : ",") + std::to_string(g);
+    note("notice: role guides " + (list.empty() ? std::string("none") : list));
+    role.guides = n.guides;
+    state.set_guides(std::set<int>(n.guides.begin(), n.guides.end()));
+  }
+  void operator()(const service::RoleGradeChanged& n) const {
+    note("notice: role grade " + std::to_string(n.grade));
+    role.grade = n.grade;
+    state.set_grade(n.grade);
+  }
+  void operator()(const service::RoleGradeupChanged& n) const {
+    note("notice: role gradeup " + std::to_string(n.gradeup));
+    role.gradeup = n.gradeup;
+    state.set_gradeup(n.gradeup);
+  }
+  void operator()(const service::RoleReviewModeChanged& n) const {
+    note(std::string("notice: role review mode ") + (n.on ? "on" : "off"));
+    role.review_mode = n.on;
+    state.set_review_mode(n.on);
+  }
+};
+
+}  // namespace
+
 std::string_view screen_name(Screen screen) {
   switch (screen) {
     case Screen::login: return "LoginView";
@@ -35,6 +76,7 @@ std::string_view screen_name(Screen screen) {
 Client::Client(const Clock& clock, ClientSettings settings) : clock_(clock), settings_(std::move(settings)) {}
 
 Client::~Client() {
+  if (service_) service_->unsubscribe_notices(notice_handle_);
   // Views go first: they unsubscribe from what the client owns.
   main_.reset();
   role_create_.reset();
@@ -98,6 +140,7 @@ Status Client::load() {
   service.hash_cost = s.hash_cost;
   service_ = std::make_unique<localservice::LocalGameService>(scene_->scheduler(), service);
   if (service_->store_error()) return *service_->store_error();
+  notice_handle_ = service_->subscribe_notices([this](const service::Notice& n) { apply_notice(n); });
 
   device_status_ = std::make_unique<platform::StandInDeviceStatus>(clock_, s.utc_offset_minutes);
   if (s.name_seed) random_ = std::make_unique<SeededRandom>(*s.name_seed);
@@ -150,6 +193,22 @@ void Client::note(const std::string& line) {
   if (transcript_) transcript_(line);
 }
 
+void Client::keep_session(const login::LoginView& login) {
+  const auto& account = login.data().account;
+  if (!account) {
+    session_.reset();
+  } else if (!session_ || session_->token != account->session) {
+    session_ = service::Session{account->session, account->account_name};
+  }
+}
+
+void Client::apply_notice(const service::Notice& notice) {
+  // Notices about other roles (another client's, one left behind) are not ours.
+  if (!entered_role_ || notice.role_id != entered_role_->id) return;
+  std::function<void(const std::string&)> line = [this](const std::string& l) { note(l); };
+  std::visit(RoleNoticeApplier{role_, *entered_role_, line}, notice.body);
+}
+
 void Client::show_message(const std::string& words) {
   last_message_ = words;
   note("message: " + words);
@@ -183,16 +242,20 @@ void Client::observe() {
     note(line);
   }
   std::optional<login::LoginState> state;
-  if (login::LoginView* v = login_view()) state = v->state();
+  if (login::LoginView* v = login_view()) {
+    state = v->state();
+    keep_session(*v);
+  }
   if (state && state != seen_state_) note("login state " + std::string(login::state_group(*state)));
   seen_state_ = state;
 }
 
 void Client::open_zone_board(login::LoginView& login) {
-  if (zone_board() || !login.data().account) return;
+  keep_session(login);
+  if (zone_board() || !session_) return;
   retire(zone_board_);
   login::SelectZoneDeps deps{**layouts_->load(kZoneBoardLayout), **layouts_->load(kZoneItemLayout), *service_,
-                             login.data().account->session, std::nullopt};
+                             session_->token, std::nullopt};
   if (login.data().chosen_zone) deps.start_group = login.data().chosen_zone->group_id;
   login::SelectZoneExits exits;
   exits.picked = [this](const service::ZoneRecord& zone) {
@@ -208,13 +271,14 @@ void Client::open_zone_board(login::LoginView& login) {
 }
 
 void Client::enter_zone(login::LoginView& login) {
-  if (entering_ || !login.data().account) return;
+  keep_session(login);
+  if (entering_ || !session_) return;
   if (!login.data().chosen_zone) {
     show_message(std::string(login::login_text(*words_, login::LoginText::no_zone)));
     return;
   }
   entering_ = true;
-  service::EnterZoneRequest request{login.data().account->session, login.data().chosen_zone->id};
+  service::EnterZoneRequest request{session_->token, login.data().chosen_zone->id};
   service_->enter_zone(request, [this](const service::Answer<service::EnterZoneReply>& a) {
     entering_ = false;
     if (!login_view()) return;
@@ -223,6 +287,7 @@ void Client::enter_zone(login::LoginView& login) {
       return;
     }
     note("entered zone " + a.value().zone.name + (a.value().role ? " with role " + a.value().role->name : " without a role"));
+    entered_zone_ = a.value().zone;
     if (a.value().role) enter_world(*a.value().role);
     else open_role_create(a.value().zone);
   });
@@ -231,7 +296,7 @@ void Client::enter_zone(login::LoginView& login) {
 void Client::open_role_create(const service::ZoneRecord& zone) {
   retire(role_create_);
   login::RoleCreateDeps deps{**layouts_->load(kRoleCreateLayout), *service_, figures_, *names_, *random_,
-                             login_view()->data().account->session, zone.id, *words_};
+                             session_->token, zone.id, *words_};
   login::RoleCreateExits exits;
   exits.created = [this](const service::RoleInfo& role) {
     note("role created: " + role.name);
@@ -260,6 +325,7 @@ void Client::enter_world(const service::RoleInfo& role) {
   role_.set_grade(role.grade);
   role_.set_gradeup(role.gradeup);
   role_.set_vip_level(role.vip_level);
+  role_.set_review_mode(role.review_mode);
   retire(role_create_);
   retire(zone_board_);
   retire(login_);

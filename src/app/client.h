@@ -97,7 +97,12 @@ class Client {
   login::SelectZoneView* zone_board() const { return open_or_null(zone_board_.get()); }
   login::RoleCreateView* role_create() const { return open_or_null(role_create_.get()); }
   mainui::MainUIView* main_ui() const { return open_or_null(main_.get()); }
-  // The role played since the entry into a zone.
+  // The login's session, kept from login on for the life of the road: the login scene
+  // goes on the entry into the world, later screens send their requests with this.
+  const std::optional<service::Session>& session() const { return session_; }
+  // The zone entered and the role played since the entry (the role as the service's
+  // notices have changed it since).
+  const std::optional<service::ZoneRecord>& entered_zone() const { return entered_zone_; }
   const std::optional<service::RoleInfo>& entered_role() const { return entered_role_; }
   // Words last shown outside a layout.
   const std::string& last_message() const { return last_message_; }
@@ -114,6 +119,10 @@ class Client {
   void enter_zone(login::LoginView& login);
   void open_role_create(const service::ZoneRecord& zone);
   void enter_world(const service::RoleInfo& role);
+  // Follows the login scene's account while the scene is open.
+  void keep_session(const login::LoginView& login);
+  // Applies a notice about the entered role to role_ (the unlock rules follow it).
+  void apply_notice(const service::Notice& notice);
   void show_message(const std::string& words);
   void note(const std::string& line);
   // Views closed inside their own handlers are dropped on the next tick.
@@ -151,7 +160,10 @@ class Client {
   std::unique_ptr<login::RoleCreateView> role_create_;
   std::unique_ptr<mainui::MainUIView> main_;
   std::vector<std::unique_ptr<common::View>> retired_;
+  std::optional<service::Session> session_;
+  std::optional<service::ZoneRecord> entered_zone_;
   std::optional<service::RoleInfo> entered_role_;
+  int notice_handle_ = 0;
   bool entering_ = false;
   std::string last_message_;
 

@@ -7,6 +7,7 @@
 #include "common/view_classes.h"
 #include "component/feature.h"
 #include "i18n/layout_word_check.h"
+#include "i18n/words.h"
 #include "login/feature.h"
 #include "mainui/feature.h"
 #include "modules/activate/feature.h"
@@ -32,6 +33,11 @@ void register_shared_checks(common::FeatureRegistry& r) {
       })
       .check("layouts", [](common::CheckContext& c, common::CheckReport& report) {
         i18n::check_layouts(c.base_dir, report);
+      })
+      .check("words", [](common::CheckContext& c, common::CheckReport& report) {
+        std::vector<std::string> keys;
+        for (const auto& w : c.features->word_keys()) keys.push_back(w.key);
+        i18n::check_words(c.base_dir, keys, report);
       })
       .check("shaders", [](common::CheckContext& c, common::CheckReport& report) {
         common::check_shaders(report, c.base_dir);

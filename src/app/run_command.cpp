@@ -11,6 +11,7 @@
 #include "app/shots.h"
 #include "base/clock.h"
 #include "platform/device_status.h"
+#include "platform/device_storage.h"
 
 namespace court::app {
 
@@ -42,8 +43,43 @@ void apply_default_folders(RunOptions& options, const std::filesystem::path& cac
   if (options.service_file.empty()) options.service_file = (cache / "court" / "service" / "service.db").string();
 }
 
+std::vector<std::filesystem::path> run_state_files(const RunOptions& options) {
+  std::filesystem::path service(options.service_file);
+  std::vector<std::filesystem::path> files = {std::filesystem::path(options.device_dir) / platform::DeviceStorage::kFileName,
+                                              service};
+  // SQLite's side files, and the stand-in resource server's manifest beside the service.
+  for (const char* side : {"-wal", "-shm", "-journal"}) files.push_back(service.string() + side);
+  files.push_back(service.parent_path() / "update_manifest.txt");
+  return files;
+}
+
+Result<std::vector<ScriptStep>> read_script(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return Error("the script " + file + " is a folder, not a file");
+  if (!std::filesystem::exists(file, ec)) return Error("there is no script " + file);
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream ss;
+  if (!in || !(ss << in.rdbuf())) {
+    // An empty file reads as no bytes, which is a script of no steps.
+    if (!in || std::filesystem::file_size(file, ec) != 0) return Error("cannot read the script " + file);
+  }
+  return parse_script(ss.str(), file);
+}
+
 int run_client(const RunOptions& options, const std::function<void(const std::string&)>& out,
                const std::function<void(const std::string&)>& err) {
+  if (options.fresh) {
+    for (const std::filesystem::path& f : run_state_files(options)) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(f, ec)) continue;
+      out("court run: --fresh removes " + f.string());
+      std::filesystem::remove(f, ec);
+      if (ec) {
+        err("error: cannot remove " + f.string() + ": " + ec.message());
+        return 1;
+      }
+    }
+  }
   std::error_code ec;
   std::filesystem::path service_dir = std::filesystem::path(options.service_file).parent_path();
   if (!service_dir.empty()) std::filesystem::create_directories(service_dir, ec);
@@ -54,17 +90,10 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
 
   std::vector<ScriptStep> steps;
   if (!options.script_file.empty()) {
-    std::ifstream in(options.script_file, std::ios::binary);
-    if (!in) {
-      err("error: cannot read the script " + options.script_file);
-      return 1;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto parsed = parse_script(ss.str(), options.script_file);
+    auto parsed = read_script(options.script_file);
     if (!parsed.ok()) {
       err(parsed.error().format());
-      return 1;
+      return 2;
     }
     steps = std::move(parsed).value();
   }
@@ -106,14 +135,11 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
     err(st.error().format());
     return 1;
   }
-  Status st = steps.empty() && options.script_file.empty() ? runner.run_default_road()
-                                                           : runner.run(steps, options.script_file);
-  if (!st.ok()) {
-    err(st.error().format());
-    return 1;
-  }
+  Status st = options.script_file.empty() ? runner.run_default_road() : runner.run(steps, options.script_file);
+  runner.finish();
+  if (!st.ok()) err(st.error().format());
   out("court run: ended on " + std::string(screen_name(c.screen())));
-  return 0;
+  return st.ok() ? 0 : 1;
 }
 
 }  // namespace court::app

@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/region.h"
 #include "base/result.h"
 #include "engine/geometry.h"
 
 namespace court::app {
+
+struct ScriptStep;
 
 struct RunOptions {
   Region region = Region::zh_cn;
@@ -21,6 +24,9 @@ struct RunOptions {
   std::string shots_dir;     // empty: no screenshots
   std::string script_file;   // empty: the built-in road
   engine::Size screen{1334, 750};
+  // Start over: remove the device's storage and the service's file (and what the
+  // run keeps beside it) before the run, saying what is removed.
+  bool fresh = false;
   std::filesystem::path base_dir = COURT_SOURCE_DIR;
 };
 
@@ -34,9 +40,18 @@ Result<engine::Size> parse_screen(std::string_view text);
 // Fills the device and service defaults under `cache` (given options win).
 void apply_default_folders(RunOptions& options, const std::filesystem::path& cache);
 
+// The files a run keeps for its device and service folders: what --fresh removes.
+// Nothing else in those folders is touched.
+std::vector<std::filesystem::path> run_state_files(const RunOptions& options);
+
+// Reads and parses a script file; a folder, a missing or an unreadable file is an
+// error (a run never takes an empty script for a broken one).
+Result<std::vector<ScriptStep>> read_script(const std::string& file);
+
 // Boots the client and runs the script or the built-in road; every transcript
 // line goes to `out`. Returns 0 when the run ended as it should, 1 otherwise, with
-// the reason given to `err`.
+// the reason given to `err` (2 when the script can not be read), and the screen it
+// ended on either way.
 int run_client(const RunOptions& options, const std::function<void(const std::string&)>& out,
                const std::function<void(const std::string&)>& err);
 

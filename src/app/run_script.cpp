@@ -1,6 +1,8 @@
 // The run-script reader and the runner of scripts and of the built-in road.
 #include "app/run_script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -113,8 +115,17 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
       } else {
         return fail(what.empty() ? line.substr(line.size()) : what, "device takes 'battery' or 'network'");
       }
+    } else if (verb == "shot") {
+      s.kind = ScriptStep::Kind::shot;
+      std::string_view name = word(rest);
+      bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+      });
+      // The name becomes part of a file name: letters, digits, '_' and '-' only.
+      if (!plain) return fail(name.empty() ? line.substr(line.size()) : name, "shot takes a name of letters, digits, '_' or '-'");
+      s.text = std::string(name);
     } else {
-      return fail(verb, "unknown step '" + std::string(verb) + "' (tap, type, step, expect, device)");
+      return fail(verb, "unknown step '" + std::string(verb) + "' (tap, type, step, expect, device, shot)");
     }
     if (!trim_left(rest).empty()) return fail(trim_left(rest), "unexpected words after the step");
     steps.push_back(std::move(s));
@@ -145,9 +156,19 @@ std::string node_path(const Node& node) {
 Runner::Runner(Client& client, ManualClock& clock, std::function<void(const std::string&)> out, ShotFn shot)
     : client_(client), clock_(clock), out_(std::move(out)), shot_(std::move(shot)) {
   client_.set_transcript([this](const std::string& line) {
-    constexpr std::string_view kPre = "screen ", kPost = " opened";
+    constexpr std::string_view kPre = "screen ", kPost = " opened", kState = "login state ";
     if (line.starts_with(kPre) && line.ends_with(kPost)) {
       opened_.push_back({line.substr(kPre.size(), line.size() - kPre.size() - kPost.size()), clock_.now_ms()});
+    }
+    // A new form of the login scene (account form, registration form) is a new picture.
+    // The scene's own first shot shows its first form; a form's shot not taken yet
+    // shows the scene before the change, and the newer form replaces it.
+    auto waiting = [this](std::string_view name) {
+      return std::any_of(opened_.begin(), opened_.end(), [&](const Opened& o) { return o.screen == name; });
+    };
+    if (line.starts_with(kState) && !waiting("LoginView")) {
+      std::erase_if(opened_, [](const Opened& o) { return o.screen.starts_with("LoginView_"); });
+      opened_.push_back({"LoginView_" + line.substr(kState.size()), clock_.now_ms()});
     }
     say(line);
   });
@@ -167,12 +188,15 @@ void Runner::shoot_due(bool all) {
   for (const Opened& o : due) shot_(o.screen);
 }
 
-void Runner::after_step() { shoot_due(true); }
+// A screen is shot once its first answers are in (while the clock steps), or as it
+// stands when a step is about to change the scene before that.
+void Runner::before_action() { shoot_due(true); }
 
 Status Runner::tap(std::string_view path) {
   Node* node = find_node(client_.scene().root(), path);
   if (!node) return Error("no node at " + std::string(path));
   if (!node->visible_in_tree()) return Error("the node at " + std::string(path) + " is hidden");
+  before_action();
   say("tap " + std::string(path));
   Node* took = client_.scene().tap_node(*node);
   if (!took) say("  nothing took the tap");
@@ -185,6 +209,7 @@ Status Runner::type(std::string_view path, const std::string& text) {
   Node* node = find_node(client_.scene().root(), path);
   auto* box = node ? node->as<engine::GUIEditBox>() : nullptr;
   if (!box) return Error("no edit box at " + std::string(path));
+  before_action();
   box->set_value(text);
   // A secret or masked box takes a password: its words never reach the transcript,
   // even while the player has it shown in clear.
@@ -213,7 +238,6 @@ bool Runner::step_until(const std::function<bool()>& done, int64_t max_ms) {
 }
 
 Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file) {
-  after_step();
   for (const ScriptStep& s : steps) {
     auto at = [&](const Error& e) { return Error(e.message, {file, s.line, 1}); };
     Node* node = s.path.empty() ? nullptr : find_node(client_.scene().root(), s.path);
@@ -249,23 +273,28 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         say("expect visible " + s.path + ": ok");
         break;
       case ScriptStep::Kind::device_battery:
+        before_action();
         client_.device_status().set_battery(s.fraction);
         say("device battery " + std::to_string(static_cast<int>(std::lround(s.fraction * 100))) + "%");
         break;
       case ScriptStep::Kind::device_network:
+        before_action();
         client_.device_status().set_network(s.text == "wifi"       ? platform::NetworkKind::wifi
                                             : s.text == "cellular" ? platform::NetworkKind::cellular
                                                                    : platform::NetworkKind::none);
         say("device network " + s.text);
         break;
+      case ScriptStep::Kind::shot:
+        if (!shot_) return at(Error("shot " + s.text + " needs --shots DIR"));
+        before_action();
+        shot_(s.text);
+        break;
     }
-    after_step();
   }
   return {};
 }
 
 Status Runner::run_default_road() {
-  after_step();
   auto state_is = [this](login::LoginState st) {
     return [this, st] { return client_.login_view() && client_.login_view()->state() == st; };
   };
@@ -273,12 +302,10 @@ Status Runner::run_default_road() {
   if (!step_until(state_is(login::LoginState::not_login), 120000)) {
     return Error("the login scene did not leave its update state: " + client_.last_message());
   }
-  after_step();
   if (auto st = tap("LoginView/Node/node_not_login/btn_quick_login"); !st.ok()) return st;
   if (!step_until(state_is(login::LoginState::login), 15000)) {
     return Error("quick login did not log in: " + client_.last_message());
   }
-  after_step();
   if (auto st = tap("LoginView/Node/node_login/mid_node/img_select_zone"); !st.ok()) return st;
   auto board_filled = [this] {
     login::SelectZoneView* b = client_.zone_board();
@@ -289,7 +316,6 @@ Status Runner::run_default_road() {
     return false;
   };
   if (!step_until(board_filled, 5000)) return Error("the zone board shows no zone: " + client_.last_message());
-  after_step();
   // Pick the zone already chosen where the board lists it, else the group's first.
   std::string entry;
   const auto& chosen = client_.login_view()->data().chosen_zone;
@@ -303,11 +329,9 @@ Status Runner::run_default_road() {
   }
   if (auto st = tap("SelectZoneView/Node/node_zone_list/" + entry + "/img_bg"); !st.ok()) return st;
   step(kFrameMs);
-  after_step();
   if (auto st = tap("LoginView/Node/node_login/mid_node/btn_login"); !st.ok()) return st;
   auto entered = [this] { return client_.screen() == Screen::role_create || client_.screen() == Screen::main; };
   if (!step_until(entered, 5000)) return Error("the entry into the zone did not end: " + client_.last_message());
-  after_step();
   if (client_.screen() == Screen::role_create) {
     // A drawn name another player of the zone took already is refused: draw again.
     auto answered = [this] {
@@ -322,10 +346,8 @@ Status Runner::run_default_road() {
     if (client_.screen() != Screen::main) {
       return Error("role creation did not open the main screen: " + client_.last_message());
     }
-    after_step();
   }
   step(1000);
-  after_step();
   say("road: on the main screen");
   return {};
 }

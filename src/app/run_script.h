@@ -13,6 +13,7 @@
 //   expect visible PATH       the node at PATH exists and shows
 //   device battery FRACTION   the battery charge, 0 to 1
 //   device network KIND       wifi, cellular or none
+//   shot NAME                 write the scene as it stands now to --shots as NAME
 #pragma once
 
 #include <cstdint>
@@ -30,11 +31,11 @@
 namespace court::app {
 
 struct ScriptStep {
-  enum class Kind { tap, type, step, expect_text, expect_visible, device_battery, device_network };
+  enum class Kind { tap, type, step, expect_text, expect_visible, device_battery, device_network, shot };
   Kind kind = Kind::step;
   int line = 0;
   std::string path;
-  std::string text;     // type, expect_text; device_network: the kind
+  std::string text;     // type, expect_text; device_network: the kind; shot: the name
   int64_t ms = 0;       // step
   double fraction = 0;  // device_battery
 };
@@ -56,9 +57,10 @@ inline constexpr int kNameAttempts = 5;
 
 class Runner {
  public:
-  // Called once per screen that opens, with its name: 100 ms of clock after it
-  // opened (time for its first answers), or at the end of the step if that is sooner.
-  using ShotFn = std::function<void(const std::string& screen)>;
+  // Writes a shot of the scene under a name (a screen's, or a script's `shot NAME`);
+  // empty without --shots. Screens are shot once their first answers are in: 100 ms
+  // of clock after they opened, however the steps fall.
+  using ShotFn = std::function<void(const std::string& name)>;
 
   // The client's transcript goes to `out`, with the runner's own lines.
   Runner(Client& client, ManualClock& clock, std::function<void(const std::string&)> out, ShotFn shot = {});
@@ -80,7 +82,7 @@ class Runner {
 
  private:
   void say(const std::string& line);
-  void after_step();
+  void before_action();
 
   Client& client_;
   ManualClock& clock_;
@@ -90,7 +92,15 @@ class Runner {
     std::string screen;
     int64_t at_ms;
   };
+  // Shoots the screens whose first answers are in (all: every screen waiting, before
+  // a step changes the scene or when the run ends).
   void shoot_due(bool all);
+
+ public:
+  // Shoots every screen still waiting (the run is over).
+  void finish() { shoot_due(true); }
+
+ private:
   std::vector<Opened> opened_;  // screens not shot yet
 };
 

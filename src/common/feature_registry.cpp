@@ -47,6 +47,11 @@ FeatureRegistry& FeatureRegistry::words(std::initializer_list<std::string_view> 
   return *this;
 }
 
+FeatureRegistry& FeatureRegistry::words(const std::vector<std::string>& keys) {
+  for (const std::string& k : keys) words_.push_back({current_, k});
+  return *this;
+}
+
 bool FeatureRegistry::owns_view(std::string_view class_name) const {
   for (const ViewDecl& v : views_) {
     if (v.class_name == class_name) return true;

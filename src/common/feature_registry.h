@@ -160,6 +160,7 @@ class FeatureRegistry {
                              std::string target_field);
   // Word keys the feature shows; each must have words in every region.
   FeatureRegistry& words(std::initializer_list<std::string_view> keys);
+  FeatureRegistry& words(const std::vector<std::string>& keys);
 
   const std::vector<TableDecl>& tables() const { return tables_; }
   const std::vector<LayoutDecl>& layouts() const { return layouts_; }

@@ -172,6 +172,14 @@ Error cell_error(const ConfigTable& table, const ConfigRow& row, size_t column, 
                  const Error& error) {
   Error e = at_cell(error, table.position(row, column));
   e.message = std::string(field) + ": " + e.message;
+  // `"{""a""}"` is what a spreadsheet writes back for `{"a"}` when its string
+  // delimiter is the double quote: name the likely cause.
+  if (!table.fields()[column].is_integer()) {
+    std::string_view text = row.str_at(column);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"' && text.find("\"\"") != std::string_view::npos) {
+      e.message += " (the cell looks re-quoted by a spreadsheet: save as text with no string delimiter)";
+    }
+  }
   return e;
 }
 

@@ -92,8 +92,8 @@ class Interner {
   }
 
   // `s` must be readable 8 bytes past its end (padded text or arena); `h` is its
-  // hash_bytes().
-  uint32_t intern(std::string_view s, uint64_t h) {
+  // hash_bytes(). Runs once per string cell: forced inline, like the cell readers.
+  [[gnu::always_inline]] uint32_t intern(std::string_view s, uint64_t h) {
     const uint8_t tag = static_cast<uint8_t>(h >> 57);
     size_t i = h & mask_;
     while (true) {
@@ -187,8 +187,12 @@ class Parser {
   }
 
   // Reads a string cell starting at p; on success p is at its TAB, LF or end.
-  Status read_string_cell(const char*& p, const char* line_start, std::string_view& out);
-  Status read_int_cell(const char*& p, const char* line_start, int32_t& out);
+  // The per-cell steps (these and Interner::intern) are forced into the row loop:
+  // left to the compiler's budget, which shrinks with the size of the file, they
+  // became calls once the loader was split into files, and a load took about 8% longer.
+  [[gnu::always_inline]] inline Status read_string_cell(const char*& p, const char* line_start,
+                                                        std::string_view& out);
+  [[gnu::always_inline]] inline Status read_int_cell(const char*& p, const char* line_start, int32_t& out);
 
   TableData& t_;
   const char* begin_;

@@ -8,7 +8,7 @@ using service::LoginReply;
 using service::Reason;
 
 LocalGameService::LocalGameService(engine::Scheduler& scheduler, LocalServiceSettings settings)
-    : scheduler_(scheduler), settings_(std::move(settings)) {
+    : scheduler_(scheduler), settings_(std::move(settings)), notices_(scheduler, settings_.answer_delay_ms) {
   auto store = ServiceStore::open(settings_.database_path, settings_.busy_timeout_ms);
   if (store.ok()) {
     store_ = std::move(store).value();
@@ -21,6 +21,12 @@ void LocalGameService::close_store() {
   store_.reset();
   if (!store_error_) store_error_ = Error("database: the store is closed");
 }
+
+int LocalGameService::subscribe_notices(service::NoticeListener listener) {
+  return notices_.subscribe(std::move(listener));
+}
+
+void LocalGameService::unsubscribe_notices(int handle) { notices_.unsubscribe(handle); }
 
 Answer<LoginReply> LocalGameService::open_session(const AccountRow& account) {
   LoginReply reply;

@@ -1,11 +1,13 @@
 // The stand-in game service: in process, over an SQLite file, with real account
-// rules. Answers travel through the engine scheduler like a remote service's would.
+// rules. Answers and notices travel through the engine scheduler like a remote
+// service's would. Its operator hooks stand for the service's own staff.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "engine/scheduler.h"
@@ -14,13 +16,14 @@
 #include "localservice/service_store.h"
 #include "service/answer_delivery.h"
 #include "service/game_service.h"
+#include "service/notice_channel.h"
 
 namespace court::localservice {
 
 struct LocalServiceSettings {
   std::string database_path;                  // the SQLite file; created when missing
   HashCost hash_cost = HashCost::interactive();
-  int64_t answer_delay_ms = 0;                // how long an answer travels
+  int64_t answer_delay_ms = 0;                // how long an answer or a notice travels
   int64_t timeout_ms = 10000;                 // when the client stops waiting
   int busy_timeout_ms = 200;                  // another client holding the file
 };
@@ -49,6 +52,22 @@ class LocalGameService final : public service::GameService {
                     service::Callback<std::vector<service::ZoneRecord>> done) override;
   void enter_zone(const service::EnterZoneRequest& request, service::Callback<service::EnterZoneReply> done) override;
   void create_role(const service::CreateRoleRequest& request, service::Callback<service::RoleInfo> done) override;
+  int subscribe_notices(service::NoticeListener listener) override;
+  void unsubscribe_notices(int handle) override;
+
+  // --- Operator hooks (operator_hooks.cpp) ---
+  // What the service's staff do to a stored role; never part of GameService, since no
+  // client may raise its own level. Each writes the role and then sends its notice,
+  // which arrives on the scheduler after the call returns. An unknown role, a value
+  // out of range or a store fault is an error, and nothing is written or sent.
+  Status operator_set_level(int64_t role_id, int level);  // level from 1
+  // Adds completed tutorial steps (ids from 1); the notice carries every step done.
+  Status operator_set_guides(int64_t role_id, const std::vector<int>& steps);
+  Status operator_set_grade(int64_t role_id, int grade);      // from 0
+  Status operator_set_gradeup(int64_t role_id, int gradeup);  // from 0
+  // Store-review mode is kept per role: the service shows a store's reviewers (their
+  // roles) the review build and every other role the whole game.
+  Status operator_set_review(int64_t role_id, bool on);
 
  private:
   template <class T>
@@ -66,8 +85,11 @@ class LocalGameService final : public service::GameService {
   service::Answer<std::vector<service::ZoneRecord>> do_recent_zones(const service::SessionRequest& request);
   service::Answer<service::EnterZoneReply> do_enter_zone(const service::EnterZoneRequest& request);
   service::Answer<service::RoleInfo> do_create_role(const service::CreateRoleRequest& request);
-  // The role tables, created on first use; null on a store fault.
+  // The role tables; null when the store is closed.
   RoleStore* roles();
+  // Changes a stored role by `change` and sends the notice `body` makes of the result.
+  Status operator_change(int64_t role_id, const std::function<void(service::RoleInfo&)>& change,
+                         const std::function<service::NoticeBody(const service::RoleInfo&)>& body);
 
   // Opens a session for the account and builds the login reply.
   service::Answer<service::LoginReply> open_session(const AccountRow& account);
@@ -79,6 +101,7 @@ class LocalGameService final : public service::GameService {
   std::unique_ptr<ServiceStore> store_;  // null when closed or unopenable
   std::optional<Error> store_error_;
   std::optional<RoleStore> roles_;
+  service::NoticeChannel notices_;
 };
 
 }  // namespace court::localservice

@@ -12,16 +12,24 @@ using service::RoleInfo;
 using service::ZoneGroup;
 using service::ZoneRecord;
 
+namespace {
+
+// Whether a zone in `state` lets an account in: nobody during maintenance, and into a
+// full zone only an account that has a role there already.
+std::optional<Reason> admission(int state, bool has_role) {
+  if (state == kZoneMaintenance) return Reason::zone_maintenance;
+  if (state == kZoneFull && !has_role) return Reason::zone_full;
+  return std::nullopt;
+}
+
+}  // namespace
+
 RoleStore* LocalGameService::roles() {
   if (!store_ || !store_->db()) {
     roles_.reset();
     return nullptr;
   }
-  if (!roles_) {
-    auto opened = RoleStore::open(*store_->db());
-    if (!opened.ok()) return nullptr;
-    roles_.emplace(std::move(opened).value());
-  }
+  if (!roles_) roles_.emplace(*store_->db());
   return &*roles_;
 }
 
@@ -93,9 +101,10 @@ Answer<EnterZoneReply> LocalGameService::do_enter_zone(const service::EnterZoneR
   if (!zone->has_value()) return Reason::unknown_zone;
   RoleStore* rs = roles();
   if (!rs) return Reason::service_fault;
-  if (!rs->record_entry(account.value().id, request.zone_id).ok()) return Reason::service_fault;
   auto role = rs->role(account.value().id, request.zone_id);
   if (!role.ok()) return Reason::service_fault;
+  if (auto refused = admission((*zone)->state, role->has_value())) return *refused;
+  if (!rs->record_entry(account.value().id, request.zone_id).ok()) return Reason::service_fault;
   return EnterZoneReply{**zone, std::move(role).value()};
 }
 
@@ -106,10 +115,15 @@ Answer<RoleInfo> LocalGameService::do_create_role(const service::CreateRoleReque
   if (auto bad = modules::role::check_role_name(request.name)) return *bad;
   RoleStore* rs = roles();
   if (!rs) return Reason::service_fault;
-  // A role is made only in a zone the account has entered (and so knows to exist).
+  // A role is made only in a zone the account has entered (and so knows to exist),
+  // and only while the zone would admit a new player.
   auto entered = rs->has_entered(account.value().id, request.zone_id);
   if (!entered.ok()) return Reason::service_fault;
   if (!*entered) return Reason::unknown_zone;
+  auto zone = store_->zone(request.zone_id);
+  if (!zone.ok()) return Reason::service_fault;
+  if (!zone->has_value()) return Reason::unknown_zone;
+  if (auto refused = admission((*zone)->state, false)) return *refused;
   RoleInfo made;
   auto inserted = rs->insert_role(account.value().id, request.zone_id, request.career, request.sex, request.name, made);
   if (!inserted.ok()) return Reason::service_fault;

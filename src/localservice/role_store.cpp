@@ -8,17 +8,8 @@ namespace court::localservice {
 
 namespace {
 
-constexpr std::string_view kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS roles ("
-    " id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id),"
-    " zone_id INTEGER NOT NULL REFERENCES zones(id), name TEXT NOT NULL, career INTEGER NOT NULL,"
-    " sex INTEGER NOT NULL, level INTEGER NOT NULL DEFAULT 1, guides TEXT NOT NULL DEFAULT '',"
-    " grade INTEGER NOT NULL DEFAULT 0, gradeup INTEGER NOT NULL DEFAULT 0, vip_level INTEGER NOT NULL DEFAULT 0,"
-    " UNIQUE (account_id, zone_id), UNIQUE (zone_id, name))",
-    "CREATE TABLE IF NOT EXISTS zone_visits ("
-    " account_id INTEGER NOT NULL REFERENCES accounts(id), zone_id INTEGER NOT NULL REFERENCES zones(id),"
-    " seq INTEGER NOT NULL, PRIMARY KEY (account_id, zone_id))",
-};
+constexpr std::string_view kRoleColumns =
+    "SELECT id, name, career, sex, level, guides, grade, gradeup, vip_level, review_mode FROM roles ";
 
 // Guides are stored as an id list: "14,35,40".
 std::vector<int> parse_guides(std::string_view text) {
@@ -36,14 +27,16 @@ std::vector<int> parse_guides(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
-Result<RoleStore> RoleStore::open(SqliteDb& db) {
-  for (std::string_view sql : kSchema) {
-    if (auto st = db.exec(sql); !st.ok()) return st.error();
+std::string format_guides(const std::vector<int>& guides) {
+  std::string out;
+  for (int g : guides) {
+    if (!out.empty()) out += ',';
+    out += std::to_string(g);
   }
-  return RoleStore(db);
+  return out;
 }
+
+}  // namespace
 
 Status RoleStore::record_entry(int64_t account_id, int64_t zone_id) {
   SqlTransaction tx(*db_);
@@ -81,11 +74,9 @@ Result<bool> RoleStore::has_entered(int64_t account_id, int64_t zone_id) {
   return n->has_value();
 }
 
-Result<std::optional<service::RoleInfo>> RoleStore::role(int64_t account_id, int64_t zone_id) {
-  auto stmt = db_->prepare(
-      "SELECT id, name, career, sex, level, guides, grade, gradeup, vip_level FROM roles"
-      " WHERE account_id = ? AND zone_id = ?",
-      {account_id, zone_id});
+Result<std::optional<service::RoleInfo>> RoleStore::one_role(std::string_view where_sql,
+                                                            std::initializer_list<SqlValue> key) {
+  auto stmt = db_->prepare(std::string(kRoleColumns) + std::string(where_sql), key);
   if (!stmt.ok()) return stmt.error();
   auto row = stmt->step();
   if (!row.ok()) return row.error();
@@ -100,6 +91,32 @@ Result<std::optional<service::RoleInfo>> RoleStore::role(int64_t account_id, int
   r.grade = static_cast<int>(stmt->column_int(6));
   r.gradeup = static_cast<int>(stmt->column_int(7));
   r.vip_level = static_cast<int>(stmt->column_int(8));
+  r.review_mode = stmt->column_int(9) != 0;
+  return std::optional<service::RoleInfo>(std::move(r));
+}
+
+Result<std::optional<service::RoleInfo>> RoleStore::role(int64_t account_id, int64_t zone_id) {
+  return one_role("WHERE account_id = ? AND zone_id = ?", {account_id, zone_id});
+}
+
+Result<std::optional<service::RoleInfo>> RoleStore::role_by_id(int64_t role_id) {
+  return one_role("WHERE id = ?", {role_id});
+}
+
+Result<std::optional<service::RoleInfo>> RoleStore::update_role(
+    int64_t role_id, const std::function<void(service::RoleInfo&)>& change) {
+  SqlTransaction tx(*db_);
+  if (!tx.started().ok()) return tx.started().error();
+  auto found = role_by_id(role_id);
+  if (!found.ok() || !found->has_value()) return found;
+  service::RoleInfo r = **found;
+  change(r);
+  std::string guides = format_guides(r.guides);
+  auto st = db_->exec("UPDATE roles SET level = ?, guides = ?, grade = ?, gradeup = ?, review_mode = ? WHERE id = ?",
+                      {static_cast<int64_t>(r.level), std::string_view(guides), static_cast<int64_t>(r.grade),
+                       static_cast<int64_t>(r.gradeup), static_cast<int64_t>(r.review_mode ? 1 : 0), role_id});
+  if (!st.ok()) return st.error();
+  if (auto c = tx.commit(); !c.ok()) return c.error();
   return std::optional<service::RoleInfo>(std::move(r));
 }
 

@@ -1,8 +1,10 @@
 // The local service's roles and zone visits, in the service's SQLite database next
-// to the accounts and zones. Every write runs in one transaction.
+// to the accounts and zones (ServiceStore makes their tables). Every write runs in one
+// transaction.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,8 @@ inline constexpr int kRecentZonesMax = 2;
 
 class RoleStore {
  public:
-  // `db` must outlive the store. Creates the role tables when missing.
-  static Result<RoleStore> open(SqliteDb& db);
+  // `db` must outlive the store and hold the schema of ServiceStore.
+  explicit RoleStore(SqliteDb& db) : db_(&db) {}
 
   // Records the account's entry into the zone: its last zone and latest visit.
   Status record_entry(int64_t account_id, int64_t zone_id);
@@ -28,6 +30,11 @@ class RoleStore {
   Result<bool> has_entered(int64_t account_id, int64_t zone_id);
 
   Result<std::optional<service::RoleInfo>> role(int64_t account_id, int64_t zone_id);
+  Result<std::optional<service::RoleInfo>> role_by_id(int64_t role_id);
+  // Reads the role, lets `change` alter its level, guides, grade, gradeup and review
+  // mode, and writes them back, in one transaction. nullopt: no role with that id.
+  Result<std::optional<service::RoleInfo>> update_role(int64_t role_id,
+                                                       const std::function<void(service::RoleInfo&)>& change);
 
   enum class Insert { created, name_taken, role_exists };
   // Inserts a new role at level 1; on `created` fills `out`.
@@ -35,7 +42,7 @@ class RoleStore {
                              service::RoleInfo& out);
 
  private:
-  explicit RoleStore(SqliteDb& db) : db_(&db) {}
+  Result<std::optional<service::RoleInfo>> one_role(std::string_view where_sql, std::initializer_list<SqlValue> key);
   SqliteDb* db_;
 };
 

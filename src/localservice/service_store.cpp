@@ -1,28 +1,12 @@
 // SQLite store of the local service.
 #include "localservice/service_store.h"
 
+#include <iterator>
+
 namespace court::localservice {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
-
-constexpr std::string_view kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS accounts ("
-    " id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL,"
-    " quick INTEGER NOT NULL, verified INTEGER NOT NULL DEFAULT 0, last_zone INTEGER NOT NULL DEFAULT 0)",
-    "CREATE TABLE IF NOT EXISTS devices ("
-    " digest TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id))",
-    "CREATE TABLE IF NOT EXISTS sessions ("
-    " token TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id), opened INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS zone_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS zones ("
-    " id INTEGER PRIMARY KEY, name TEXT NOT NULL, state INTEGER NOT NULL, is_new INTEGER NOT NULL,"
-    " group_id INTEGER NOT NULL REFERENCES zone_groups(id), second_label TEXT NOT NULL)",
-};
-
-// Zone states of this service, drawn as login_zone_status_<n>:
-// 1 smooth, 2 busy, 3 full, 4 under maintenance.
 struct SeedZone {
   int64_t id;
   const char* name;
@@ -33,14 +17,81 @@ struct SeedZone {
 };
 
 constexpr SeedZone kSeedZones[] = {
-    {1, "1区 琼华宫", 1, 0, 1, "人气"},
-    {2, "2区 长春宫", 2, 0, 1, "繁忙"},
-    {3, "3区 永寿宫", 3, 0, 1, "爆满"},
-    {4, "4区 储秀宫", 4, 0, 1, "维护中"},
-    {5, "5区 翊坤宫", 1, 1, 2, "新服推荐"},
+    {1, "1区 琼华宫", kZoneSmooth, 0, 1, "人气"},
+    {2, "2区 长春宫", kZoneBusy, 0, 1, "繁忙"},
+    {3, "3区 永寿宫", kZoneFull, 0, 1, "爆满"},
+    {4, "4区 储秀宫", kZoneMaintenance, 0, 1, "维护中"},
+    {5, "5区 翊坤宫", kZoneSmooth, 1, 2, "新服推荐"},
 };
 
 constexpr std::pair<int64_t, const char*> kSeedGroups[] = {{1, "1-4区"}, {2, "5-8区"}};
+
+Status exec_all(SqliteDb& db, std::initializer_list<std::string_view> statements) {
+  for (std::string_view sql : statements) {
+    if (auto st = db.exec(sql); !st.ok()) return st;
+  }
+  return Status::success();
+}
+
+// The schema, one step per change, in the order they were made. A step, once shipped,
+// is never edited: a file made by an earlier version has already run it. A change
+// goes into a new step at the end.
+
+// 1: accounts, quick-login devices, sessions, and the seeded zones.
+Status step_accounts_and_zones(SqliteDb& db) {
+  auto st = exec_all(
+      db, {"CREATE TABLE IF NOT EXISTS accounts ("
+           " id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL,"
+           " quick INTEGER NOT NULL, verified INTEGER NOT NULL DEFAULT 0, last_zone INTEGER NOT NULL DEFAULT 0)",
+           "CREATE TABLE IF NOT EXISTS devices ("
+           " digest TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id))",
+           "CREATE TABLE IF NOT EXISTS sessions ("
+           " token TEXT PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id), opened INTEGER NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS zone_groups (id INTEGER PRIMARY KEY, name TEXT NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS zones ("
+           " id INTEGER PRIMARY KEY, name TEXT NOT NULL, state INTEGER NOT NULL, is_new INTEGER NOT NULL,"
+           " group_id INTEGER NOT NULL REFERENCES zone_groups(id), second_label TEXT NOT NULL)"});
+  if (!st.ok()) return st;
+  for (const auto& [id, name] : kSeedGroups) {
+    if (auto g = db.exec("INSERT OR IGNORE INTO zone_groups (id, name) VALUES (?, ?)", {id, name}); !g.ok()) return g;
+  }
+  for (const SeedZone& z : kSeedZones) {
+    auto z_st = db.exec(
+        "INSERT OR IGNORE INTO zones (id, name, state, is_new, group_id, second_label) VALUES (?, ?, ?, ?, ?, ?)",
+        {z.id, z.name, z.state, z.is_new, z.group_id, z.second_label});
+    if (!z_st.ok()) return z_st;
+  }
+  return Status::success();
+}
+
+// 2: roles and zone visits. Files of step 1 may hold them already: the role store
+// used to create them on first use, as written here.
+Status step_roles_and_visits(SqliteDb& db) {
+  return exec_all(
+      db, {"CREATE TABLE IF NOT EXISTS roles ("
+           " id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id),"
+           " zone_id INTEGER NOT NULL REFERENCES zones(id), name TEXT NOT NULL, career INTEGER NOT NULL,"
+           " sex INTEGER NOT NULL, level INTEGER NOT NULL DEFAULT 1, guides TEXT NOT NULL DEFAULT '',"
+           " grade INTEGER NOT NULL DEFAULT 0, gradeup INTEGER NOT NULL DEFAULT 0, vip_level INTEGER NOT NULL DEFAULT 0,"
+           " UNIQUE (account_id, zone_id), UNIQUE (zone_id, name))",
+           "CREATE TABLE IF NOT EXISTS zone_visits ("
+           " account_id INTEGER NOT NULL REFERENCES accounts(id), zone_id INTEGER NOT NULL REFERENCES zones(id),"
+           " seq INTEGER NOT NULL, PRIMARY KEY (account_id, zone_id))"});
+}
+
+// 3: the store-review mode, per role.
+Status step_role_review_mode(SqliteDb& db) {
+  return db.exec("ALTER TABLE roles ADD COLUMN review_mode INTEGER NOT NULL DEFAULT 0");
+}
+
+constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
+    step_accounts_and_zones,
+    step_roles_and_visits,
+    step_role_review_mode,
+};
+
+int schema_steps() { return static_cast<int>(std::size(kSchemaSteps)); }
+
 
 constexpr std::string_view kAccountColumns = "SELECT id, name, password_hash, quick, verified, last_zone FROM accounts ";
 
@@ -67,32 +118,35 @@ Result<std::unique_ptr<ServiceStore>> ServiceStore::open(const std::string& path
   auto db = SqliteDb::open(path, busy_timeout_ms);
   if (!db.ok()) return db.error();
   std::unique_ptr<ServiceStore> store(new ServiceStore(std::move(db).value()));
-  if (auto st = store->create_schema(); !st.ok()) return st.error();
+  if (auto st = store->migrate(path); !st.ok()) return st.error();
   return store;
 }
 
-Status ServiceStore::create_schema() {
-  auto version = db_->query_int("PRAGMA user_version");
-  if (!version.ok()) return version.error();
-  if (version->value_or(0) >= kSchemaVersion) return Status::success();
-  SqlTransaction tx(*db_);
-  if (!tx.started().ok()) return tx.started();
-  for (std::string_view sql : kSchema) {
-    if (auto st = db_->exec(sql); !st.ok()) return st;
-  }
-  for (const auto& [id, name] : kSeedGroups) {
-    if (auto st = db_->exec("INSERT OR IGNORE INTO zone_groups (id, name) VALUES (?, ?)", {id, name}); !st.ok()) {
-      return st;
+int ServiceStore::schema_version() { return schema_steps(); }
+
+Status ServiceStore::migrate(const std::string& path) {
+  for (int step = 1; step <= schema_steps(); ++step) {
+    auto done = db_->query_int("PRAGMA user_version");
+    if (!done.ok()) return done.error();
+    if (done->value_or(0) > schema_steps()) {
+      return Error(path + ": made by a later version of the service (schema step " + std::to_string(**done) +
+                   "; this one knows " + std::to_string(schema_steps()) + ")");
     }
+    if (done->value_or(0) >= step) continue;
+    SqlTransaction tx(*db_);
+    if (!tx.started().ok()) return tx.started();
+    // Another service on the same file may have run the step while this one waited
+    // for the write lock.
+    auto again = db_->query_int("PRAGMA user_version");
+    if (!again.ok()) return again.error();
+    if (again->value_or(0) >= step) continue;
+    if (auto st = kSchemaSteps[step - 1](*db_); !st.ok()) {
+      return Error(path + ": schema step " + std::to_string(step) + ": " + st.error().message);
+    }
+    if (auto st = db_->exec("PRAGMA user_version = " + std::to_string(step)); !st.ok()) return st;
+    if (auto st = tx.commit(); !st.ok()) return st;
   }
-  for (const SeedZone& z : kSeedZones) {
-    auto st = db_->exec(
-        "INSERT OR IGNORE INTO zones (id, name, state, is_new, group_id, second_label) VALUES (?, ?, ?, ?, ?, ?)",
-        {z.id, z.name, z.state, z.is_new, z.group_id, z.second_label});
-    if (!st.ok()) return st;
-  }
-  if (auto st = db_->exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)); !st.ok()) return st;
-  return tx.commit();
+  return Status::success();
 }
 
 Result<SqliteDb*> ServiceStore::live() {

@@ -1,5 +1,6 @@
 // The local service's SQLite store: accounts, quick-login devices, sessions, zones
-// and zone groups. It holds no rules; every write runs in one transaction.
+// and zone groups, and the schema of the whole file. It holds no rules; every write
+// runs in one transaction.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,12 @@
 
 namespace court::localservice {
 
+// Zone states of this service (ZoneRecord::state), drawn as login_zone_status_<n>.
+inline constexpr int kZoneSmooth = 1;
+inline constexpr int kZoneBusy = 2;
+inline constexpr int kZoneFull = 3;         // admits only accounts with a role there
+inline constexpr int kZoneMaintenance = 4;  // admits nobody
+
 struct AccountRow {
   int64_t id = 0;
   std::string name;
@@ -26,8 +33,13 @@ struct AccountRow {
 
 class ServiceStore {
  public:
-  // Opens the database file, creating the schema and the seeded zones on first use.
+  // Opens the database file and brings its schema up to date: the schema is a list of
+  // numbered steps (the first creates the tables and seeds the zones), user_version
+  // records the last step run, and opening runs the missing steps in order, each in
+  // its own transaction with its version bump. A file of a later schema is refused.
   static Result<std::unique_ptr<ServiceStore>> open(const std::string& path, int busy_timeout_ms);
+  // The number of schema steps this build knows: the user_version of a file it opened.
+  static int schema_version();
 
   Result<std::optional<AccountRow>> account_by_name(std::string_view name);
   Result<std::optional<AccountRow>> account_by_id(int64_t id);
@@ -53,7 +65,7 @@ class ServiceStore {
 
  private:
   explicit ServiceStore(std::unique_ptr<SqliteDb> db) : db_(std::move(db)) {}
-  Status create_schema();
+  Status migrate(const std::string& path);
   Result<SqliteDb*> live();
   Result<std::optional<AccountRow>> one_account(std::string_view where_sql, SqlValue key);
   Result<std::vector<service::ZoneRecord>> zone_rows(std::string_view sql, std::initializer_list<SqlValue> params);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "login/login_texts.h"
 #include "login/nickname_data_reader.h"
 
 namespace court::login {
@@ -14,6 +15,7 @@ void register_feature(common::FeatureRegistry& registry) {
     registry.layout(std::string(m), common::Need::at_start);
   }
   registry.table(NicknameDataReader::binding(), common::Need::at_start);
+  registry.words(login_word_keys());
   // The screens the client builds itself; the router opens them as placeholders.
   for (const char* cls : {"LoginView", "LoginUpdateView", "SelectZoneView", "RoleCreateView"}) registry.view(cls);
 }

@@ -1,6 +1,7 @@
 // The zone board (`res/ui/login/select_zone_view` with one `select_zone_item` per
 // zone): zone groups, the zones of the picked group, recent zones; a tap on a zone
-// hands it to the login scene and closes the board.
+// hands it to the login scene and closes the board. The board is modal: while it is
+// open, nothing beneath it takes a tap.
 #pragma once
 
 #include <cstdint>

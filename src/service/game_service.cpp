@@ -14,6 +14,8 @@ std::string_view reason_name(Reason reason) {
     case Reason::unknown_session: return "unknown_session";
     case Reason::unknown_zone: return "unknown_zone";
     case Reason::no_zone: return "no_zone";
+    case Reason::zone_maintenance: return "zone_maintenance";
+    case Reason::zone_full: return "zone_full";
     case Reason::service_fault: return "service_fault";
     case Reason::timeout: return "timeout";
     case Reason::bad_role_name: return "bad_role_name";

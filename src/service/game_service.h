@@ -26,6 +26,8 @@ enum class Reason {
   unknown_session,    // the session token is not (or no longer) valid
   unknown_zone,       // no zone with that id
   no_zone,            // the service has no zone to offer
+  zone_maintenance,   // entry: the zone is under maintenance (state 4)
+  zone_full,          // entry: the zone is full (state 3) and the account has no role there
   service_fault,      // the service could not do its work (its store is closed or broken)
   bad_role_name,      // role creation: the name breaks the role-name rules (see modules/role/role_rules.h)
   role_name_taken,    // role creation: another role of the zone has that name
@@ -132,6 +134,7 @@ struct RoleInfo {
   int grade = 0;            // official grade, 0 before the first
   int gradeup = 0;          // official promotions passed
   int vip_level = 0;
+  bool review_mode = false;  // the role is shown the store-review build (kept per role)
 };
 
 // Entry into a zone: the zone, and the account's role there if it has one.
@@ -146,6 +149,45 @@ struct CreateRoleRequest {
   int career = 1;
   int sex = 0;
   std::string name;
+};
+
+// --- Notices ----------------------------------------------------------------
+
+// A change the service made on its own (an operator's hook today; mail, chat and
+// rewards later), told to the client unasked. Each kind is one struct of the body
+// variant: a new kind is a new struct added to it, and every std::visit over the
+// body then has to say what it does with it.
+struct RoleLevelChanged {
+  int level = 1;
+};
+struct RoleGuidesChanged {
+  std::vector<int> guides;  // every completed step now, ascending
+};
+struct RoleGradeChanged {
+  int grade = 0;
+};
+struct RoleGradeupChanged {
+  int gradeup = 0;
+};
+struct RoleReviewModeChanged {
+  bool on = false;
+};
+using NoticeBody =
+    std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged, RoleReviewModeChanged>;
+
+// A notice is about one role; a client applies only those about the role it plays.
+struct Notice {
+  int64_t role_id = 0;
+  NoticeBody body;
+};
+
+using NoticeListener = std::function<void(const Notice&)>;
+
+// The client's hold on one login, kept for the life of the road: the token every
+// later request carries, and the account it belongs to.
+struct Session {
+  std::string token;
+  std::string account_name;
 };
 
 // The service. Implementations: localservice::LocalGameService (in process).
@@ -174,6 +216,12 @@ class GameService {
   // creation of the account's role in a zone it has entered.
   virtual void enter_zone(const EnterZoneRequest& request, Callback<EnterZoneReply> done) = 0;
   virtual void create_role(const CreateRoleRequest& request, Callback<RoleInfo> done) = 0;
+
+  // Notices: a listener hears every notice that arrives while it is subscribed, on the
+  // scheduler like an answer, never inside the call that caused it. Returns a handle
+  // for unsubscribe_notices(); an unknown handle is ignored.
+  virtual int subscribe_notices(NoticeListener listener) = 0;
+  virtual void unsubscribe_notices(int handle) = 0;
 };
 
 }  // namespace court::service

@@ -153,8 +153,10 @@ TEST(FixtureFeature, TheChecksFindItsBadCellAtItsPosition) {
     int column;  // of the fault: the cell starts at column 3 of line 2
   };
   const Case cases[] = {
-      {"{20001,5},{20002,1}", "{20001,5},{20002,-1}", 19},  // a negative count, at its number
-      {"{20001,5},{20002,1}", "{20001,5},{20001,1}", 13},   // an item twice, at its group
+      {"{20001,5},{20002,1}", "{20001,5},{20002,-1}", 13},  // a negative count, at its group
+      {"{20001,5},{20002,1}", "{20001,5},{20001,1}", 13},   // an item twice, at its second group
+      {"{20001,5},{20002,1}", "{20001,5}.{20002,1}", 12},   // a bad separator, at itself
+      {"{20001,5},{20002,1}", "{20001,5},{20002,x}", 20},   // a count that is no number, at itself
   };
   const std::string original = read_file(table);
   for (const Case& c : cases) {
@@ -176,8 +178,9 @@ class BrokenShippedData : public ::testing::Test {
     fs::copy(fs::path(COURT_SOURCE_DIR) / "src" / "data", data_dir_, fs::copy_options::recursive);
     replace_in(data_dir_ / "attr_fight_ratio.tsv", "2\t0.86\n", "2\t0,86\n");
   }
-  // "attr:key\tratio:str", line 3 "2\t0,86": the ratio cell starts at column 3.
-  std::string where() const { return (data_dir_ / "attr_fight_ratio.tsv").string() + ":3:3: error: ratio: "; }
+  // "attr:key\tratio:str", line 3 "2\t0,86": the cell starts at column 3, its
+  // comma (the fault) is at column 4.
+  std::string where() const { return (data_dir_ / "attr_fight_ratio.tsv").string() + ":3:4: error: ratio: "; }
 
   platform::testing::TempDir temp_{"court_broken_data_"};
   fs::path data_dir_ = temp_.path() / "data";

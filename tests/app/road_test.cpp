@@ -168,6 +168,32 @@ TEST_F(RoadTest, TheZoneBoardsPickReachesTheStripAndTheEntry) {
   EXPECT_EQ(client_->screen(), Screen::role_create);
 }
 
+TEST_F(RoadTest, WhileTheZoneBoardIsOpenTheLoginSceneBeneathTakesNoTap) {
+  boot();
+  ASSERT_TRUE(runner_->step_until(
+      [&] { return client_->login_view() && client_->login_view()->state() == login::LoginState::not_login; }, 60000));
+  ASSERT_TRUE(runner_->tap("LoginView/Node/node_not_login/btn_quick_login").ok());
+  runner_->step(200);
+  ASSERT_TRUE(runner_->tap("LoginView/Node/node_login/mid_node/img_select_zone").ok());
+  runner_->step(200);
+  ASSERT_NE(at("SelectZoneView"), nullptr);
+  auto notice_open = [&] {
+    for (const common::View* v : client_->router().open_views()) {
+      if (v->class_name() == "LoginNoticeView") return true;
+    }
+    return false;
+  };
+  const std::string notice = "LoginView/Node/node_login/right_top_node/btn_notice";
+  ASSERT_TRUE(runner_->tap(notice).ok());
+  EXPECT_FALSE(notice_open()) << "the notice opened over the board";
+  EXPECT_TRUE(has_line("  the tap landed on SelectZoneView"));
+  EXPECT_NE(at("SelectZoneView"), nullptr) << "the board stays open";
+  // Once the board is closed, the same tap opens the notice.
+  ASSERT_TRUE(runner_->tap("SelectZoneView/Node/node_bg/btn_close").ok());
+  ASSERT_TRUE(runner_->tap(notice).ok());
+  EXPECT_TRUE(notice_open());
+}
+
 TEST_F(RoadTest, BackFromRoleCreationShowsTheLoginSceneInItsLoggedInState) {
   boot();
   auto steps = parse_script(
@@ -298,7 +324,7 @@ TEST(RunScript, ParseErrorsCarryLineAndColumn) {
     const char* error;
   };
   const Case cases[] = {
-      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device)"},
+      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device, shot)"},
       {"\nstep ten", "s:2:6: error: step takes milliseconds, 0 to 86400000"},
       {"tap", "s:1:4: error: expected a node path"},
       {"tap A B", "s:1:7: error: unexpected words after the step"},
@@ -356,9 +382,11 @@ TEST(RunCommand, TheBuiltInRoadEndsOnTheMainScreenWithAShotPerScreen) {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(o.shots_dir)) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"01_LoginView.png", "02_LoginUpdateView.png", "03_SelectZoneView.png",
-                                             "04_RoleCreateView.png", "05_MainUIView.png"}));
-  std::ifstream png(std::filesystem::path(o.shots_dir) / "05_MainUIView.png", std::ios::binary);
+  // Each screen once its first answers are in, and each new form of the login scene.
+  EXPECT_EQ(files, (std::vector<std::string>{"01_LoginView.png", "02_LoginUpdateView.png", "03_LoginView_node_not_login.png",
+                                             "04_LoginView_node_login.png", "05_SelectZoneView.png",
+                                             "06_RoleCreateView.png", "07_MainUIView.png"}));
+  std::ifstream png(std::filesystem::path(o.shots_dir) / "07_MainUIView.png", std::ios::binary);
   char sig[8] = {};
   png.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");

@@ -121,6 +121,15 @@ TEST_F(FeatureChecks, SchemaReadsEveryNotationCellAndTheKinds) {
   EXPECT_NE(errors[4].message.find("not_shipped"), std::string::npos);
 }
 
+TEST_F(FeatureChecks, ACellRequotedByASpreadsheetNamesTheLikelyCause) {
+  write("cooking_base", "id:key\toutput_way:str\n1\t\"{\"\"种植产出\"\",\"\"win_CourtyardUIView\"\"}\"\n2\t\"x\"\n");
+  registry.feature("f").table(TableSchema{"cooking_base", {{"output_way", CellForm::where_to_get, {}, {}}}});
+  auto errors = check();
+  ASSERT_EQ(errors.size(), 2u) << dump(errors);
+  EXPECT_NE(errors[0].message.find("re-quoted by a spreadsheet"), std::string::npos) << errors[0].message;
+  EXPECT_EQ(errors[1].message.find("re-quoted"), std::string::npos) << "no doubled quotes, no hint";
+}
+
 TEST_F(FeatureChecks, ReferencesNameRowsOfTheirTarget) {
   write("activate_base", "id:int\tcond1:str\n10001\tlev_2\n10002\t\n");
   write("activate_win", "win:str\tid:int\nFashionView\t10001\nHeroView\t10009\n");

@@ -90,7 +90,7 @@ TEST_F(AttrPopup, CloseButtonRemovesTheTree) {
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(AttrPopup, FrameKeepsTapsFromTheScreenBehind) {
+TEST_F(AttrPopup, NoTapReachesTheScreenBehindWhileItShows) {
   auto behind = std::make_shared<engine::GUIButton>("behind");
   behind->set_size({1334, 750});
   behind->set_position({667, 375});
@@ -99,7 +99,11 @@ TEST_F(AttrPopup, FrameKeepsTapsFromTheScreenBehind) {
   scene.add(behind);
   AttrInfoShowView view(*layout, *words, {});
   ASSERT_TRUE(view.open(scene).ok());
-  scene.tap({667, 160});  // inside the frame, below the rows
+  // Inside the frame below the rows, outside the popup, beyond the canvas on a wider screen.
+  for (engine::Vec2 at : {engine::Vec2{667, 160}, engine::Vec2{5, 5}, engine::Vec2{1400, 375}}) {
+    engine::Node* took = scene.tap(at);
+    EXPECT_NE(took, behind.get()) << at.x << "," << at.y;
+  }
   EXPECT_EQ(taps, 0);
   view.close();
   scene.tap({667, 160});

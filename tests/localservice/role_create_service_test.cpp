@@ -60,9 +60,9 @@ TEST_F(RoleServiceTest, EntryRecordsRecentZonesLatestFirstAndTheChosenZone) {
   EXPECT_TRUE(recent_ids().empty());
   ASSERT_TRUE(enter(2).ok());
   ASSERT_TRUE(enter(5).ok());
-  ASSERT_TRUE(enter(3).ok());
+  ASSERT_TRUE(enter(1).ok());
   ASSERT_TRUE(enter(5).ok());
-  EXPECT_EQ(recent_ids(), (std::vector<int64_t>{5, 3}));
+  EXPECT_EQ(recent_ids(), (std::vector<int64_t>{5, 1}));
   auto chosen = ask(&GameService::chosen_zone, service::SessionRequest{session_});
   ASSERT_TRUE(chosen.ok());
   EXPECT_EQ(chosen.value().id, 5);

@@ -85,15 +85,15 @@ TEST_F(SelectZoneTest, EntriesShowNameLampAndLabelAndTheirBackgroundTakesTaps) {
 }
 
 TEST_F(SelectZoneTest, AZoneInBothAreasIsPickedFromEither) {
-  enter(3);
+  enter(2);
   for (const char* which : {"node_recent", "node_zone_list"}) {
     open(1);
-    Node* e = entry(which, 3);
+    Node* e = entry(which, 2);
     ASSERT_NE(e, nullptr) << which;
     tap(LayoutExtend::find_child(*e, "img_bg"));
     EXPECT_FALSE(board_->is_open()) << "a pick closes the board";
   }
-  EXPECT_EQ(picked_, (std::vector<int64_t>{3, 3}));
+  EXPECT_EQ(picked_, (std::vector<int64_t>{2, 2}));
 }
 
 TEST_F(SelectZoneTest, PickingAnotherGroupRebuildsOnlyTheZoneList) {
@@ -130,6 +130,14 @@ TEST_F(SelectZoneTest, ATapOnAnEmptyPartOfTheBoardLandsOnItsFrame) {
   took = scene_.tap({1000, 690});  // the frame's upper border, beside the title
   ASSERT_NE(took, nullptr);
   EXPECT_NE(took->name(), "scene_beneath");
+  // Outside the board, on the canvas or beyond it on a wider screen: the board takes it.
+  for (engine::Vec2 at : {engine::Vec2{3, 3}, engine::Vec2{1330, 745}, engine::Vec2{-140, 375}}) {
+    took = scene_.tap(at);
+    ASSERT_NE(took, nullptr) << at.x << "," << at.y;
+    EXPECT_EQ(took->name(), "SelectZoneView") << at.x << "," << at.y;
+  }
+  board_->close();
+  EXPECT_EQ(scene_.tap({3, 3}), beneath.get());
 }
 
 TEST_F(SelectZoneTest, ARefusedRequestIsReportedAndLeavesTheBoardEmpty) {

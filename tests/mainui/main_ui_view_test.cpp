@@ -1,5 +1,6 @@
-// The main screen: the level-1 button matrix, unlock flights to slots and points,
-// corner groups on a wide screen, the fold toggle, the status strip.
+// The main screen: the level-1 button matrix, every button and slot as its table
+// says, unlock flights to slots and points, corner groups on a wide screen, the fold
+// toggle, the status strip.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,9 +29,12 @@ class MainUITest : public ::testing::Test {
     auto cfg = modules::activate::ActivateCfg::load(*data_);
     ASSERT_TRUE(cfg.ok()) << cfg.error().format();
     cfg_ = std::move(cfg).value();
+    auto main_data = MainUIData::load(*data_);
+    ASSERT_TRUE(main_data.ok()) << main_data.error().format();
+    main_data_ = std::move(main_data).value();
     unlock_ = std::make_unique<modules::activate::ActivateManager>(cfg_, role_);
     ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, registry_).ok());
-    for (const MainButton& b : main_buttons()) registry_.add_placeholder(std::string(b.view_class));
+    for (const MainButtonRow& b : main_data_.buttons) registry_.add_placeholder(b.view);
     router_ = std::make_unique<common::WindowRouter>(registry_, *unlock_, &scene_,
                                                      [this](const std::string& m) { messages_.push_back(m); });
   }
@@ -38,7 +42,8 @@ class MainUITest : public ::testing::Test {
 
   void open() {
     view_ = std::make_unique<MainUIView>(
-        MainUIDeps{*layout_, *unlock_, *router_, device_, [this](const std::string& l) { notes_.push_back(l); }});
+        MainUIDeps{*layout_, main_data_, *unlock_, *router_, device_,
+                   [this](const std::string& l) { notes_.push_back(l); }});
     auto st = view_->open(scene_);
     ASSERT_TRUE(st.ok()) << st.error().format();
   }
@@ -53,8 +58,8 @@ class MainUITest : public ::testing::Test {
     EXPECT_NE(n, nullptr);
     return n;
   }
-  Node* button(const MainButton& b) {
-    return common::LayoutExtend::find_path(*view_->layout().root, std::vector<std::string>(b.path.begin(), b.path.end()));
+  Node* button(const std::vector<std::string>& path) {
+    return common::LayoutExtend::find_path(*view_->layout().root, path);
   }
   static engine::Vec2 centre(const Node& n) {
     engine::Rect r = n.world_box();
@@ -73,6 +78,7 @@ class MainUITest : public ::testing::Test {
   const common::Layout* layout_ = nullptr;
   std::unique_ptr<common::DataManager> data_;
   modules::activate::ActivateCfg cfg_;
+  MainUIData main_data_;
   common::RoleState role_;
   std::unique_ptr<modules::activate::ActivateManager> unlock_;
   common::ViewRegistry registry_;
@@ -85,12 +91,12 @@ class MainUITest : public ::testing::Test {
 
 TEST_F(MainUITest, LevelOneWithoutTutorialHidesTheFourGatedButtonsAndThePairOnly) {
   open();
-  const std::set<std::string_view> hidden = {"btn_fashion", "btn_hero", "btn_eqm", "btn_battle", "btn_child",
-                                             "btn_marriage"};
-  for (const MainButton& b : main_buttons()) {
-    Node* n = button(b);
-    ASSERT_NE(n, nullptr) << b.path.back();
-    EXPECT_EQ(n->visible(), !hidden.count(b.path.back())) << b.path.back();
+  const std::set<std::string> hidden = {"btn_fashion", "btn_hero", "btn_eqm", "btn_battle", "btn_child",
+                                        "btn_marriage"};
+  for (const MainButtonRow& b : main_data_.buttons) {
+    Node* n = button(b.button);
+    ASSERT_NE(n, nullptr) << b.button.back();
+    EXPECT_EQ(n->visible(), !hidden.count(b.button.back())) << b.button.back();
   }
   EXPECT_TRUE(at({"node_right_bottom", "btn_storage"})->visible());
   EXPECT_TRUE(at({"node_right_bottom", "btn_storage"})->touchable());
@@ -172,12 +178,17 @@ TEST_F(MainUITest, FlightTargets) {
     EXPECT_TRUE(p.ok()) << out_pos;
     return p.ok() ? view_->flight_target(*p) : std::nullopt;
   };
-  EXPECT_EQ(target("5"), centre(*at({"node_right_bottom", "node_btn_bottom", "btn_fashion"})));
-  EXPECT_EQ(target("2"), centre(*at({"node_right_top", "btn_courtyard"})));
-  EXPECT_EQ(target("20"), centre(*at({"node_right_bottom", "node_btn_bottom", "btn_hired_ware"})));
+  // Every slot of mainui_slot ends on the centre of its button.
+  ASSERT_FALSE(main_data_.slots.empty());
+  for (const MainSlotRow& s : main_data_.slots) {
+    Node* b = button(s.button);
+    ASSERT_NE(b, nullptr) << s.slot;
+    EXPECT_EQ(target(std::to_string(s.slot)), centre(*b)) << s.slot;
+  }
   EXPECT_EQ(target("1030,335,0,50"), (engine::Vec2{1030, 335}));
   EXPECT_EQ(target("450,665,5"), (engine::Vec2{450, 665}));
   EXPECT_FALSE(target("").has_value());
+  ASSERT_EQ(main_data_.slot_button(3), nullptr);
   EXPECT_FALSE(target("3").has_value()) << "a slot without a button";
 }
 
@@ -197,42 +208,20 @@ TEST_F(MainUITest, OnAWideScreenASlotFlightEndsWhereTheMovedButtonStands) {
   EXPECT_EQ(view_->flight_target(*point), (engine::Vec2{690, 320}));
 }
 
-TEST_F(MainUITest, EveryButtonAsksTheRouterForItsOwnView) {
-  struct Case {
-    std::vector<std::string_view> path;
-    const char* view;
-  };
-  const std::string_view bar = "node_btn_bottom";
-  const Case cases[] = {
-      {{"node_right_bottom", bar, "btn_hero"}, "HeroView"},
-      {{"node_right_bottom", bar, "btn_eqm"}, "ForgeView"},
-      {{"node_right_bottom", bar, "btn_fashion"}, "FashionView"},
-      {{"node_right_bottom", bar, "btn_cosmetic"}, "CosmeticView"},
-      {{"node_right_bottom", bar, "btn_ride"}, "RideView"},
-      {{"node_right_bottom", bar, "btn_hired_ware"}, "HiredWareView"},
-      {{"node_right_bottom", bar, "btn_friend"}, "SocialView"},
-      {{"node_right_bottom", bar, "btn_battle"}, "TrickeryView"},
-      {{"node_right_bottom", "node_btn_right", "btn_shop"}, "ShopView"},
-      {{"node_right_bottom", "node_btn_right", "btn_bag"}, "BagView"},
-      {{"node_right_top", "btn_lucky_day"}, "ActivateOperateLuckyDayView"},
-      {{"node_right_top", "btn_courtyard"}, "CourtyardUIView"},
-      {{"node_right_top", "btn_guild"}, "GuildUIView"},
-      {{"node_special", "btn_time_limit"}, "FightCompeteView"},
-      {{"node_special", "btn_calendar"}, "ActivityLimitView"},
-      {{"node_special", "btn_identity_cfm"}, "HealthGameIdentityCfmView"},
-  };
+TEST_F(MainUITest, EveryButtonAsksTheRouterForTheViewItsTableNames) {
   open();
-  for (const Case& c : cases) {
-    Node* n = common::LayoutExtend::find_path(*view_->layout().root, std::vector<std::string>(c.path.begin(), c.path.end()));
-    ASSERT_NE(n, nullptr) << c.path.back();
+  ASSERT_FALSE(main_data_.buttons.empty());
+  for (const MainButtonRow& b : main_data_.buttons) {
+    const std::string& name = b.button.back();
+    Node* n = button(b.button);
+    ASSERT_NE(n, nullptr) << name;
     // Hidden buttons of locked features are tapped here too: what counts is the view asked for.
     n->tap();
     ASSERT_FALSE(notes_.empty());
     const std::string& got = notes_.back();
-    EXPECT_TRUE(got.starts_with("tap " + std::string(c.path.back()) + ": ")) << got;
-    EXPECT_TRUE(got.find(" " + std::string(c.view) + "(") != std::string::npos ||
-                got.find("locked " + std::string(c.view) + " ") != std::string::npos)
-        << c.path.back() << ": " << got;
+    EXPECT_TRUE(got.starts_with("tap " + name + ": ")) << got;
+    EXPECT_TRUE(got.find(" " + b.view + "(") != std::string::npos || got.find("locked " + b.view + " ") != std::string::npos)
+        << name << ": " << got;
   }
 }
 

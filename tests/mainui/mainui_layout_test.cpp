@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/shipped_layouts.h"
+#include "common/data_manager.h"
+#include "mainui/main_ui_data.h"
 
 namespace court::testing {
 namespace {
@@ -135,6 +137,21 @@ TEST_F(MainLayoutTest, TheBarAndTheShopColumnAreTheOnlyPanels) {
                           return n.kind() == NodeKind::GUINode && (n.size().width > 0 || n.size().height > 0);
                         }),
             (std::vector<std::string>{"node_btn_bottom", "node_btn_right"}));
+}
+
+TEST_F(MainLayoutTest, EveryButtonOfTheScreensTablesIsAButtonOfTheLayout) {
+  common::DataManager data(common::default_data_dir(), Region::zh_cn);
+  auto tables = mainui::MainUIData::load(data);
+  ASSERT_TRUE(tables.ok()) << tables.error().format();
+  std::vector<std::pair<std::string, const std::vector<std::string>*>> paths;
+  for (const auto& b : tables->buttons) paths.emplace_back("mainui_button line " + std::to_string(b.line), &b.button);
+  for (const auto& s : tables->slots) paths.emplace_back("mainui_slot line " + std::to_string(s.line), &s.button);
+  ASSERT_FALSE(paths.empty());
+  for (const auto& [where, path] : paths) {
+    engine::Node* n = common::LayoutExtend::find_path(*tree_.root, *path);
+    ASSERT_NE(n, nullptr) << where << ": no node " << path->back();
+    EXPECT_EQ(n->kind(), NodeKind::GUIButton) << where << ": " << path->back();
+  }
 }
 
 }  // namespace

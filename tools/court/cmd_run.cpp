@@ -11,15 +11,18 @@ namespace court::cli {
 const CommandSpec& run_spec() {
   static const CommandSpec kSpec{
       "run",
-      "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH]",
+      "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH] "
+      "[--fresh]",
       "boots the client headless from start-up to the main screen and prints a transcript",
       {region_option(),
        {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
        {"service", "FILE", "the local game service's file (default $XDG_CACHE_HOME/court/service/service.db)"},
        {"shots", "DIR", "write a PNG of the scene each time a screen opens"},
        {"script", "FILE", "steps to take instead of the new player's road"},
-       {"screen", "WxH", "the device screen (default 1334x750)"}},
-      "0 the run ended as it should, 1 a step failed (the error names the script line), 2 bad usage"};
+       {"screen", "WxH", "the device screen (default 1334x750)"},
+       {"fresh", "", "start over: remove the device's storage and the service's file first (says what it removes)"}},
+      "0 the run ended as it should, 1 a step failed (the error names the script line), 2 bad usage or a\n"
+      "script that can not be read"};
   return kSpec;
 }
 
@@ -46,6 +49,7 @@ int cmd_run(const Argv& argv) {
   options.service_file = args->get_or("service", "");
   options.shots_dir = args->get_or("shots", "");
   options.script_file = args->get_or("script", "");
+  options.fresh = args->has("fresh");
   if (options.device_dir.empty() || options.service_file.empty()) {
     auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
     if (!cache) {
