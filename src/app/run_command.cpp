@@ -124,11 +124,14 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
     shots = std::move(w).value();
   }
   Client& c = **client;
-  Runner runner(c, clock, out, [&](const std::string& screen) {
-    if (!shots) return;
-    auto file = shots->shoot(c.scene().root(), screen);
-    out(file.ok() ? "shot " + *file : "shot of " + screen + " failed: " + file.error().message);
-  });
+  Runner::ShotFn shoot;
+  if (shots) {
+    shoot = [&](const std::string& screen) {
+      auto file = shots->shoot(c.scene().root(), screen);
+      out(file.ok() ? "shot " + *file : "shot of " + screen + " failed: " + file.error().message);
+    };
+  }
+  Runner runner(c, clock, out, shoot);
   out(std::string("court run: region ") + std::string(region_name(options.region)) + ", device " +
       options.device_dir + ", service " + options.service_file);
   if (auto st = c.start(); !st.ok()) {

@@ -159,18 +159,23 @@ struct CreateRoleRequest {
 // body then has to say what it does with it.
 struct RoleLevelChanged {
   int level = 1;
+  bool operator==(const RoleLevelChanged&) const = default;
 };
 struct RoleGuidesChanged {
   std::vector<int> guides;  // every completed step now, ascending
+  bool operator==(const RoleGuidesChanged&) const = default;
 };
 struct RoleGradeChanged {
   int grade = 0;
+  bool operator==(const RoleGradeChanged&) const = default;
 };
 struct RoleGradeupChanged {
   int gradeup = 0;
+  bool operator==(const RoleGradeupChanged&) const = default;
 };
 struct RoleReviewModeChanged {
   bool on = false;
+  bool operator==(const RoleReviewModeChanged&) const = default;
 };
 using NoticeBody =
     std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged, RoleReviewModeChanged>;

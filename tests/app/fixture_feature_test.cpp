@@ -147,24 +147,23 @@ TEST(FixtureFeature, TheChecksFindItsBadCellAtItsPosition) {
     ASSERT_TRUE(clean.empty()) << clean.front();
   }
 
+  // Line 2's reward cell, "{20001,5},{20002,1}", starts at column 3.
   struct Case {
-    const char* from;
-    const char* to;
-    int column;  // of the fault: the cell starts at column 3 of line 2
+    const char* cell;
+    int column;  // of the fault
   };
   const Case cases[] = {
-      {"{20001,5},{20002,1}", "{20001,5},{20002,-1}", 13},  // a negative count, at its group
-      {"{20001,5},{20002,1}", "{20001,5},{20001,1}", 13},   // an item twice, at its second group
-      {"{20001,5},{20002,1}", "{20001,5}.{20002,1}", 12},   // a bad separator, at itself
-      {"{20001,5},{20002,1}", "{20001,5},{20002,x}", 20},   // a count that is no number, at itself
+      {"{20001,5},{20002,-1}", 13},  // a negative count, at its group
+      {"{20001,5},{20001,1}", 13},   // an item twice, at its second group
+      {"{20001,5}.{20002,1}", 12},   // a bad separator, at itself
+      {"{20001,5},{20002,x}", 20},   // a count that is no number, at itself
   };
   const std::string original = read_file(table);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.to);
+    SCOPED_TRACE(c.cell);
     std::ofstream(table, std::ios::binary) << original;
-    replace_in(table, c.from, c.to);
-    common::CheckReport report = check();
-    auto errors = formatted(report);
+    replace_in(table, "{20001,5},{20002,1}", c.cell);
+    auto errors = formatted(check());
     ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors.front());
     std::string where = table.string() + ":2:" + std::to_string(c.column) + ": error: reward: ";
     EXPECT_EQ(errors[0].substr(0, where.size()), where) << errors[0];

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,88 @@ TEST_F(RoadTest, TheRoleStateFromTheServiceDecidesTheButtonsWithoutAnnouncements
   }
   EXPECT_FALSE(at("MainUIView/Node/node_right_bottom/node_btn_bottom/btn_battle")->visible());
   EXPECT_FALSE(has_line("flies to")) << "features open on entry are not announced";
+}
+
+// The login scene goes on the entry into the world; the session stays with the client.
+TEST_F(RoadTest, TheSessionOutlivesTheLoginSceneAndStillServesRequests) {
+  boot();
+  ASSERT_TRUE(runner_->run_default_road().ok());
+  ASSERT_EQ(client_->screen(), Screen::main);
+  EXPECT_EQ(client_->login_view(), nullptr);
+  ASSERT_TRUE(client_->session().has_value());
+  EXPECT_FALSE(client_->session()->token.empty());
+  ASSERT_TRUE(client_->entered_zone().has_value());
+  EXPECT_EQ(client_->entered_zone()->name, "5区 翊坤宫");
+  std::optional<service::Answer<std::vector<service::ZoneRecord>>> got;
+  client_->service().recent_zones({client_->session()->token}, [&](const auto& a) { got = a; });
+  runner_->step(100);
+  ASSERT_TRUE(got.has_value());
+  ASSERT_TRUE(got->ok()) << service::reason_name(got->reason());
+  ASSERT_FALSE(got->value().empty());
+  EXPECT_EQ(got->value().front().id, client_->entered_zone()->id);
+  for (const auto& l : lines_) EXPECT_EQ(l.find(client_->session()->token), std::string::npos) << l;
+}
+
+// An operator raises the played role to level 2: the notice arrives on the scheduler,
+// the fashion icon flies (800 ms) and then its button shows. A notice about another
+// role changes nothing here.
+TEST_F(RoadTest, AnOperatorsLevelNoticeFliesTheFashionButtonIn) {
+  boot();
+  ASSERT_TRUE(runner_->run_default_road().ok());
+  ASSERT_TRUE(client_->entered_role().has_value());
+  const int64_t mine = client_->entered_role()->id;
+  Node* fashion = at("MainUIView/Node/node_right_bottom/node_btn_bottom/btn_fashion");
+  ASSERT_NE(fashion, nullptr);
+  ASSERT_FALSE(fashion->visible());
+  {
+    auto db = localservice::SqliteDb::open(settings().service_file, 200);
+    ASSERT_TRUE(db.ok()) << db.error().format();
+    auto st = (*db)->exec("INSERT INTO accounts (id, name, password_hash, quick) VALUES (900, 'someone_else', '', 0)");
+    ASSERT_TRUE(st.ok()) << st.error().format();
+    st = (*db)->exec("INSERT INTO roles (id, account_id, zone_id, name, career, sex) VALUES (901, 900, 5, '别人', 1, 0)");
+    ASSERT_TRUE(st.ok()) << st.error().format();
+  }
+  ASSERT_TRUE(client_->service().operator_set_level(901, 30).ok());
+  runner_->step(100);
+  EXPECT_EQ(client_->role().level(), 1);
+  EXPECT_FALSE(has_line("notice: ")) << "another role's notice";
+
+  ASSERT_TRUE(client_->service().operator_set_level(mine, 2).ok());
+  EXPECT_EQ(client_->role().level(), 1) << "applied inside the operator's call";
+  runner_->step(16);
+  EXPECT_EQ(client_->role().level(), 2);
+  EXPECT_EQ(client_->entered_role()->level, 2);
+  EXPECT_FALSE(fashion->visible()) << "the button waits for its flight";
+  runner_->step(800);
+  EXPECT_TRUE(fashion->visible());
+  EXPECT_TRUE(in_order({"notice: role level 2", "feature 10001 opened: i18n_anniu1_shizhuang flies to",
+                        "feature 10001 flight landed: btn_fashion shown"}));
+}
+
+// Every kind of role notice reaches the role state and writes its transcript line.
+TEST_F(RoadTest, EveryRoleNoticeIsAppliedAndWritten) {
+  boot();
+  ASSERT_TRUE(runner_->run_default_road().ok());
+  const int64_t id = client_->entered_role()->id;
+  localservice::LocalGameService& op = client_->service();
+  ASSERT_TRUE(op.operator_set_guides(id, {40, 14}).ok());
+  ASSERT_TRUE(op.operator_set_grade(id, 3).ok());
+  ASSERT_TRUE(op.operator_set_gradeup(id, 2).ok());
+  ASSERT_TRUE(op.operator_set_review(id, true).ok());
+  runner_->step(16);
+  EXPECT_EQ(client_->role().guides(), (std::set<int>{14, 40}));
+  EXPECT_EQ(client_->role().grade(), 3);
+  EXPECT_EQ(client_->role().gradeup(), 2);
+  EXPECT_TRUE(client_->role().review_mode());
+  EXPECT_TRUE(in_order({"notice: role guides 14,40", "notice: role grade 3", "notice: role gradeup 2",
+                        "notice: role review mode on"}));
+  // The service kept them: the next entry starts from them, unannounced.
+  boot();
+  ASSERT_TRUE(runner_->run_default_road().ok());
+  EXPECT_EQ(client_->role().guides(), (std::set<int>{14, 40}));
+  EXPECT_EQ(client_->role().grade(), 3);
+  EXPECT_EQ(client_->role().gradeup(), 2);
+  EXPECT_TRUE(client_->role().review_mode());
 }
 
 TEST_F(RoadTest, TheZoneBoardsPickReachesTheStripAndTheEntry) {

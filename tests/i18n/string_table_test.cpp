@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "common/layout.h"
 #include "engine/node_print.h"
 #include "i18n/layout_word_check.h"
 #include "i18n/string_table.h"
+#include "platform/temp_folder.h"
 
 namespace court::i18n {
 namespace {
@@ -19,11 +18,6 @@ using ::testing::HasSubstr;
 
 const std::filesystem::path kFixtures = COURT_FIXTURES "/layouts";
 
-std::filesystem::path write_temp(const std::string& name, const std::string& text) {
-  auto p = std::filesystem::temp_directory_path() / ("court_i18n_" + std::to_string(::getpid()) + "_" + name + ".tsv");
-  std::ofstream(p, std::ios::binary) << text;
-  return p;
-}
 
 TEST(StringTable, LoadsEachRegionByKey) {
   auto cn = StringTable::load(kFixtures, Region::zh_cn);
@@ -54,7 +48,9 @@ TEST(StringTable, RefusesBadTables) {
       {"path", head + "../x\tlogin\t1\ta\n", 2, "lower-case"},
   };
   for (const Case& c : cases) {
-    auto t = StringTable::load_file(write_temp("bad", c.text));
+    platform::testing::TempDir dir("court_i18n_");
+    dir.write("bad.tsv", c.text);
+    auto t = StringTable::load_file(dir.path() / "bad.tsv");
     ASSERT_FALSE(t.ok()) << c.what;
     EXPECT_EQ(t.error().pos.line, c.line) << c.what << ": " << t.error().format();
     EXPECT_THAT(t.error().message, HasSubstr(std::string(c.message))) << c.what;
