@@ -162,6 +162,7 @@ Status Client::start() {
   exits.enter_zone = [this](login::LoginView& v) { enter_zone(v); };
   exits.open_zone_board = [this](login::LoginView& v) { open_zone_board(v); };
   exits.show_message = [this](const std::string& words) { show_message(words); };
+  exits.note = [this](const std::string& line) { note(line); };
   login_ = std::make_unique<login::LoginView>(deps, std::move(exits));
   if (auto st = login_->open(*scene_); !st.ok()) return st;
   observe();

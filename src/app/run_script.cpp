@@ -124,8 +124,29 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
       // The name becomes part of a file name: letters, digits, '_' and '-' only.
       if (!plain) return fail(name.empty() ? line.substr(line.size()) : name, "shot takes a name of letters, digits, '_' or '-'");
       s.text = std::string(name);
+    } else if (verb == "service") {
+      s.kind = ScriptStep::Kind::service;
+      std::string_view what = word(rest);
+      std::string_view v = word(rest);
+      auto at_value = [&] { return v.empty() ? line.substr(line.size()) : v; };
+      s.text = std::string(what);
+      if (what == "review") {
+        if (v != "on" && v != "off") return fail(at_value(), "service review takes on or off");
+        s.numbers = {v == "on" ? 1 : 0};
+      } else if (what == "level" || what == "guide" || what == "grade" || what == "gradeup") {
+        // One number, or for guide the steps joined by commas (an id list).
+        auto ids = common::read_id_list(v);
+        if (v.empty() || !ids.ok() || (what != "guide" && ids->size() != 1)) {
+          return fail(at_value(), "service " + std::string(what) + " takes " +
+                                      (what == "guide" ? "step numbers joined by commas" : "a whole number"));
+        }
+        s.numbers = *ids;
+      } else {
+        return fail(what.empty() ? line.substr(line.size()) : what,
+                    "service takes 'level', 'guide', 'grade', 'gradeup' or 'review'");
+      }
     } else {
-      return fail(verb, "unknown step '" + std::string(verb) + "' (tap, type, step, expect, device, shot)");
+      return fail(verb, "unknown step '" + std::string(verb) + "' (tap, type, step, expect, device, shot, service)");
     }
     if (!trim_left(rest).empty()) return fail(trim_left(rest), "unexpected words after the step");
     steps.push_back(std::move(s));
@@ -284,6 +305,24 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
                                                                    : platform::NetworkKind::none);
         say("device network " + s.text);
         break;
+      case ScriptStep::Kind::service: {
+        const auto& role = client_.entered_role();
+        if (!role) return at(Error("service " + s.text + " needs a role in a zone: enter one first"));
+        before_action();
+        localservice::LocalGameService& service = client_.service();
+        int n = s.numbers.empty() ? 0 : s.numbers[0];
+        Status done = s.text == "level"     ? service.operator_set_level(role->id, n)
+                      : s.text == "guide"   ? service.operator_set_guides(role->id, s.numbers)
+                      : s.text == "grade"   ? service.operator_set_grade(role->id, n)
+                      : s.text == "gradeup" ? service.operator_set_gradeup(role->id, n)
+                                            : service.operator_set_review(role->id, n == 1);
+        if (!done.ok()) return at(done.error());
+        std::string value;
+        for (int v : s.numbers) value += (value.empty() ? "" : ",") + std::to_string(v);
+        if (s.text == "review") value = n == 1 ? "on" : "off";
+        say("service " + s.text + " " + value);
+        break;
+      }
       case ScriptStep::Kind::shot:
         if (!shot_) return at(Error("shot " + s.text + " needs --shots DIR"));
         before_action();

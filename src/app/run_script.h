@@ -14,6 +14,12 @@
 //   device battery FRACTION   the battery charge, 0 to 1
 //   device network KIND       wifi, cellular or none
 //   shot NAME                 write the scene as it stands now to --shots as NAME
+//   service level N           the service's staff set the entered role's level (from 1)
+//   service guide N,...       ... add completed tutorial steps
+//   service grade N           ... set the official grade (from 0)
+//   service gradeup N         ... set the promotions passed (from 0)
+//   service review on|off     ... show the role the store-review build, or not
+// The service tells the client as it tells of any change it made: by a notice.
 #pragma once
 
 #include <cstdint>
@@ -26,16 +32,18 @@
 #include "app/client.h"
 #include "base/clock.h"
 #include "base/result.h"
+#include "common/notation.h"
 #include "engine/node.h"
 
 namespace court::app {
 
 struct ScriptStep {
-  enum class Kind { tap, type, step, expect_text, expect_visible, device_battery, device_network, shot };
+  enum class Kind { tap, type, step, expect_text, expect_visible, device_battery, device_network, shot, service };
   Kind kind = Kind::step;
   int line = 0;
   std::string path;
-  std::string text;     // type, expect_text; device_network: the kind; shot: the name
+  std::string text;     // type, expect_text; device_network: the kind; shot: the name; service: what
+  std::vector<int> numbers;  // service: the value(s)
   int64_t ms = 0;       // step
   double fraction = 0;  // device_battery
 };

@@ -5,6 +5,14 @@
 
 namespace court::common {
 
+std::string describe_acted(const RouteDecision& d) {
+  if (d.kind == RouteKind::locked) {
+    return "locked " + d.view_class + " (feature " + std::to_string(d.feature_id.value_or(0)) + ")";
+  }
+  if (d.kind == RouteKind::message) return "message shown";
+  return describe(d);
+}
+
 std::string describe(const RouteDecision& d) {
   auto call = [&] {
     std::string s = d.view_class + "(";

@@ -50,6 +50,9 @@ struct RouteDecision {
 // "opened FashionView(powered)", "locked 10002: 到达4级可开启暗卫", "message ...",
 // "nothing", "unknown class XView", ...: one line, as `court open` prints it.
 std::string describe(const RouteDecision& decision);
+// The same without the words open() showed the player (a lock text, an alert), for a
+// log line beside the line of those words: "locked 10002 HeroView", "message shown".
+std::string describe_acted(const RouteDecision& decision);
 
 class WindowRouter {
  public:

@@ -237,6 +237,11 @@ void LoginView::quick_login() {
   }));
 }
 
+void LoginView::show_refusal(Form& form, const std::string& words) {
+  form.error->set_text(words);
+  if (exits_.note) exits_.note("refused: " + words);
+}
+
 void LoginView::account_login() { submit(login_form_, false); }
 void LoginView::register_account() { submit(reg_form_, true); }
 
@@ -253,7 +258,7 @@ void LoginView::submit(Form& form, bool is_register) {
     refusal = reason_text(deps_.words, *bad);
   }
   if (refusal) {
-    form.error->set_text(*refusal);
+    show_refusal(form, *refusal);
     return;
   }
   form.error->set_text("");
@@ -262,7 +267,7 @@ void LoginView::submit(Form& form, bool is_register) {
     busy_ = false;
     form.password->set_value("");
     if (!a.ok()) {
-      form.error->set_text(reason_text(deps_.words, a.reason()));
+      show_refusal(form, reason_text(deps_.words, a.reason()));
       return;
     }
     if (auto st = platform::remember_account(deps_.device, name); !st.ok()) message(st.error().message);

@@ -44,6 +44,8 @@ struct LoginExits {
   std::function<void(LoginView&)> open_zone_board;
   // Words shown outside the layout (a refused quick login, a failed update).
   std::function<void(const std::string&)> show_message;
+  // One line for the transcript per refusal shown on a form's error line.
+  std::function<void(const std::string&)> note;
 };
 
 // Window ids the side column and the repair button open.
@@ -102,6 +104,8 @@ class LoginView final : public common::View {
   void register_account();
   // Sends a form's request after the checks the service also makes.
   void submit(Form& form, bool is_register);
+  // Shows a refusal on the form's error line (and notes it for the transcript).
+  void show_refusal(Form& form, const std::string& words);
   void toggle_saved_accounts();
   void close_saved_accounts();
   void clear_passwords();

@@ -52,7 +52,8 @@ Result<Node*> MainUIView::build(engine::Scene& scene) {
     std::string name = b.button.back();
     button->set_on_tap([this, view_class, name](Node&) {
       common::RouteDecision d = deps_.router.open(view_class);
-      note("tap " + name + ": " + common::describe(d));
+      // The lock text reaches the transcript once, as the message the router showed.
+      note("tap " + name + ": " + common::describe_acted(d));
     });
   }
   storage->set_touchable(true);

@@ -408,7 +408,7 @@ TEST(RunScript, ParseErrorsCarryLineAndColumn) {
     const char* error;
   };
   const Case cases[] = {
-      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device, shot)"},
+      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device, shot, service)"},
       {"\nstep ten", "s:2:6: error: step takes milliseconds, 0 to 86400000"},
       {"tap", "s:1:4: error: expected a node path"},
       {"tap A B", "s:1:7: error: unexpected words after the step"},

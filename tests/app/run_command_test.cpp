@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/client.h"
 #include "app/run_command.h"
 #include "app/run_script.h"
 #include "platform/temp_folder.h"
@@ -101,6 +102,84 @@ TEST_F(RunCommandTest, FreshRemovesTheRunsStateAndNothingElse) {
   // The new run starts as a new device: no saved quick-login secret yet.
   options.fresh = false;
   ASSERT_EQ(run_script("step 5000\nexpect visible LoginView/Node/node_not_login/btn_quick_login\n"), 0);
+}
+
+}  // namespace
+}  // namespace court::app
+
+namespace court::app {
+namespace {
+
+TEST_F(RunCommandTest, RefusalsAndLockTextsFollowTheirTapOnce) {
+  // A registration refused on the client's side: the refusal follows the tap.
+  ASSERT_EQ(run_script("step 5000\n"
+                       "tap LoginView/Node/node_not_login/btn_user_login\n"
+                       "tap LoginView/Node/node_acct_login/btn_reg_acct\n"
+                       "type LoginView/Node/node_acct_reg/img_reg_acct_name_bg/edit_box tester1\n"
+                       "type LoginView/Node/node_acct_reg/img_reg_acct_psw_bg/edit_box 123\n"
+                       "tap LoginView/Node/node_acct_reg/btn_reg_acct_cfm\n"),
+            0);
+  auto tap = std::find(out.begin(), out.end(), "tap LoginView/Node/node_acct_reg/btn_reg_acct_cfm");
+  ASSERT_NE(tap, out.end());
+  ASSERT_NE(tap + 1, out.end());
+  EXPECT_EQ(*(tap + 1), "refused: 密码需6-20位");
+
+  // The built-in road to the main screen, then a locked feature's button.
+  ManualClock clock(0, 86400 * 20000);
+  ClientSettings s;
+  s.device_dir = options.device_dir;
+  s.service_file = options.service_file;
+  s.hash_cost = localservice::HashCost::lowest();
+  s.name_seed = 3;
+  auto client = Client::create(clock, s);
+  ASSERT_TRUE(client.ok()) << client.error().format();
+  out.clear();
+  Runner runner(**client, clock, [&](const std::string& l) { out.push_back(l); });
+  ASSERT_TRUE((*client)->start().ok());
+  ASSERT_TRUE(runner.run_default_road().ok());
+  ASSERT_TRUE(runner.tap("MainUIView/Node/node_right_top/btn_courtyard").ok());
+  size_t words = 0;
+  for (const std::string& l : out) words += l.find("到达33级可开启庭院") != std::string::npos;
+  EXPECT_EQ(words, 1u) << ::testing::PrintToString(out);
+  EXPECT_TRUE(said("tap btn_courtyard: locked CourtyardUIView (feature 10015)"));
+}
+
+}  // namespace
+}  // namespace court::app
+
+namespace court::app {
+namespace {
+
+TEST_F(RunCommandTest, ServiceStepsDriveTheUnlockRoadFromTheServiceSide) {
+  const std::string to_main =
+      "step 5000\n"
+      "tap LoginView/Node/node_not_login/btn_quick_login\n"
+      "step 200\n"
+      "tap LoginView/Node/node_login/mid_node/btn_login\n"
+      "step 200\n"
+      "tap RoleCreateView/Node/node_name/btn_random\n"
+      "tap RoleCreateView/Node/node_func/btn_enter\n"
+      "step 200\n";
+  const std::string fashion = "MainUIView/Node/node_right_bottom/node_btn_bottom/btn_fashion";
+  ASSERT_EQ(run_script(to_main + "service level 2\nstep 1000\nexpect visible " + fashion + "\n"), 0)
+      << (err.empty() ? "" : err[0]) << ::testing::PrintToString(out);
+  // The notice, then the flight, then the button.
+  auto line_of = [&](std::string_view part) {
+    return std::find_if(out.begin(), out.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  };
+  auto notice = line_of("service level 2"), flies = line_of("feature 10001 opened: i18n_anniu1_shizhuang flies"),
+       landed = line_of("feature 10001 flight landed: btn_fashion shown");
+  ASSERT_NE(notice, out.end());
+  ASSERT_NE(flies, out.end());
+  ASSERT_NE(landed, out.end());
+  EXPECT_LT(notice, flies);
+  EXPECT_LT(flies, landed);
+
+  // Before a zone is entered there is no role to change; a bad value fails the parse.
+  EXPECT_EQ(run_script("service level 2\n"), 1);
+  EXPECT_EQ(err[0], options.script_file + ":1:1: error: service level needs a role in a zone: enter one first");
+  EXPECT_EQ(run_script("service guide x\n"), 2);
+  EXPECT_EQ(err[0], options.script_file + ":1:15: error: service guide takes step numbers joined by commas");
 }
 
 }  // namespace

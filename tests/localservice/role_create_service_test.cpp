@@ -1,5 +1,5 @@
 // The game service behind the zone board and role creation: groups, zones, recent
-// zones, entry with role state, and role creation with its refusals.
+// zones, entry with role state and its refusals, and role creation with its refusals.
 #include <gtest/gtest.h>
 
 #include "localservice/service_fixture.h"
@@ -35,6 +35,13 @@ class RoleServiceTest : public ServiceFixture {
       for (const auto& z : a.value()) ids.push_back(z.id);
     }
     return ids;
+  }
+  // Sets a zone's state behind the service's back, as its staff would.
+  void set_zone_state(int64_t zone, int state) {
+    auto db = SqliteDb::open(db_path_, 200);
+    ASSERT_TRUE(db.ok()) << db.error().format();
+    auto st = (*db)->exec("UPDATE zones SET state = ? WHERE id = ?", {static_cast<int64_t>(state), zone});
+    ASSERT_TRUE(st.ok()) << st.error().format();
   }
   std::string session_;
 };
@@ -108,6 +115,51 @@ TEST_F(RoleServiceTest, RefusalsCarryTheirReason) {
   ASSERT_TRUE(enter(2, s2).ok());
   EXPECT_EQ(create(1, 1, 0, "王若雪", s2).reason(), Reason::role_name_taken);
   EXPECT_TRUE(create(2, 1, 0, "王若雪", s2).ok());
+}
+
+TEST_F(RoleServiceTest, MaintenanceAdmitsNobodyAndAFullZoneOnlyAccountsWithARoleThere) {
+  // Another account made its roles in zones 3 and 4 while they were open.
+  set_zone_state(3, kZoneSmooth);
+  set_zone_state(4, kZoneSmooth);
+  auto other = quick("");
+  ASSERT_TRUE(other.ok());
+  const std::string settled = other.value().session;
+  for (int64_t zone : {3, 4}) {
+    ASSERT_TRUE(enter(zone, settled).ok());
+    ASSERT_TRUE(create(zone, 1, 0, zone == 3 ? "王若雪" : "李子墨", settled).ok());
+  }
+  set_zone_state(3, kZoneFull);
+  set_zone_state(4, kZoneMaintenance);
+  struct Case {
+    const char* what;
+    bool has_role;
+    int64_t zone;
+    std::optional<Reason> refused;
+  };
+  const Case cases[] = {
+      {"maintenance, a new account", false, 4, Reason::zone_maintenance},
+      {"maintenance, a role there", true, 4, Reason::zone_maintenance},
+      {"full, a new account", false, 3, Reason::zone_full},
+      {"full, a role there", true, 3, std::nullopt},
+      {"busy, a new account", false, 2, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto a = enter(c.zone, c.has_role ? settled : session_);
+    if (c.refused) {
+      ASSERT_FALSE(a.ok()) << c.what;
+      EXPECT_EQ(a.reason(), *c.refused) << c.what;
+    } else {
+      ASSERT_TRUE(a.ok()) << c.what << ": " << service::reason_name(a.reason());
+      EXPECT_EQ(a.value().role.has_value(), c.has_role) << c.what;
+    }
+  }
+  // A refused entry is no visit: the new account's only recent zone is the busy one.
+  EXPECT_EQ(recent_ids(), (std::vector<int64_t>{2}));
+  // A zone that filled after the account entered it refuses the account a new role.
+  set_zone_state(2, kZoneFull);
+  EXPECT_EQ(create(2, 1, 0, "赵飞燕").reason(), Reason::zone_full);
+  set_zone_state(2, kZoneMaintenance);
+  EXPECT_EQ(create(2, 1, 0, "赵飞燕").reason(), Reason::zone_maintenance);
 }
 
 TEST(RoleNameRules, LengthAndCharacters) {
