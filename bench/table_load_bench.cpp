@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <algorithm>
+#include <unordered_set>
 #include <chrono>
 #include <map>
 #include <string>
@@ -48,9 +51,11 @@ void BM_ReadBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBytes)->Repetitions(5);
 
+// As DataManager loads: one reader, its scratch reused from one load to the next.
 void BM_LoadTable(benchmark::State& state) {
+  court::common::TableReader reader;
   for (auto _ : state) {
-    auto t = court::common::load_table_file("fashion_base", BENCH_TSV);
+    auto t = reader.load("fashion_base", BENCH_TSV);
     if (!t.ok()) {
       state.SkipWithError(t.error().format().c_str());
       break;
@@ -63,8 +68,9 @@ BENCHMARK(BM_LoadTable)->Repetitions(5);
 
 void BM_ParseFromMemory(benchmark::State& state) {
   const std::string bytes = read_bytes(BENCH_TSV);
+  court::common::TableReader reader;
   for (auto _ : state) {
-    auto t = court::common::parse_table("fashion_base", bytes, BENCH_TSV);
+    auto t = reader.parse("fashion_base", bytes, BENCH_TSV);
     benchmark::DoNotOptimize(t.ok());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
@@ -126,6 +132,64 @@ LuaTimes luajit_seconds(int loads) {
   return t;
 }
 
+// Bytes the heap holds now (small blocks and mapped large ones).
+size_t heap_bytes() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// What the tables must hold at least: each distinct string's bytes (x 1.2) and 4
+// bytes a cell.
+double formula_bytes(const std::vector<court::common::ConfigTable>& tables) {
+  double total = 0;
+  for (const auto& t : tables) {
+    std::unordered_set<const char*> seen;
+    double strings = 0;
+    for (const auto& row : t.rows()) {
+      for (size_t c = 0; c < t.fields().size(); ++c) {
+        if (t.fields()[c].is_integer()) continue;
+        const std::string_view s = row.str_at(c);
+        if (seen.insert(s.data()).second) strings += static_cast<double>(s.size());
+      }
+    }
+    total += strings * 1.2 + 4.0 * static_cast<double>(t.size() * t.fields().size());
+  }
+  return total;
+}
+
+// Loads the synthetic set (the benchmark table as 8 tables) and every shipped table
+// of both regions, and prints the heap they hold against the formula.
+bool memory_row() {
+  std::vector<court::common::ConfigTable> tables;
+  const size_t before = heap_bytes();
+  {
+    court::common::TableReader reader;
+    for (int i = 0; i < 8; ++i) {
+      auto t = reader.load("fashion_base", BENCH_TSV);
+      if (!t.ok()) return false;
+      tables.push_back(std::move(t).value());
+    }
+    const std::string data = court::common::default_data_dir();
+    auto listing = court::common::list_data_dir(data);
+    if (!listing.ok()) return false;
+    for (const auto& name : listing->defaults) {
+      auto t = reader.load(name, data + "/" + name + ".tsv");
+      if (t.ok()) tables.push_back(std::move(t).value());
+    }
+    for (const auto& name : listing->variants) {
+      auto t = reader.load(name, data + "/zh_tw/" + name + ".tsv");
+      if (t.ok()) tables.push_back(std::move(t).value());
+    }
+  }  // the reader's scratch goes: the tables hold none of it
+  const double held = static_cast<double>(heap_bytes() - before);
+  const double formula = formula_bytes(tables);
+  const double ratio = held / formula;
+  std::printf("%-58s %6.2fx  (target at most 1.2x) %s   [%zu tables, %.1f MB held, formula %.1f MB]\n",
+              "table memory vs distinct string bytes x 1.2 + 4 a cell", ratio, ratio <= 1.2 ? "MET" : "NOT MET",
+              tables.size(), held / 1e6, formula / 1e6);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,14 +238,18 @@ int main(int argc, char** argv) {
               single_read * 1e3, single_load * 1e3, mb / single_load);
   const double read = recorder.median("BM_ReadBytes");
   const double load = recorder.median("BM_LoadTable");
+  std::printf("\nthe issue's rows (ratios of one run; medians of repetitions, bests of single runs):\n");
   if (load > 0 && read > 0) {
-    std::printf("loader / read bytes: %.1fx the time (target: within 3x)\n", load / read);
+    const double r = load / read;
+    std::printf("%-58s %6.1fx  (target within 8x)        %s   [best single runs %.1fx]\n",
+                "text loader vs reading the bytes", r, r <= 8 ? "MET" : "NOT MET", single_load / single_read);
   }
   if (load > 0 && lua.mean > 0) {
-    std::printf("luajit / loader: %.1fx faster by medians and means, %.1fx by bests (target: at least 20x)\n",
-                lua.mean / load, lua.best / recorder.best("BM_LoadTable"));
-    std::printf("single runs: loader / read bytes %.1fx, luajit best / loader best %.1fx\n",
-                single_load / single_read, lua.best / single_load);
+    const double r = lua.mean / load;
+    std::printf("%-58s %6.1fx  (target at least 30x)     %s   [bests %.1fx]\n",
+                "text loader faster than LuaJIT loading the rows", r, r >= 30 ? "MET" : "NOT MET",
+                lua.best / single_load);
   }
+  if (!memory_row()) std::printf("table memory: the tables did not load\n");
   return 0;
 }

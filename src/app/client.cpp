@@ -2,6 +2,7 @@
 #include "app/client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <variant>
@@ -93,6 +94,20 @@ Result<std::unique_ptr<Client>> Client::create(const Clock& clock, ClientSetting
 
 Status Client::load() {
   const auto& s = settings_;
+  // Each mark adds the time since the last one to its phase.
+  auto since = std::chrono::steady_clock::now();
+  auto mark = [&](const char* phase) {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - since).count();
+    since = now;
+    for (auto& [name, total] : load_timings_) {
+      if (name == phase) {
+        total += ms;
+        return;
+      }
+    }
+    load_timings_.emplace_back(phase, ms);
+  };
   register_features(features_);
   data_ = std::make_unique<common::DataManager>((s.base_dir / "src" / "data").string(), s.region);
   auto frames = common::load_sprite_frames(s.base_dir);
@@ -104,8 +119,10 @@ Status Client::load() {
   auto words = i18n::Words::load(s.base_dir, s.region);
   if (!words.ok()) return words.error();
   words_ = std::move(words).value();
+  mark("data");
   layouts_ = std::make_unique<common::LayoutLibrary>(s.base_dir, frames_, &*texts_);
   if (auto st = common::load_at_start(features_, *data_, *layouts_); !st.ok()) return st;
+  mark("layouts");  // with the tables read at start
   auto cfg = modules::activate::ActivateCfg::load(*data_);
   if (!cfg.ok()) return cfg.error();
   activate_cfg_ = std::move(cfg).value();
@@ -115,6 +132,7 @@ Status Client::load() {
   auto main_data = mainui::MainUIData::load(*data_);
   if (!main_data.ok()) return main_data.error();
   main_data_ = std::move(main_data).value();
+  mark("data");
   context_ = std::make_unique<common::FeatureContext>(*data_, *layouts_, *words_, s.region);
 
   scene_ = std::make_unique<engine::Scene>(clock_, s.screen);
@@ -123,6 +141,7 @@ Status Client::load() {
   if (auto st = common::register_view_classes(s.base_dir, registry_); !st.ok()) return st;
   router_ = std::make_unique<common::WindowRouter>(registry_, *unlock_, scene_.get(),
                                                    [this](const std::string& words) { show_message(words); });
+  mark("layouts");  // the scene and the views
 
   auto device = platform::DeviceStorage::open(s.device_dir);
   if (!device.ok()) return device.error();
@@ -134,6 +153,7 @@ Status Client::load() {
   update.base_version = s.base_version;
   update.manifest_path = manifest;
   updater_ = std::make_unique<platform::LoginUpdateMgr>(scene_->scheduler(), update, &*device_);
+  mark("device");
 
   localservice::LocalServiceSettings service;
   service.database_path = s.service_file;
@@ -141,17 +161,27 @@ Status Client::load() {
   service_ = std::make_unique<localservice::LocalGameService>(scene_->scheduler(), service);
   if (service_->store_error()) return *service_->store_error();
   notice_handle_ = service_->subscribe_notices([this](const service::Notice& n) { apply_notice(n); });
+  mark("service");
 
   device_status_ = std::make_unique<platform::StandInDeviceStatus>(clock_, s.utc_offset_minutes);
   if (s.name_seed) random_ = std::make_unique<SeededRandom>(*s.name_seed);
   else random_ = std::make_unique<SecureRandom>();
 
+  auto effects = effect::EffectDataReader::load(*data_, s.base_dir.string());
+  if (!effects.ok()) return effects.error();
+  effects_ = std::move(effects).value();
+  dialogs_ = std::make_unique<component::Dialogs>(component::DialogsDeps{
+      *scene_, *layouts_, frames_, *data_, *device_status_, &*device_, figures_, item_display_,
+      [this](const Error& e) { note(e.format()); }});
+
   // What the features' views run on, beyond the shared runtime.
+  context_->provide<component::Dialogs>(*dialogs_);
   context_->provide<engine::Scene>(*scene_);
   context_->provide<common::WindowRouter>(*router_);
   context_->provide<common::RoleState>(role_);
   context_->provide<service::GameService>(*service_);
   context_->provide<platform::DeviceStatus>(*device_status_);
+  mark("data");  // effects and dialogs
   return {};
 }
 

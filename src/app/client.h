@@ -17,10 +17,13 @@
 #include "base/result.h"
 #include "common/data_manager.h"
 #include "common/feature_registry.h"
+#include "common/item_display.h"
 #include "common/layout.h"
 #include "common/role_state.h"
 #include "common/view.h"
 #include "common/window_router.h"
+#include "component/dialogs.h"
+#include "effect/effect_data_reader.h"
 #include "engine/scene.h"
 #include "engine/sprite_frames.h"
 #include "i18n/string_table.h"
@@ -90,6 +93,9 @@ class Client {
   common::WindowRouter& router() { return *router_; }
   modules::activate::ActivateManager& unlock() { return *unlock_; }
   modules::figure::EmptyFigureComposition& figures() { return figures_; }
+  // The shared dialogs, handed to the screens that open them.
+  component::Dialogs& dialogs() { return *dialogs_; }
+  const effect::EffectDataReader& effects() const { return *effects_; }
 
   // The topmost screen of the road now open.
   Screen screen() const;
@@ -106,6 +112,9 @@ class Client {
   const std::optional<service::RoleInfo>& entered_role() const { return entered_role_; }
   // Words last shown outside a layout.
   const std::string& last_message() const { return last_message_; }
+  // Milliseconds create() spent by phase ("data", "layouts", "device", "service"), in
+  // the order first met (`court run --timings`).
+  const std::vector<std::pair<std::string, double>>& load_timings() const { return load_timings_; }
 
  private:
   Client(const Clock& clock, ClientSettings settings);
@@ -135,6 +144,7 @@ class Client {
 
   common::FeatureRegistry features_;
   std::unique_ptr<common::DataManager> data_;
+  std::vector<std::pair<std::string, double>> load_timings_;
   engine::SpriteFrameRegistry frames_;
   std::optional<i18n::StringTable> texts_;
   std::optional<i18n::Words> words_;
@@ -151,6 +161,9 @@ class Client {
   std::unique_ptr<localservice::LocalGameService> service_;
   std::unique_ptr<platform::StandInDeviceStatus> device_status_;
   modules::figure::EmptyFigureComposition figures_;
+  common::ItemDisplay item_display_;
+  std::optional<effect::EffectDataReader> effects_;
+  std::unique_ptr<component::Dialogs> dialogs_;
   std::optional<login::NicknameDataReader> names_;
   std::optional<mainui::MainUIData> main_data_;
   std::unique_ptr<Random> random_;

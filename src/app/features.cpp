@@ -6,11 +6,17 @@
 #include "common/shared_tables.h"
 #include "common/view_classes.h"
 #include "component/feature.h"
+#include "component/story/feature.h"
+#include "effect/feature.h"
 #include "i18n/layout_word_check.h"
 #include "i18n/words.h"
 #include "login/feature.h"
 #include "mainui/feature.h"
 #include "modules/activate/feature.h"
+#include "modules/dungeon/feature.h"
+#include "modules/fashion/feature.h"
+#include "modules/fashion_contest/feature.h"
+#include "modules/figure/feature.h"
 
 namespace court::app {
 
@@ -39,7 +45,7 @@ void register_shared_checks(common::FeatureRegistry& r) {
         for (const auto& w : c.features->word_keys()) keys.push_back(w.key);
         i18n::check_words(c.base_dir, keys, report);
       })
-      .check("shaders", [](common::CheckContext& c, common::CheckReport& report) {
+      .check_alongside("shaders", [](common::CheckContext& c, common::CheckReport& report) {
         common::check_shaders(report, c.base_dir);
       });
 }
@@ -49,7 +55,13 @@ void register_shared_checks(common::FeatureRegistry& r) {
 void register_features(common::FeatureRegistry& r) {
   common::register_shared_tables(r);
   component::register_feature(r);
+  component::story::register_feature(r);
+  effect::register_effects(r);
   modules::activate::register_feature(r);
+  modules::fashion::register_feature(r);
+  modules::fashion_contest::register_feature(r);
+  modules::figure::register_feature(r);
+  modules::dungeon::register_feature(r);
   login::register_feature(r);
   mainui::register_feature(r);
   register_shared_checks(r);

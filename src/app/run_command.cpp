@@ -2,6 +2,8 @@
 #include "app/run_command.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -98,6 +100,36 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
     steps = std::move(parsed).value();
   }
 
+  // Phases of the road end at the first transcript line that starts with their mark.
+  struct Phase {
+    const char* name;
+    const char* ends_at;
+    double ms = -1;
+  };
+  Phase road[] = {{"login", "login state node_login"},
+                  {"zone", "zone picked"},
+                  {"role", "entered zone"},
+                  {"main screen", "screen MainUIView opened"}};
+  auto since = std::chrono::steady_clock::now();
+  auto lap = [&since] {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - since).count();
+    since = now;
+    return ms;
+  };
+  std::vector<std::pair<std::string, double>> apart;  // GL start and each shot
+  std::function<void(const std::string&)> transcript = out;
+  if (options.timings) {
+    transcript = [&](const std::string& line) {
+      for (Phase& p : road) {
+        if (p.ms >= 0) continue;
+        if (line.rfind(p.ends_at, 0) == 0) p.ms = lap();
+        break;
+      }
+      out(line);
+    };
+  }
+
   // Headless: the clock moves only as the run steps it, from the real wall time.
   int64_t now = static_cast<int64_t>(std::time(nullptr));
   ManualClock clock(0, now);
@@ -115,6 +147,7 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
   }
 
   std::unique_ptr<ShotWriter> shots;
+  const auto gl_start = std::chrono::steady_clock::now();
   if (!options.shots_dir.empty()) {
     auto w = ShotWriter::create(options.shots_dir, options.screen, options.region, options.base_dir);
     if (!w.ok()) {
@@ -122,18 +155,24 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
       return 1;
     }
     shots = std::move(w).value();
+    apart.emplace_back("GL start",
+                       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gl_start).count());
   }
   Client& c = **client;
   Runner::ShotFn shoot;
   if (shots) {
     shoot = [&](const std::string& screen) {
+      const auto t0 = std::chrono::steady_clock::now();
       auto file = shots->shoot(c.scene().root(), screen);
+      apart.emplace_back("shot " + screen,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       out(file.ok() ? "shot " + *file : "shot of " + screen + " failed: " + file.error().message);
     };
   }
-  Runner runner(c, clock, out, shoot);
+  Runner runner(c, clock, transcript, shoot);
   out(std::string("court run: region ") + std::string(region_name(options.region)) + ", device " +
       options.device_dir + ", service " + options.service_file);
+  lap();  // the road starts here (shots are timed apart, and counted in their phase)
   if (auto st = c.start(); !st.ok()) {
     err(st.error().format());
     return 1;
@@ -142,6 +181,18 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
   runner.finish();
   if (!st.ok()) err(st.error().format());
   out("court run: ended on " + std::string(screen_name(c.screen())));
+  if (options.timings) {
+    auto ms = [](double v) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.2f ms", v);
+      return std::string(buf);
+    };
+    for (const auto& [name, v] : c.load_timings()) out("timing " + name + " " + ms(v));
+    for (const Phase& p : road) {
+      if (p.ms >= 0) out(std::string("timing ") + p.name + " " + ms(p.ms));
+    }
+    for (const auto& [name, v] : apart) out("timing " + name + " " + ms(v));
+  }
   return st.ok() ? 0 : 1;
 }
 

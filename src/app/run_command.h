@@ -27,6 +27,9 @@ struct RunOptions {
   // Start over: remove the device's storage and the service's file (and what the
   // run keeps beside it) before the run, saying what is removed.
   bool fresh = false;
+  // After the run, print the milliseconds of each phase (the client's load by phase,
+  // login, zone, role, main screen; GL start and each shot apart).
+  bool timings = false;
   std::filesystem::path base_dir = COURT_SOURCE_DIR;
 };
 

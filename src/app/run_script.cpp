@@ -5,7 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
+#include "base/excerpt.h"
 #include "base/utf8.h"
 
 namespace court::app {
@@ -33,7 +35,21 @@ std::string_view trim_left(std::string_view s) {
   return i == std::string_view::npos ? std::string_view() : s.substr(i);
 }
 
+// A text as the transcript shows it, whole.
 std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// A text of the script or the scene as an error quotes it: a bounded excerpt.
+std::string quote_short(std::string_view s) { return "\"" + excerpt(s) + "\""; }
+
+// The first control character of a line other than TAB (C0, DEL, C1), or npos.
+// A NUL would cut the line wherever it is printed as a C string.
+size_t first_control(std::string_view line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return i;
+    if (c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) <= 0x9F) return i;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -57,6 +73,11 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
       return utf8::column_of(line, static_cast<size_t>(at.data() - line.data()));
     };
     auto fail = [&](std::string_view at, std::string msg) { return Error(std::move(msg), {file, line_no, col(at)}); };
+    if (size_t bad = first_control(line); bad != std::string_view::npos) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%02X", static_cast<unsigned char>(line[bad]));
+      return fail(line.substr(bad), std::string("control character 0x") + code + " in a script line (only TAB may stand there)");
+    }
     std::string_view verb = word(rest);
     if (verb.empty() || verb.starts_with('#')) continue;
     ScriptStep s;
@@ -146,7 +167,7 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
                     "service takes 'level', 'guide', 'grade', 'gradeup' or 'review'");
       }
     } else {
-      return fail(verb, "unknown step '" + std::string(verb) + "' (tap, type, step, expect, device, shot, service)");
+      return fail(verb, "unknown step '" + excerpt(verb) + "' (tap, type, step, expect, device, shot, service)");
     }
     if (!trim_left(rest).empty()) return fail(trim_left(rest), "unexpected words after the step");
     steps.push_back(std::move(s));
@@ -215,8 +236,8 @@ void Runner::before_action() { shoot_due(true); }
 
 Status Runner::tap(std::string_view path) {
   Node* node = find_node(client_.scene().root(), path);
-  if (!node) return Error("no node at " + std::string(path));
-  if (!node->visible_in_tree()) return Error("the node at " + std::string(path) + " is hidden");
+  if (!node) return Error("no node at " + excerpt(path));
+  if (!node->visible_in_tree()) return Error("the node at " + excerpt(path) + " is hidden");
   before_action();
   say("tap " + std::string(path));
   Node* took = client_.scene().tap_node(*node);
@@ -229,13 +250,18 @@ Status Runner::tap(std::string_view path) {
 Status Runner::type(std::string_view path, const std::string& text) {
   Node* node = find_node(client_.scene().root(), path);
   auto* box = node ? node->as<engine::GUIEditBox>() : nullptr;
-  if (!box) return Error("no edit box at " + std::string(path));
+  if (!box) return Error("no edit box at " + excerpt(path));
   before_action();
   box->set_value(text);
-  // A secret or masked box takes a password: its words never reach the transcript,
-  // even while the player has it shown in clear.
-  say("type " + std::string(path) + ": " +
-      (box->value_printable() ? quote(box->value()) : std::to_string(utf8::length(box->value())) + " secret characters"));
+  // A secret or masked box takes a password: neither its words nor their length reach
+  // the transcript, even while the player has it shown in clear.
+  std::string line = "type " + std::string(path) + ": " + (box->value_printable() ? quote(box->value()) : "a secret");
+  // The box keeps what fits its maximum length; say so, or a script would pass on a
+  // text the box never held.
+  if (box->value().size() != text.size()) {
+    line += " (cut to " + std::to_string(utf8::length(box->value())) + " characters)";
+  }
+  say(line);
   return {};
 }
 
@@ -274,23 +300,23 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         step(s.ms);
         break;
       case ScriptStep::Kind::expect_text: {
-        if (!node) return at(Error("no node at " + s.path));
+        if (!node) return at(Error("no node at " + excerpt(s.path)));
         std::string got;
         bool secret = false;
         if (auto* t = node->as<engine::GUIText>()) got = t->text();
         else if (auto* b = node->as<engine::GUIButton>()) got = b->title();
         else if (auto* e = node->as<engine::GUIEditBox>()) got = e->value(), secret = !e->value_printable();
-        else return at(Error("the node at " + s.path + " holds no text"));
+        else return at(Error("the node at " + excerpt(s.path) + " holds no text"));
         if (got != s.text) {
-          return at(Error("expected " + quote(s.text) + " at " + s.path + ", found " +
-                          (secret ? std::string("other secret words") : quote(got))));
+          return at(Error("expected " + quote_short(s.text) + " at " + excerpt(s.path) + ", found " +
+                          (secret ? std::string("other secret words") : quote_short(got))));
         }
         say("expect text " + s.path + ": ok");
         break;
       }
       case ScriptStep::Kind::expect_visible:
-        if (!node) return at(Error("no node at " + s.path));
-        if (!node->visible_in_tree()) return at(Error("the node at " + s.path + " is hidden"));
+        if (!node) return at(Error("no node at " + excerpt(s.path)));
+        if (!node->visible_in_tree()) return at(Error("the node at " + excerpt(s.path) + " is hidden"));
         say("expect visible " + s.path + ": ok");
         break;
       case ScriptStep::Kind::device_battery:

@@ -67,7 +67,7 @@ Result<FightRatios> FightRatios::load(DataManager& data) {
     const FightRatioRow& row = (*rows)[i];
     if (!row.ratio) {
       return Error("ratio: attribute " + std::to_string(row.attr) + " has no ratio",
-                   table.position(table.rows()[i], *table.column("ratio")));
+                   fight_ratio_binding().position(table, i, "ratio"));
     }
     ratios[row.attr] = *row.ratio;
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/excerpt.h"
 #include "base/utf8.h"
 
 namespace court::common {
@@ -15,6 +16,11 @@ void CheckReport::count(const std::string& what, size_t n) {
     }
   }
   counts_.emplace_back(what, n);
+}
+
+void CheckReport::merge(CheckReport other) {
+  for (Error& e : other.errors_) errors_.push_back(std::move(e));
+  for (const auto& [what, n] : other.counts_) count(what, n);
 }
 
 std::string CheckReport::summary() const {
@@ -114,7 +120,7 @@ void compare_variant(const ConfigTable& def, const ConfigTable& var, std::vector
       const size_t vlen = utf8::length(vrow.str_at(c));
       if (!has_ideograph(drow.str_at(c)) && drow.str_at(c) != vrow.str_at(c)) {
         errors.push_back(Error("field " + name + " holds no Chinese text and must equal the default's \"" +
-                                   std::string(drow.str_at(c)) + "\"" + against,
+                                   excerpt(drow.str_at(c)) + "\"" + against,
                                var.position(vrow, c)));
       } else if (dlen != vlen) {
         errors.push_back(Error("field " + name + " has " + std::to_string(vlen) + " characters, the default's " +

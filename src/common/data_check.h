@@ -24,6 +24,8 @@ class CheckReport {
   // Adds `n` to the count named `what` ("tables", "layouts"); shown in the summary
   // in the order counts were first named.
   void count(const std::string& what, size_t n = 1);
+  // Appends another report's errors and counts, as if its check had run after ours.
+  void merge(CheckReport other);
 
   const std::vector<Error>& errors() const { return errors_; }
   bool ok() const { return errors_.empty(); }

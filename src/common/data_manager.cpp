@@ -13,11 +13,9 @@
 
 namespace court::common {
 
-using detail::parse_owned;
-
 // ---- Reading a table file ---------------------------------------------------
 
-Result<ConfigTable> load_table_file(std::string name, const std::string& path) {
+Result<std::string_view> detail::read_file(const std::string& path, LoadScratch& scratch) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Error("cannot open table file: " + std::string(std::strerror(errno)), SourcePos{path, 1, 1});
   struct stat st;
@@ -25,10 +23,15 @@ Result<ConfigTable> load_table_file(std::string name, const std::string& path) {
     ::close(fd);
     return Error("not a regular file", SourcePos{path, 1, 1});
   }
-  detail::Block text(static_cast<size_t>(st.st_size));
+  if (static_cast<uint64_t>(st.st_size) > (uint64_t(1) << 31)) {
+    ::close(fd);
+    return Error("table file larger than 2 GB", SourcePos{path, 1, 1});
+  }
+  const auto size = static_cast<size_t>(st.st_size);
+  char* text = scratch.text_room(size);
   size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+  while (got < size) {
+    const ssize_t n = ::read(fd, text + got, size - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;
@@ -39,8 +42,42 @@ Result<ConfigTable> load_table_file(std::string name, const std::string& path) {
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  text.finish(got);
-  return parse_owned(std::move(name), std::move(text), path);
+  std::memset(text + got, 0, detail::kPadding);
+  return std::string_view(text, got);
+}
+
+// ---- Reading tables ---------------------------------------------------------
+
+TableReader::TableReader() : scratch_(std::make_unique<detail::LoadScratch>()) {}
+TableReader::~TableReader() = default;
+TableReader::TableReader(TableReader&&) noexcept = default;
+TableReader& TableReader::operator=(TableReader&&) noexcept = default;
+
+Result<ConfigTable> TableReader::load(std::string name, const std::string& path) {
+  auto text = detail::read_file(path, *scratch_);
+  if (!text.ok()) return text.error();
+  auto data = detail::parse_text(std::move(name), text->data(), text->size(), path, *scratch_);
+  if (!data.ok()) return data.error();
+  return ConfigTable(std::move(data).value());
+}
+
+Result<ConfigTable> TableReader::parse(std::string name, std::string_view text, std::string path) {
+  char* room = scratch_->text_room(text.size());
+  if (!text.empty()) std::memcpy(room, text.data(), text.size());
+  std::memset(room + text.size(), 0, detail::kPadding);
+  auto data = detail::parse_text(std::move(name), room, text.size(), std::move(path), *scratch_);
+  if (!data.ok()) return data.error();
+  (*data)->keeps_text = true;
+  (*data)->text.assign(text);
+  return ConfigTable(std::move(data).value());
+}
+
+Result<ConfigTable> load_table_file(std::string name, const std::string& path) {
+  return TableReader().load(std::move(name), path);
+}
+
+Result<ConfigTable> parse_table(std::string name, std::string_view text, std::string path) {
+  return TableReader().parse(std::move(name), text, std::move(path));
 }
 
 // ---- The loader -------------------------------------------------------------
@@ -71,7 +108,7 @@ Result<const ConfigTable*> DataManager::get(std::string_view name) {
   }
   // Only a name found in the listing (and so matching [a-z0-9_]+) reaches a path.
   const std::string path = data_dir_ + (variant ? "/zh_tw/" : "/") + std::string(name) + ".tsv";
-  auto [it, inserted] = tables_.emplace(std::string(name), load_table_file(std::string(name), path));
+  auto [it, inserted] = tables_.emplace(std::string(name), reader_.load(std::string(name), path));
   if (!it->second.ok()) return it->second.error();
   return &it->second.value();
 }

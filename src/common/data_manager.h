@@ -7,7 +7,9 @@
 // everything and either yields the whole table or one `path:line:column` error.
 //
 // Tables are immutable once loaded: rows, strings and the pool live as long as the
-// table, and every cell that holds an equal string shares one copy.
+// table, and every cell that holds an equal string shares one copy. A table holds
+// 4-byte cells (an integer or a string id), each distinct string's bytes once and
+// its key index; none of its file's text.
 #pragma once
 
 #include <cstdint>
@@ -131,6 +133,28 @@ Result<ConfigTable> parse_table(std::string name, std::string_view text, std::st
 // Reads and parses one table file.
 Result<ConfigTable> load_table_file(std::string name, const std::string& path);
 
+namespace detail {
+struct LoadScratch;
+}
+
+// Reads tables one after another, keeping its read buffer and interner arrays from
+// one load to the next (their pages are touched once, not once per table). A
+// loaded table holds none of them: only its cells, its distinct strings and keys.
+class TableReader {
+ public:
+  TableReader();
+  TableReader(TableReader&&) noexcept;
+  TableReader& operator=(TableReader&&) noexcept;
+  ~TableReader();
+
+  // As load_table_file and parse_table.
+  Result<ConfigTable> load(std::string name, const std::string& path);
+  Result<ConfigTable> parse(std::string name, std::string_view text, std::string path);
+
+ private:
+  std::unique_ptr<detail::LoadScratch> scratch_;
+};
+
 // True for a valid table name: [a-z0-9_]+.
 bool valid_table_name(std::string_view name);
 
@@ -172,6 +196,7 @@ class DataManager {
   Region region_;
   std::optional<Result<DataListing>> listing_;
   std::map<std::string, Result<ConfigTable>, std::less<>> tables_;
+  TableReader reader_;
 };
 
 // The project's shipped data folder (src/data of the source tree).

@@ -2,6 +2,8 @@
 #include "common/feature_registry.h"
 
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "common/layout.h"
@@ -32,6 +34,11 @@ FeatureRegistry& FeatureRegistry::view(std::string class_name, FeatureViewFactor
 
 FeatureRegistry& FeatureRegistry::check(std::string name, DataCheck run) {
   checks_.push_back({current_, std::move(name), std::move(run)});
+  return *this;
+}
+
+FeatureRegistry& FeatureRegistry::check_alongside(std::string name, DataCheck run) {
+  checks_.push_back({current_, std::move(name), std::move(run), true});
   return *this;
 }
 
@@ -262,7 +269,26 @@ void check_references(const FeatureRegistry& features, const std::vector<std::st
 
 void run_checks(const FeatureRegistry& features, CheckContext& ctx, CheckReport& report) {
   ctx.features = &features;
-  for (const CheckDecl& c : features.checks()) c.run(ctx, report);
+  const auto& checks = features.checks();
+  // Each check reports into its own part; the parts are joined in order, so the
+  // report reads as if every check had run in turn.
+  std::vector<CheckReport> parts(checks.size());
+  std::vector<std::thread> side;
+  std::vector<bool> done(checks.size(), false);
+  for (size_t i = 0; i < checks.size(); ++i) {
+    if (!checks[i].alongside) continue;
+    try {
+      side.emplace_back([&checks, &ctx, &parts, i] { checks[i].run(ctx, parts[i]); });
+      done[i] = true;
+    } catch (const std::system_error&) {
+      // No thread to be had: it runs in turn below.
+    }
+  }
+  for (size_t i = 0; i < checks.size(); ++i) {
+    if (!done[i]) checks[i].run(ctx, parts[i]);
+  }
+  for (std::thread& t : side) t.join();
+  for (CheckReport& part : parts) report.merge(std::move(part));
 }
 
 }  // namespace court::common

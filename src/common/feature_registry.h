@@ -118,6 +118,8 @@ struct CheckDecl {
   std::string feature;
   std::string name;
   DataCheck run;
+  // Runs on a thread of its own beside the others (see check_alongside).
+  bool alongside = false;
 };
 
 // A field whose values must name a row of another table: every value of
@@ -156,6 +158,11 @@ class FeatureRegistry {
   // placeholder of the same class) or without (a placeholder until it lands).
   FeatureRegistry& view(std::string class_name, FeatureViewFactory factory = {});
   FeatureRegistry& check(std::string name, DataCheck run);
+  // A check that reads nothing the others share (no table through the context's
+  // loaders: only files under base_dir), so `court check` may run it on a thread of
+  // its own while the others run: the shader check starts its GL context while the
+  // tables and layouts are checked. Its report still comes in registration order.
+  FeatureRegistry& check_alongside(std::string name, DataCheck run);
   FeatureRegistry& reference(std::string table, std::string field, std::string target_table,
                              std::string target_field);
   // Word keys the feature shows; each must have words in every region.
@@ -172,7 +179,24 @@ class FeatureRegistry {
   // Whether some feature declared this view class.
   bool owns_view(std::string_view class_name) const;
 
+  // A registry of a kind that a shared layer keeps (the dialogue sources, say), which
+  // features add to while they register: one per type, made on first use, living as
+  // long as this registry.
+  template <class T>
+  T& part() {
+    auto& slot = parts_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  // The registry of that type, or null when no feature made one.
+  template <class T>
+  const T* find_part() const {
+    auto it = parts_.find(std::type_index(typeid(T)));
+    return it == parts_.end() ? nullptr : static_cast<const T*>(it->second.get());
+  }
+
  private:
+  std::map<std::type_index, std::shared_ptr<void>> parts_;
   std::string current_;
   std::vector<TableDecl> tables_;
   std::vector<LayoutDecl> layouts_;
@@ -204,7 +228,9 @@ void check_schemas(const FeatureRegistry& features, CheckContext& context, Check
 // where-to-get field names a class that a feature or `known` lists.
 void check_references(const FeatureRegistry& features, const std::vector<std::string>& known,
                       CheckContext& context, CheckReport& report);
-// every registered check, in registration order (with context.features set).
+// every registered check (with context.features set), their findings reported in
+// registration order; checks registered alongside run on threads of their own
+// meanwhile (a command's threads only: the client keeps its one script thread).
 void run_checks(const FeatureRegistry& features, CheckContext& context, CheckReport& report);
 
 }  // namespace court::common

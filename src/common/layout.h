@@ -117,6 +117,11 @@ struct NodeRecord {
   double percent = 0;
 };
 
+// The deepest nesting a layout may have (the root is depth 0). Shipped layouts reach
+// depth 4; the bound keeps every walk over a built tree (printing, drawing, freeing)
+// far from the end of the stack.
+inline constexpr int kMaxLayoutDepth = 64;
+
 // A loaded layout: immutable, built any number of times.
 class Layout {
  public:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "base/excerpt.h"
 #include "base/utf8.h"
 #include "common/layout.h"
 
@@ -251,17 +252,21 @@ Status Parser::parse_line(std::vector<NodeRecord>& records) {
   if (records.empty() && depth != 0) return err(0, "the first record is the root and is not indented");
   if (!records.empty() && depth == 0) return err(indent, "only one root: every later record is indented");
   if (depth > static_cast<int>(open_.size())) return err(0, "indented more than one level below the record above");
+  if (depth > kMaxLayoutDepth) {
+    return err(indent, "nested " + std::to_string(depth) + " levels deep; a layout nests at most " +
+                           std::to_string(kMaxLayoutDepth));
+  }
 
   const Token& kind_tok = toks[0];
   auto kind = engine::parse_kind(kind_tok.text);
-  if (!kind) return err(kind_tok.offset, "unknown node kind '" + std::string(kind_tok.text) + "'");
+  if (!kind) return err(kind_tok.offset, "unknown node kind '" + excerpt(kind_tok.text) + "'");
   if (*kind == NodeKind::GUIEditBox) return err(kind_tok.offset, "layouts hold no text-entry control");
   if (toks.size() < 2 || toks[1].quoted || toks[1].text.find('=') != std::string_view::npos) {
     return err(toks.size() < 2 ? line_.size() : toks[1].offset, "expected a node name after the kind");
   }
   const Token& name_tok = toks[1];
   if (!valid_node_name(name_tok.text)) {
-    return err(name_tok.offset, "invalid node name '" + std::string(name_tok.text) + "' (letters, digits, '_')");
+    return err(name_tok.offset, "invalid node name '" + excerpt(name_tok.text) + "' (letters, digits, '_')");
   }
 
   NodeRecord r;
@@ -287,23 +292,23 @@ Status Parser::parse_line(std::vector<NodeRecord>& records) {
   for (size_t t = 2; t < toks.size(); ++t) {
     const Token& tok = toks[t];
     size_t eq = tok.text.find('=');
-    if (eq == std::string_view::npos) return err(tok.offset, "expected property=value, got '" + std::string(tok.text) + "'");
+    if (eq == std::string_view::npos) return err(tok.offset, "expected property=value, got '" + excerpt(tok.text) + "'");
     std::string_view pname = tok.text.substr(0, eq);
     const PropInfo* info = find_prop(pname);
-    if (!info) return err(tok.offset, "unknown property '" + std::string(pname) + "'");
+    if (!info) return err(tok.offset, "unknown property '" + excerpt(pname) + "'");
     if (!(info->kinds & bit(*kind))) {
-      return err(tok.offset, "property '" + std::string(pname) + "' does not apply to " +
+      return err(tok.offset, "property '" + excerpt(pname) + "' does not apply to " +
                                  std::string(engine::kind_name(*kind)));
     }
     for (const PropInfo* g : given) {
-      if (g == info) return err(tok.offset, "property '" + std::string(pname) + "' given twice");
+      if (g == info) return err(tok.offset, "property '" + excerpt(pname) + "' given twice");
     }
     given.push_back(info);
     Token value{tok.text.substr(eq + 1), tok.offset + eq + 1, tok.quoted};
     if (value.quoted) value.text = value.text.substr(1, value.text.size() - 2), ++value.offset;
-    if (value.text.empty() && !value.quoted) return err(value.offset, "missing value of '" + std::string(pname) + "'");
+    if (value.text.empty() && !value.quoted) return err(value.offset, "missing value of '" + excerpt(pname) + "'");
     if (value.quoted && !info->quoted) {
-      return err(value.offset - 1, "property '" + std::string(pname) + "' takes no quoted text");
+      return err(value.offset - 1, "property '" + excerpt(pname) + "' takes no quoted text");
     }
     if (info->name == "slice9") slice9_at = value.offset;
     if (Status s = info->fill(*this, r, value); !s) return s;
@@ -311,7 +316,7 @@ Status Parser::parse_line(std::vector<NodeRecord>& records) {
   for (const PropInfo& p : kProps) {
     if (!(p.required & bit(*kind))) continue;
     if (std::find(given.begin(), given.end(), &p) == given.end()) {
-      return err(kind_tok.offset, std::string(engine::kind_name(*kind)) + " " + std::string(name_tok.text) +
+      return err(kind_tok.offset, std::string(engine::kind_name(*kind)) + " " + excerpt(name_tok.text) +
                                       " needs '" + std::string(p.name) + "'");
     }
   }
@@ -407,15 +412,15 @@ Result<double> Parser::number(const Token& v) const {
   for (size_t k = i; k < s.size(); ++k) {
     if (s[k] >= '0' && s[k] <= '9') ++digits;
     else if (s[k] == '.') ++dots;
-    else return err(v.offset + k, "expected a number, got '" + std::string(s) + "'");
+    else return err(v.offset + k, "expected a number, got '" + excerpt(s) + "'");
   }
   if (digits == 0 || dots > 1 || s[i] == '.' || s.back() == '.') {
-    return err(v.offset, "expected a number, got '" + std::string(s) + "'");
+    return err(v.offset, "expected a number, got '" + excerpt(s) + "'");
   }
   double d = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), d);
   if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(d) || std::abs(d) > 1e7) {
-    return err(v.offset, "number out of range: '" + std::string(s) + "'");
+    return err(v.offset, "number out of range: '" + excerpt(s) + "'");
   }
   return d;
 }
@@ -451,7 +456,7 @@ Result<int> Parser::integer(const Token& v, int lo, int hi) const {
   int64_t n = 0;
   auto res = std::from_chars(v.text.data(), v.text.data() + v.text.size(), n);
   if (res.ec != std::errc() || res.ptr != v.text.data() + v.text.size() || v.text.starts_with('+')) {
-    return err(v.offset, "expected an integer, got '" + std::string(v.text) + "'");
+    return err(v.offset, "expected an integer, got '" + excerpt(v.text) + "'");
   }
   if (n < lo || n > hi) {
     return err(v.offset, "integer out of range " + std::to_string(lo) + ".." + std::to_string(hi));
@@ -482,8 +487,8 @@ Result<bool> Parser::flag(const Token& v) const {
 
 Result<StrId> Parser::frame(const Token& v) {
   auto flat = engine::SpriteFrameRegistry::flat_name_of(v.text);
-  if (!flat) return err(v.offset, "a frame is written res/<flat name>.png, got '" + std::string(v.text) + "'");
-  if (!frames_.contains(*flat)) return err(v.offset, "unknown frame '" + std::string(*flat) + "'");
+  if (!flat) return err(v.offset, "a frame is written res/<flat name>.png, got '" + excerpt(v.text) + "'");
+  if (!frames_.contains(*flat)) return err(v.offset, "unknown frame '" + excerpt(*flat) + "'");
   return intern(*flat);
 }
 

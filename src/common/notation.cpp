@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "base/excerpt.h"
 #include "base/utf8.h"
 
 namespace court::common {
@@ -52,7 +53,7 @@ class Reader {
     // Show the whole character, even if it is several bytes long.
     size_t len = 1;
     while (at + len < s_.size() && (static_cast<unsigned char>(s_[at + len]) & 0xC0) == 0x80) ++len;
-    return "unexpected '" + std::string(s_.substr(at, len)) + "'";
+    return "unexpected '" + excerpt(s_.substr(at, len)) + "'";
   }
 
   // One element; `depth` is how many groups and lists enclose it.

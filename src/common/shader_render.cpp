@@ -111,7 +111,8 @@ Status draw_shader_card_png(std::string_view program_name, const engine::Uniform
     }
     return program.error();
   }
-  for (const auto& [name, values] : uniforms) {
+  for (const auto& given : uniforms) {
+    const std::string& name = given.first;  // a plain name: clang 14 cannot capture a structured binding
     auto own = (*program)->own_uniforms();
     if (std::none_of(own.begin(), own.end(), [&](const auto& u) { return u.name == name; }))
       return Error("program " + std::string(program_name) + " has no uniform " + name);

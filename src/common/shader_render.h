@@ -19,7 +19,9 @@ namespace court::common {
 std::string default_sprite_dir(const std::string& root = COURT_SOURCE_DIR);
 
 // Makes a GL context, draws `root` into a width x height framebuffer (the canvas
-// by default) with the seven programs available, and writes the PNG. `stats`, when
+// by default) with the seven programs available, and writes the PNG. The tree is drawn
+// as it stands, at canvas scale; a device screen's picture (fitted, corner groups at its
+// edges) is app::ScreenPainter's. `stats`, when
 // given, receives what the draw did, with the problems of single nodes (which still
 // draw, as placeholders or with the standard program). Errors: no GL, no PNG.
 Status draw_tree_png(const engine::Node& root, const std::string& png_path, Region region,

@@ -212,6 +212,16 @@ class TableBinding {
 
   const TableSchema& schema() const { return schema_; }
 
+  // Where the cell of a schema field stands in the row read as record `index`, for
+  // the errors a feature finds in the records after reading (the table must be the
+  // one read, so the field is there).
+  SourcePos position(const ConfigTable& table, size_t index, std::string_view field) const {
+    const FieldSchema* f = schema_.field(field);
+    auto cols = f ? resolve_columns(table, std::span<const FieldSchema>(f, 1)) : Result<std::vector<size_t>>(Error(""));
+    if (!cols.ok() || index >= table.size()) return SourcePos{table.path(), 1, 1};
+    return table.position(table.rows()[index], (*cols)[0]);
+  }
+
   // Every row of the table as a record, in stored order; the first bad cell (or a
   // missing field) fails the whole read at its position.
   Result<std::vector<R>> read(const ConfigTable& table) const {

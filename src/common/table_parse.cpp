@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,6 +17,7 @@
 namespace court::common {
 
 using detail::find_column;
+using detail::quoted;
 using detail::TableData;
 
 // ---- Parsing ----------------------------------------------------------------
@@ -74,21 +77,15 @@ inline bool same_bytes(const char* a, const char* b, size_t n) {
 
 // Open-addressing intern table: equal strings get one id, in order of first use.
 // Probing reads one control byte per slot (a 7-bit hash tag, or empty), so the
-// bytes probed stay in cache; the ids beside them are read only on a tag match.
+// bytes probed stay in cache; a slot holds where the string's bytes are and how
+// many cells hold it, so a repeated string costs the slot and its bytes only.
+// The arrays are the loader's scratch, kept for the next load.
 class Interner {
  public:
-  using Interned = detail::TableData::Interned;
-
-  // The first table may live in `spare` (room the caller does not need afterwards).
-  Interner(std::vector<Interned>& strings, size_t hint, detail::Block& spare) : strings_(strings) {
+  Interner(detail::LoadScratch& scratch, size_t hint) : sc_(scratch) {
     size_t cap = 64;
     while (cap * 3 < hint * 4) cap <<= 1;
-    if (char* room = spare.take_spare(cap * (1 + sizeof(uint32_t)))) {
-      place(room, cap);
-    } else {
-      allocate(cap);
-    }
-    strings_.reserve(hint);
+    allocate(cap);
   }
 
   // `s` must be readable 8 bytes past its end (padded text or arena); `h` is its
@@ -99,69 +96,81 @@ class Interner {
     while (true) {
       const uint8_t c = control_[i];
       if (c == kEmpty) {
-        const uint32_t id = static_cast<uint32_t>(strings_.size());
+        const uint32_t id = count_++;
         control_[i] = tag;
-        ids_[i] = id;
-        strings_.push_back(Interned{s.data(), static_cast<uint32_t>(s.size()), 1});
-        if (strings_.size() * 4 > (mask_ + 1) * 3) grow();  // load factor 3/4
+        slots_[i] = Slot{s.data(), static_cast<uint32_t>(s.size()), id, 1, static_cast<uint32_t>(h)};
+        if (count_ * 4 > (mask_ + 1) * 3) grow();  // load factor 3/4
         return id;
       }
       if (c == tag) {
-        const uint32_t id = ids_[i];
-        Interned& other = strings_[id];
+        Slot& other = slots_[i];
         if (other.size == s.size() && same_bytes(other.data, s.data(), s.size())) {
-          ++other.mark;
-          return id;
+          ++other.cells;
+          return other.id;
         }
       }
       i = (i + 1) & mask_;
     }
   }
 
+  uint32_t size() const { return count_; }
+  // Every string by id: its slot.
+  // Every string by id: a copy of its slot (one pass of scattered reads, after
+  // which the loader walks the strings in order).
+  void by_id(std::vector<detail::InternSlot>& out) const {
+    out.resize(count_);
+    for (size_t k = 0; k <= mask_; ++k) {
+      if (control_[k] != kEmpty) out[slots_[k].id] = slots_[k];
+    }
+  }
+
  private:
+  using Slot = detail::InternSlot;
   static constexpr uint8_t kEmpty = 0x80;  // tags are 0..127
 
-  // An empty table of `cap` slots: ids, then the control bytes. The table is
-  // scratch for one load, so it comes from the heap, whose freed memory the next
-  // load reuses, rather than from freshly mapped pages (populating those took a
-  // tenth of a large table's load).
+  // An empty table of `cap` slots (the scratch's arrays, grown when too small).
   void allocate(size_t cap) {
-    block_.reset(new char[cap * (1 + sizeof(uint32_t))]);  // no zero fill: place() sets the control bytes
-    place(block_.get(), cap);
-  }
-  void place(char* room, size_t cap) {
-    ids_ = reinterpret_cast<uint32_t*>(room);
-    control_ = reinterpret_cast<uint8_t*>(room + cap * sizeof(uint32_t));
+    if (sc_.slot_cap < cap) {
+      sc_.slots.reset(new Slot[cap]);
+      sc_.control.reset(new uint8_t[cap]);  // no zero fill: the control bytes are set
+      sc_.slot_cap = cap;
+    }
+    slots_ = sc_.slots.get();
+    control_ = sc_.control.get();
     std::memset(control_, kEmpty, cap);
     mask_ = cap - 1;
   }
 
   void grow() {
-    std::unique_ptr<char[]> old_block = std::move(block_);
-    const uint8_t* old_control = control_;
-    const uint32_t* old_ids = ids_;
     const size_t old_cap = mask_ + 1;
+    std::unique_ptr<Slot[]> old_slots = std::move(sc_.slots);
+    std::unique_ptr<uint8_t[]> old_control = std::move(sc_.control);
+    sc_.slot_cap = 0;
     allocate(old_cap * 2);
     for (size_t k = 0; k < old_cap; ++k) {
       if (old_control[k] == kEmpty) continue;
-      const Interned& str = strings_[old_ids[k]];
-      size_t i = hash_bytes(str.data, str.size) & mask_;
+      const Slot& str = old_slots[k];
+      size_t i = str.hash & mask_;
       while (control_[i] != kEmpty) i = (i + 1) & mask_;
       control_[i] = old_control[k];
-      ids_[i] = old_ids[k];
+      slots_[i] = str;
     }
   }
 
-  std::vector<Interned>& strings_;
-  std::unique_ptr<char[]> block_;
+  detail::LoadScratch& sc_;
+  Slot* slots_ = nullptr;
   uint8_t* control_ = nullptr;
-  uint32_t* ids_ = nullptr;
   size_t mask_ = 0;
+  uint32_t count_ = 0;
 };
 
 class Parser {
  public:
-  Parser(TableData& t, size_t size) : t_(t), begin_(t.text.data()), end_(t.text.data() + size) {}
+  Parser(TableData& t, const char* text, size_t size, detail::LoadScratch& scratch)
+      : t_(t), begin_(text), end_(text + size), sc_(scratch), keys_(scratch.keys) {
+    sc_.unescaped.clear();
+    keys_.clear();
+  }
 
   Status run();
 
@@ -172,8 +181,8 @@ class Parser {
 
   // Error at byte `at` of the line that starts at `line_start`.
   Error error_at(const char* line_start, const char* at, std::string msg) const {
-    const char* line_end = line_start;
-    while (line_end < end_ && *line_end != '\n') ++line_end;
+    const char* line_end = static_cast<const char*>(std::memchr(line_start, '\n', static_cast<size_t>(end_ - line_start)));
+    if (!line_end) line_end = end_;
     std::string_view line(line_start, static_cast<size_t>(line_end - line_start));
     const size_t off = static_cast<size_t>(std::min(at, line_end) - line_start);
     return Error(std::move(msg), SourcePos{t_.path, line_, utf8::column_of(line, off)});
@@ -207,6 +216,14 @@ class Parser {
   std::vector<uint32_t> target_;
   std::vector<uint8_t> dead_;
   std::vector<uint8_t> is_int_;
+
+  // Scratch of this load: the interner, decoded cells, and (key, row) pairs.
+  detail::LoadScratch& sc_;
+  std::optional<Interner> interner_;
+  char* arena_next_ = nullptr;
+  size_t arena_left_ = 0;
+  std::vector<std::pair<int32_t, uint32_t>>& keys_;
+  uint32_t* cells_ = nullptr;  // in t_.cell_storage
 };
 
 bool valid_field_name(std::string_view s) {
@@ -242,6 +259,10 @@ Status Parser::parse_header(const char*& p) {
   if (auto bad = utf8::first_invalid(line)) {
     return error_at(line_start, p + *bad, "invalid UTF-8 in the header");
   }
+  // Field names seen so far, and the header cell that last wrote each field: a
+  // header of any width is read in one pass.
+  std::unordered_map<std::string_view, uint32_t> by_name;
+  std::vector<uint32_t> last_cell;
   size_t pos = 0;
   while (true) {
     size_t tab = line.find('\t', pos);
@@ -253,12 +274,12 @@ Status Parser::parse_header(const char*& p) {
     }
     const size_t colon = cell.rfind(':');
     if (colon == std::string_view::npos) {
-      return error_at(line_start, cell_at, "header cell '" + std::string(cell) + "' is not name:type");
+      return error_at(line_start, cell_at, "header cell '" + quoted(cell) + "' is not name:type");
     }
     std::string_view name = cell.substr(0, colon);
     std::string_view type = cell.substr(colon + 1);
     if (!valid_field_name(name)) {
-      return error_at(line_start, cell_at, "bad field name '" + std::string(name) + "'");
+      return error_at(line_start, cell_at, "bad field name '" + quoted(name) + "'");
     }
     FieldType ft;
     if (type == "int") ft = FieldType::integer;
@@ -266,29 +287,31 @@ Status Parser::parse_header(const char*& p) {
     else if (type == "key") ft = FieldType::key;
     else {
       return error_at(line_start, cell_at + colon + 1,
-                      "unknown type '" + std::string(type) + "' (expected int, str or key)");
+                      "unknown type '" + quoted(type) + "' (expected int, str or key)");
     }
     const size_t physical = target_.size();
     if (ft == FieldType::key && physical != 0) {
       return error_at(line_start, cell_at + colon + 1, "only the first field may be a key");
     }
-    auto existing = find_column(t_, name);
-    if (existing) {
-      const Field& f = t_.fields[*existing];
+    if (auto existing = by_name.find(name); existing != by_name.end()) {
+      const uint32_t field = existing->second;
+      const Field& f = t_.fields[field];
       if (f.type == FieldType::key || ft == FieldType::key) {
-        return error_at(line_start, cell_at, "key field '" + std::string(name) + "' written twice");
+        return error_at(line_start, cell_at, "key field '" + quoted(name) + "' written twice");
       }
       if (f.type != ft) {
         return error_at(line_start, cell_at + colon + 1,
-                        "field '" + std::string(name) + "' written twice with different types");
+                        "field '" + quoted(name) + "' written twice with different types");
       }
       // The earlier cell of this field is overwritten by this one.
-      for (size_t k = 0; k < physical; ++k) {
-        if (target_[k] == *existing) dead_[k] = 1;
-      }
-      target_.push_back(static_cast<uint32_t>(*existing));
+      dead_[last_cell[field]] = 1;
+      last_cell[field] = static_cast<uint32_t>(physical);
+      target_.push_back(field);
     } else {
-      target_.push_back(static_cast<uint32_t>(t_.fields.size()));
+      const auto field = static_cast<uint32_t>(t_.fields.size());
+      by_name.emplace(name, field);
+      last_cell.push_back(static_cast<uint32_t>(physical));
+      target_.push_back(field);
       t_.fields.push_back(Field{std::string(name), ft});
     }
     dead_.push_back(0);
@@ -297,8 +320,7 @@ Status Parser::parse_header(const char*& p) {
     pos = tab + 1;
   }
   t_.width = t_.fields.size();
-  t_.physical.assign(t_.width, 0);
-  for (size_t k = 0; k < target_.size(); ++k) t_.physical[target_[k]] = static_cast<uint32_t>(k);
+  t_.physical = std::move(last_cell);
   p = line_end < end_ ? line_end + 1 : end_;
   ++line_;
   return Status::success();
@@ -329,12 +351,12 @@ Status Parser::read_int_cell(const char*& p, const char* line_start, int32_t& ou
     // Point at the first character that is not part of an integer.
     return error_at(line_start, p,
                     "expected an integer, found '" +
-                        std::string(start, static_cast<size_t>(cell_end - start)) + "'");
+                        quoted(std::string_view(start, static_cast<size_t>(cell_end - start))) + "'");
   }
   if (negative) v = -v;
   if (v < INT32_MIN || v > INT32_MAX) {
     return error_at(line_start, start,
-                    "integer " + std::string(start, static_cast<size_t>(p - start)) +
+                    "integer " + quoted(std::string_view(start, static_cast<size_t>(p - start))) +
                         " is outside the 32-bit range");
   }
   out = static_cast<int32_t>(v);
@@ -403,13 +425,13 @@ Status Parser::read_string_cell(const char*& p, const char* line_start, std::str
   }
   // Decode into the arena; a decoded cell is never longer than its text.
   const size_t need = static_cast<size_t>(p - start) + 8;
-  if (t_.arena_left < need) {
+  if (arena_left_ < need) {
     const size_t chunk = std::max<size_t>(need, 64 * 1024);
-    t_.unescaped.push_back(std::unique_ptr<char[]>(new char[chunk]));  // no zero fill
-    t_.arena_next = t_.unescaped.back().get();
-    t_.arena_left = chunk;
+    sc_.unescaped.push_back(std::unique_ptr<char[]>(new char[chunk]));  // no zero fill
+    arena_next_ = sc_.unescaped.back().get();
+    arena_left_ = chunk;
   }
-  char* const dst = t_.arena_next;
+  char* const dst = arena_next_;
   char* w = dst;
   for (const char* q = start; q < p;) {
     // Copy the run up to the next backslash at once, then decode the escape.
@@ -423,8 +445,8 @@ Status Parser::read_string_cell(const char*& p, const char* line_start, std::str
   }
   std::memset(w, 0, 8);  // padding for word-wise hashing and comparing
   const size_t used = static_cast<size_t>(w - dst) + 8;
-  t_.arena_next += used;
-  t_.arena_left -= used;
+  arena_next_ += used;
+  arena_left_ -= used;
   out = std::string_view(dst, static_cast<size_t>(w - dst));
   return Status::success();
 }
@@ -451,32 +473,32 @@ size_t count_lines(const char* p, const char* end) {
   return n;
 }
 
+
 Status Parser::parse_rows(const char* p) {
   const size_t physical = target_.size();
   const size_t width = t_.width;
-  // A rough guess of the number of rows and distinct strings, to size buffers once.
-  const size_t rows = count_lines(p, end_);
-  // Every field of every row is written, so the cells need no zero fill.
-  const size_t cell_bytes = rows * width * sizeof(uint32_t);
-  char* cell_room = t_.text.take_spare(cell_bytes);
-  if (!cell_room) {
-    t_.cell_block = detail::Block(cell_bytes);
-    cell_room = t_.cell_block.data();
-  }
-  t_.cells = reinterpret_cast<uint32_t*>(cell_room);
-  t_.keys.reserve(rows);
-  Interner interner(t_.strings, static_cast<size_t>(end_ - p) / 48 + 16, t_.text);
-
-  std::vector<std::pair<int32_t, uint32_t>>& keys = t_.keys;
+  // Rows are counted before they are read, to size the cells once. A row holds at
+  // least one byte per header cell (a TAB between cells, a line feed after the last;
+  // the last row may lack its line feed), so the count is bounded by the bytes
+  // left: a file of short lines under a wide header allocates no more than its size.
+  const size_t bytes_left = static_cast<size_t>(end_ - p);
+  const size_t rows = std::min(count_lines(p, end_), (bytes_left + 1) / physical);
   const bool keyed = t_.fields[0].type == FieldType::key;
+  // Every field of every row is written, so the cells need no zero fill.
+  t_.cell_storage.reset(new uint32_t[rows * width + (keyed ? rows : 0)]);
+  cells_ = t_.cell_storage.get();
+  if (keyed) keys_.reserve(rows);
+  Interner& interner = interner_.emplace(sc_, bytes_left / 48 + 16);
 
   uint32_t row = 0;
   while (p < end_) {
     const char* line_start = p;
     if (*p == '\n') return error_at(line_start, p, "blank line in a table file");
-    const size_t base = static_cast<size_t>(row) * width;
-    if (row >= rows) return error_at(line_start, p, "internal error: more rows than lines");
-    uint32_t* out = t_.cells + base;
+    if (row >= rows) {
+      // Unreachable for a well-formed row (see the bound above); refused all the same.
+      return error_at(line_start, p, "row too short for the header's " + std::to_string(physical) + " cells");
+    }
+    uint32_t* out = cells_ + static_cast<size_t>(row) * width;
     for (size_t col = 0; col < physical; ++col) {
       if (col > 0) {
         if (p >= end_ || *p == '\n') {
@@ -500,7 +522,7 @@ Status Parser::parse_rows(const char* p) {
       return error_at(line_start, p + 1,
                       "row has more cells than the header's " + std::to_string(physical));
     }
-    if (keyed) keys.emplace_back(static_cast<int32_t>(out[0]), row);
+    if (keyed) keys_.emplace_back(static_cast<int32_t>(out[0]), row);
     ++row;
     ++line_;
     if (p < end_) ++p;  // the LF
@@ -509,7 +531,6 @@ Status Parser::parse_rows(const char* p) {
   return Status::success();
 }
 
-
 Status Parser::finish() {
   const uint32_t n_rows = t_.row_count;
   if (n_rows == 0) {
@@ -517,8 +538,9 @@ Status Parser::finish() {
   } else {
     t_.kind = t_.fields[0].type == FieldType::key ? TableKind::keyed : TableKind::list;
   }
-  if (!t_.keys.empty()) {
-    auto& keys = t_.keys;
+  uint32_t* cells = cells_;
+  if (!keys_.empty()) {
+    auto& keys = keys_;
     if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
     for (size_t i = 1; i < keys.size(); ++i) {
       if (keys[i].first == keys[i - 1].first) {
@@ -529,42 +551,70 @@ Status Parser::finish() {
                      SourcePos{t_.path, static_cast<int>(later) + 2, 1});
       }
     }
+    // The key index sits right after the cells.
+    uint32_t* index = cells + size_t(n_rows) * t_.width;
+    for (size_t i = 0; i < keys.size(); ++i) index[i] = keys[i].second;
+    t_.keys = index;
   }
-  // The pool: strings held by two or more cells, in order of first use.
-  // The use counts become the pool positions in place.
-  for (auto& str : t_.strings) {
-    if (str.mark >= 2) {
-      t_.pool.push_back(str.view());
-      str.mark = static_cast<uint32_t>(t_.pool.size());
-    } else {
-      str.mark = 0;
+  // New ids: the pool (strings held by two or more cells) first, then the strings
+  // held by one cell, each in order of first use; the bytes of each once.
+  std::vector<detail::InternSlot>& strings = sc_.by_id;
+  strings.clear();
+  if (interner_) interner_->by_id(strings);
+  const size_t n = strings.size();
+  std::vector<uint32_t>& renumber = sc_.renumber;
+  renumber.resize(n);
+  uint32_t pooled = 0;
+  size_t total = 0;
+  for (size_t i = 0; i < n; ++i) {
+    total += strings[i].size;
+    if (strings[i].cells >= 2) renumber[i] = pooled++;
+  }
+  if (total > UINT32_MAX) return Error("table strings larger than 4 GB", SourcePos{t_.path, 1, 1});
+  uint32_t single = pooled;
+  for (size_t i = 0; i < n; ++i) {
+    if (strings[i].cells < 2) renumber[i] = single++;
+  }
+  const size_t offset_words = n + 1;
+  t_.string_storage.reset(new uint32_t[offset_words + (total + 3) / 4]);
+  uint32_t* offsets = t_.string_storage.get();
+  char* bytes = reinterpret_cast<char*>(offsets + offset_words);
+  // Lay the bytes out in id order: offsets first (sizes by new id), then copies.
+  for (size_t i = 0; i < n; ++i) offsets[renumber[i] + 1] = strings[i].size;
+  offsets[0] = 0;
+  for (size_t id = 0; id < n; ++id) offsets[id + 1] += offsets[id];
+  for (size_t i = 0; i < n; ++i) {
+    if (strings[i].size != 0) std::memcpy(bytes + offsets[renumber[i]], strings[i].data, strings[i].size);
+  }
+  // Cells of string fields take the new ids.
+  if (n != 0 && n_rows != 0) {
+    for (size_t c = 0; c < t_.width; ++c) {
+      if (t_.fields[c].is_integer()) continue;
+      uint32_t* cell = cells + c;
+      for (uint32_t r = 0; r < n_rows; ++r, cell += t_.width) *cell = renumber[*cell];
     }
   }
-  t_.rows.reserve(n_rows);
-  for (uint32_t r = 0; r < n_rows; ++r) t_.rows.push_back(ConfigRow(&t_, r));
+  t_.cells = cells;
+  t_.offsets = offsets;
+  t_.bytes = bytes;
+  t_.string_count = static_cast<uint32_t>(n);
+  t_.pool_count = pooled;
+  t_.index();
   return Status::success();
 }
 
 }  // namespace
 
-Result<ConfigTable> detail::parse_owned(std::string name, detail::Block text, std::string path) {
+Result<std::unique_ptr<TableData>> detail::parse_text(std::string name, const char* text, size_t size,
+                                                      std::string path, LoadScratch& scratch) {
   // Cell values and string sizes are 32-bit.
-  if (text.size() > (size_t(1) << 31)) return Error("table file larger than 2 GB", SourcePos{path, 1, 1});
+  if (size > (size_t(1) << 31)) return Error("table file larger than 2 GB", SourcePos{path, 1, 1});
   auto data = std::make_unique<TableData>();
   data->name = std::move(name);
   data->path = std::move(path);
-  data->text_size = text.size();
-  data->text = std::move(text);
-  Parser parser(*data, data->text_size);
+  Parser parser(*data, text, size, scratch);
   if (Status s = parser.run(); !s) return s.error();
-  return ConfigTable(std::move(data));
-}
-
-Result<ConfigTable> parse_table(std::string name, std::string_view text, std::string path) {
-  detail::Block owned(text.size());
-  if (!text.empty()) std::memcpy(owned.data(), text.data(), text.size());
-  owned.finish(text.size());
-  return parse_owned(std::move(name), std::move(owned), std::move(path));
+  return data;
 }
 
 }  // namespace court::common

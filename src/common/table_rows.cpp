@@ -52,10 +52,19 @@ std::optional<size_t> detail::find_column(const TableData& t, std::string_view f
 namespace {
 
 // Where a cell stands in its file: the row's line, and the character column of the
-// header cell whose value the field keeps (the whole row is rescanned: errors only).
+// header cell whose value the field keeps. A loaded table holds no text, so the
+// file is read again (errors only); a file that no longer holds the row gives the
+// line alone.
 SourcePos cell_position(const TableData& t, uint32_t index, size_t column) {
-  const std::string_view text(t.text.data(), t.text_size);
   const int line = static_cast<int>(index) + 2;
+  std::string reread;
+  if (!t.keeps_text) {
+    detail::LoadScratch scratch;
+    auto file = detail::read_file(t.path, scratch);
+    if (!file.ok()) return SourcePos{t.path, line, 1};
+    reread.assign(*file);
+  }
+  const std::string_view text = t.keeps_text ? std::string_view(t.text) : std::string_view(reread);
   size_t at = 0;
   for (int l = 1; l < line && at != std::string_view::npos; ++l) {
     at = text.find('\n', at);
@@ -63,9 +72,10 @@ SourcePos cell_position(const TableData& t, uint32_t index, size_t column) {
   }
   if (at == std::string_view::npos || column >= t.width) return SourcePos{t.path, line, 1};
   const size_t line_start = at;
+  const size_t line_end = std::min(text.find('\n', at), text.size());
   for (uint32_t cell = 0; cell < t.physical[column]; ++cell) {
     const size_t tab = text.find('\t', at);
-    if (tab == std::string_view::npos) break;
+    if (tab == std::string_view::npos || tab > line_end) return SourcePos{t.path, line, 1};
     at = tab + 1;
   }
   return SourcePos{t.path, line, utf8::column_of(text.substr(line_start), at - line_start)};
@@ -112,7 +122,7 @@ int32_t ConfigRow::int_at(size_t column) const {
 
 std::string_view ConfigRow::str_at(size_t column) const {
   assert(column < table_->width && !table_->fields[column].is_integer());
-  return table_->strings[table_->cell(index_, column)].view();
+  return table_->str(table_->cell(index_, column));
 }
 
 // ---- Tables -----------------------------------------------------------------
@@ -139,10 +149,12 @@ const ConfigRow* ConfigTable::row(size_t number) const {
 
 const ConfigRow* ConfigTable::find(int32_t key) const {
   if (d_->kind != TableKind::keyed) return nullptr;
-  auto it = std::lower_bound(d_->keys.begin(), d_->keys.end(), key,
-                             [](const auto& e, int32_t k) { return e.first < k; });
-  if (it == d_->keys.end() || it->first != key) return nullptr;
-  return &d_->rows[it->second];
+  const uint32_t* begin = d_->keys;
+  const uint32_t* end = begin + d_->row_count;
+  const TableData& t = *d_;
+  const uint32_t* it = std::lower_bound(begin, end, key, [&t](uint32_t r, int32_t k) { return t.key_of(r) < k; });
+  if (it == end || t.key_of(*it) != key) return nullptr;
+  return &d_->rows[*it];
 }
 
 std::span<const std::string_view> ConfigTable::com_tab() const { return d_->pool; }
@@ -153,7 +165,8 @@ SourcePos ConfigTable::position(const ConfigRow& row, size_t column) const {
 
 uint32_t ConfigTable::pool_position(const ConfigRow& row, size_t column) const {
   if (column >= d_->width || d_->fields[column].is_integer()) return 0;
-  return d_->strings[d_->cell(static_cast<uint32_t>(row.number() - 1), column)].mark;
+  const uint32_t id = d_->cell(static_cast<uint32_t>(row.number() - 1), column);
+  return id < d_->pool_count ? id + 1 : 0;
 }
 
 }  // namespace court::common

@@ -3,8 +3,10 @@
 
 #include <utility>
 
+#include "common/view_parts.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/widgets.h"
 
 namespace court::common {
 
@@ -67,8 +69,42 @@ Result<engine::Node*> require_node(const Layout& layout, const LayoutResult& tre
 
 }  // namespace detail
 
+PlaceholderView::PlaceholderView(std::string class_name, std::vector<std::string> args)
+    : View(std::move(class_name), std::move(args)) {
+  set_modal(true);  // it stands for a screen of its own: nothing beneath reacts
+}
+
+std::string PlaceholderView::caption() const {
+  std::string out = class_name();
+  for (size_t i = 0; i < args().size(); ++i) out += (i ? ", " : " (") + args()[i];
+  return args().empty() ? out : out + ")";
+}
+
 Result<engine::Node*> PlaceholderView::build(engine::Scene& scene) {
-  return &scene.add(std::make_shared<engine::Node>(class_name()));
+  constexpr engine::Size kPanel{640, 320}, kClose{96, 56};
+  auto root = std::make_shared<engine::Node>(class_name());
+  add_canvas_background(*root, "img_bg", class_name());
+
+  auto panel = std::make_shared<engine::GUIImage>("panel");
+  panel->set_frame("placeholder_panel");
+  panel->set_size(kPanel);
+  panel->set_position({engine::kCanvasSize.width / 2, engine::kCanvasSize.height / 2});
+  root->add_child(panel);
+
+  auto caption_text = std::make_shared<engine::GUIText>("txt_class");
+  caption_text->set_font_size(32);
+  caption_text->set_text(caption());
+  caption_text->set_position({kPanel.width / 2, kPanel.height / 2});
+  panel->add_child(caption_text);
+
+  auto close_button = std::make_shared<engine::GUIButton>("btn_close");
+  close_button->set_frames("btn_close", "btn_close");
+  close_button->set_size(kClose);
+  close_button->set_position({kPanel.width - kClose.width / 2 - 12, kPanel.height - kClose.height / 2 - 12});
+  // Closing inside the button's own tap is safe: the view keeps the closed tree.
+  close_button->set_on_tap([this](engine::Node&) { close(); });
+  panel->add_child(close_button);
+  return &scene.add(std::move(root));
 }
 
 void ViewRegistry::add(const std::string& class_name, ViewFactory factory) {

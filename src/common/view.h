@@ -168,10 +168,23 @@ class Controls {
 
 // ---- PlaceholderView ----------------------------------------------------------------
 // Stands in for a view class whose real view has not been written yet: it records its
-// class and arguments and shows an empty group named after the class.
+// class and arguments and shows a modal screen that says which view it stands for and
+// closes again, so a run can open a feature screen and come back. Built in code, no
+// layout; the nodes, by path from the scene's root (ShopView opened as win_ShopView_5_1):
+//
+//   ShopView                    the root, modal: it takes every tap outside its nodes
+//   ShopView/img_bg             the whole canvas, frame named after the class
+//   ShopView/panel              the centred panel, frame `placeholder_panel`
+//   ShopView/panel/txt_class    the class and its arguments: "ShopView (5, 1)"
+//   ShopView/panel/btn_close    a tap closes the view
+//
+// No picture is shipped for these frames: they draw as labelled placeholders.
 class PlaceholderView : public View {
  public:
-  using View::View;
+  PlaceholderView(std::string class_name, std::vector<std::string> args);
+
+  // "ShopView (5, 1)", or the class alone when it has no arguments.
+  std::string caption() const;
 
  protected:
   Result<engine::Node*> build(engine::Scene& scene) override;

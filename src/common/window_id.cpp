@@ -1,6 +1,8 @@
 // Parsing of window ids.
 #include "common/window_id.h"
 
+#include "base/excerpt.h"
+
 namespace court::common {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr std::string_view kAlert = "alert_";
 constexpr std::string_view kFashionContests = "fashionContests";
 
 Error bad(std::string_view id, std::string why) {
-  return Error("bad window id \"" + std::string(id) + "\": " + why);
+  return Error("bad window id \"" + excerpt(id) + "\": " + why);
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ Result<WindowId> parse_window_id(std::string_view id) {
   std::string_view cls = rest.substr(0, cut);
   if (cls.empty()) return bad(id, "no view class");
   if (!is_view_class_name(cls)) {
-    return bad(id, "\"" + std::string(cls) + "\" is not a view class name");
+    return bad(id, "\"" + excerpt(cls) + "\" is not a view class name");
   }
   if (out.bare && cut != std::string_view::npos) {
     return bad(id, "a view class with arguments must start with \"win_\"");

@@ -39,7 +39,10 @@ Result<engine::Node*> AttrInfoShowView::build(engine::Scene& scene) {
   frame->set_touchable(true);
   close_btn->set_on_tap([this](engine::Node&) { close(); });
 
-  return &scene.add(std::move(built.root));
+  // The tree goes under a node named after the class, as every view's does.
+  auto top = std::make_shared<engine::Node>(class_name());
+  top->add_child(std::move(built.root));
+  return &scene.add(std::move(top));
 }
 
 }  // namespace court::component

@@ -64,6 +64,15 @@ Node& Node::add_child(NodePtr child) {
   return ref;
 }
 
+Node& Node::insert_child(size_t index, NodePtr child) {
+  Node& ref = *child;
+  if (ref.parent_) ref.parent_->remove_child(ref);
+  ref.parent_ = this;
+  index = std::min(index, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  return ref;
+}
+
 NodePtr Node::remove_child(Node& child) {
   auto it = std::find_if(children_.begin(), children_.end(),
                          [&](const NodePtr& c) { return c.get() == &child; });
@@ -102,7 +111,16 @@ Affine Node::local_transform() const {
 
 Affine Node::world_transform() const {
   Affine m = local_transform();
-  for (const Node* p = parent_; p; p = p->parent_) m = p->local_transform().then_inner(m);
+  for (const Node* p = parent_; p; p = p->parent_) {
+    Vec2 shift = p->content_shift();
+    if (shift.x != 0 || shift.y != 0) {
+      Affine t;
+      t.tx = shift.x;
+      t.ty = shift.y;
+      m = t.then_inner(m);
+    }
+    m = p->local_transform().then_inner(m);
+  }
   return m;
 }
 

@@ -127,6 +127,10 @@ class Node {
   const std::vector<NodePtr>& children() const { return children_; }
   // Appends `child` as the last child. A child that has a parent is moved here.
   Node& add_child(NodePtr child);
+  // Inserts `child` before the child now at `index` (at the end when `index` is past
+  // the last), so that it draws under the later ones. A child that has a parent is
+  // moved here; the index counts the children without it.
+  Node& insert_child(size_t index, NodePtr child);
   // Detaches `child` (no-op if it is not a child here); returns it.
   NodePtr remove_child(Node& child);
   // Detaches this node from its parent, if any.
@@ -157,6 +161,10 @@ class Node {
 
   // Kind-specific words for printed trees (text, title, frames). Never secrets.
   virtual std::string describe() const { return {}; }
+
+  // Where the children's space lies in the own space: a scroll area moves its
+  // content by its scroll offset; every other node keeps its children in place.
+  virtual Vec2 content_shift() const { return {}; }
 
  protected:
   Node(NodeKind kind, std::string name);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace court::engine {
 
@@ -20,8 +22,8 @@ std::string num(double v) {
   return out;
 }
 
-void print_node(const Node& n, int depth, std::string& out) {
-  out.append(static_cast<size_t>(depth) * 2, ' ');
+void print_line(const Node& n, size_t depth, std::string& out) {
+  out.append(depth * 2, ' ');
   out += kind_name(n.kind());
   out += ' ';
   out += n.name();
@@ -32,14 +34,22 @@ void print_node(const Node& n, int depth, std::string& out) {
   std::string d = n.describe();
   if (!d.empty()) out += ' ' + d;
   out += '\n';
-  for (const auto& c : n.children()) print_node(*c, depth + 1, out);
 }
 
 }  // namespace
 
+// Depth-first with a stack of its own, not by recursion: the depth of a tree built
+// in code has no bound, and printing must not run off the end of the call stack.
 std::string print_tree(const Node& root) {
   std::string out;
-  print_node(root, 0, out);
+  std::vector<std::pair<const Node*, size_t>> todo = {{&root, 0}};
+  while (!todo.empty()) {
+    auto [n, depth] = todo.back();
+    todo.pop_back();
+    print_line(*n, depth, out);
+    const auto& kids = n->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.emplace_back(it->get(), depth + 1);
+  }
   return out;
 }
 

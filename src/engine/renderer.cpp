@@ -71,9 +71,42 @@ void hsv(double h, double s, double v, uint8_t out[3]) {
 
 constexpr size_t kMaxCachedTexts = 512;
 
+// Placeholder labels: small type, inside the border, dark on the light fill.
+constexpr int kLabelMaxPx = 11;
+constexpr int kLabelMinPx = 8;
+constexpr int kLabelInset = 3;
+constexpr Color3 kLabelInk{20, 20, 20};
+// Figure holders: a light outline, so it reads over any ground.
+constexpr Color3 kFigureInk{235, 235, 240};
+constexpr int kFigureLine = 2;
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The canvas-aligned box holding `box` (a child's own box) mapped by `m`.
+Rect bounds(const Affine& m, Size box) {
+  Vec2 c[4] = {m.apply({0, 0}), m.apply({box.width, 0}), m.apply({0, box.height}), m.apply({box.width, box.height})};
+  double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (const Vec2& p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 int pixels_of(double extent) { return std::clamp(static_cast<int>(std::ceil(extent - 1e-6)), 1, 4096); }
 
 }  // namespace
+
+bool is_figure_holder(const Node& node) {
+  const std::string& n = node.name();
+  return node.kind() == NodeKind::GUINode && node.children().empty() &&
+         (n == "node_role" || n.rfind("node_figure", 0) == 0);
+}
+
+struct Renderer::Label {
+  std::vector<std::string> lines;  // none: no label
+  int px = 0;
+  Rect box;  // picture pixels from the top-left corner
+};
 
 struct Renderer::Pass {
   bool greyed = false;
@@ -128,7 +161,30 @@ PixelFormat Renderer::format_of(std::string_view flat_name) const {
   return options_.rgba8888_frames.count(flat_name) ? PixelFormat::RGBA8888 : kDefaultPixelFormat;
 }
 
-Image Renderer::placeholder_image(std::string_view flat_name, Size box) {
+Renderer::Label Renderer::placeholder_label(std::string_view flat_name, Size box) {
+  const int w = pixels_of(box.width), h = pixels_of(box.height);
+  std::vector<std::string> lines = {std::string(flat_name)};
+  if (flat_name.rfind("i18n_", 0) == 0) lines.push_back("[" + options_.region + "]");
+  const int count = static_cast<int>(lines.size());
+  const double room = w - 2.0 * kLabelInset;
+  int px = std::min(kLabelMaxPx, (h - 2 * kLabelInset) / count);
+  if (px < kLabelMinPx || room <= 0) return {};
+  double wide = font_->line_width(lines.front(), px);
+  if (wide > room) px = std::max(kLabelMinPx, static_cast<int>(px * room / wide));
+  // Still too wide: the head gives way, one character at a time.
+  std::string name = lines.front();
+  for (size_t cut = 0; font_->line_width(lines.front(), px) > room;) {
+    do ++cut;
+    while (cut < name.size() && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80);
+    if (cut >= name.size()) return {};  // not even one character fits
+    lines.front() = "..." + name.substr(cut);
+  }
+  double width = 0;
+  for (const std::string& l : lines) width = std::max(width, std::min(room, font_->line_width(l, px)));
+  return {std::move(lines), px, Rect{double(kLabelInset), double(kLabelInset), std::ceil(width), double(px * count)}};
+}
+
+Image Renderer::placeholder_image(std::string_view flat_name, Size box, const Label& label) {
   Image img(pixels_of(box.width), pixels_of(box.height));
   uint8_t fill[3], edge[3];
   double hue = fnv1a(flat_name) % 360;
@@ -141,20 +197,14 @@ Image Renderer::placeholder_image(std::string_view flat_name, Size box) {
       const uint8_t* c = border ? edge : fill;
       p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
     }
-  std::vector<std::string> lines = {std::string(flat_name)};
-  if (flat_name.rfind("i18n_", 0) == 0) lines.push_back("[" + options_.region + "]");
-  // Small: at most 12 pixels, shrunk (to 7 at the least) until the name fits across.
-  int px = std::clamp(std::min(12, (img.height - 2) / static_cast<int>(lines.size())), 6, 12);
-  double wide = font_->line_width(lines.front(), px);
-  if (wide > img.width - 4)
-    px = std::max(std::min(px, 7), static_cast<int>(px * (img.width - 4) / wide));
-  font_->draw_lines(img, Rect{1, 1, img.width - 2.0, img.height - 2.0}, lines, px, HAlign::center, VAlign::center,
-                    Color3{20, 20, 20});
+  if (!label.lines.empty())
+    font_->draw_lines(img, Rect{label.box.x, label.box.y, img.width - 2.0 * kLabelInset, label.box.height + kLabelInset},
+                      label.lines, label.px, HAlign::left, VAlign::top, kLabelInk);
   return img;
 }
 
-const Renderer::Loaded* Renderer::frame(std::string_view flat_name, Size box) {
-  const Loaded* found = load_frame(flat_name, box);
+const Renderer::Loaded* Renderer::frame(std::string_view flat_name, const Node& node) {
+  const Loaded* found = load_frame(flat_name, node);
   if (!found) return nullptr;
   if (found->placeholder) {
     ++stats_.placeholders;
@@ -165,10 +215,24 @@ const Renderer::Loaded* Renderer::frame(std::string_view flat_name, Size box) {
   return found;
 }
 
-const Renderer::Loaded* Renderer::load_frame(std::string_view flat_name, Size box) {
+const Renderer::Loaded* Renderer::load_frame(std::string_view flat_name, const Node& node) {
   if (auto it = frames_.find(flat_name); it != frames_.end()) return &it->second;
-  std::string placeholder_key =
-      std::string(flat_name) + "@" + std::to_string(pixels_of(box.width)) + "x" + std::to_string(pixels_of(box.height));
+  // The label goes to the first corner, top-left then bottom-left, that nothing of the
+  // node lies over (own space is y up).
+  const Size box = node.size();
+  Label label = placeholder_label(flat_name, box);
+  const std::vector<Rect> covered = covered_parts(node);
+  auto clear_at = [&](double top) {
+    const Rect own{label.box.x, box.height - top - label.box.height, label.box.width, label.box.height};
+    return std::none_of(covered.begin(), covered.end(), [&](const Rect& r) { return overlap(r, own); });
+  };
+  if (!label.lines.empty() && !clear_at(label.box.y)) {
+    label.box.y = pixels_of(box.height) - kLabelInset - label.box.height;
+    if (!clear_at(label.box.y)) label = {};
+  }
+  std::string placeholder_key = std::string(flat_name) + "@" + std::to_string(pixels_of(box.width)) + "x" +
+                                std::to_string(pixels_of(box.height)) +
+                                (label.lines.empty() ? "" : "+label@" + std::to_string(int(label.box.y)));
   if (auto it = frames_.find(placeholder_key); it != frames_.end()) return &it->second;
   if (auto path = frame_path(flat_name)) {
     auto image = read_png(*path);
@@ -176,7 +240,8 @@ const Renderer::Loaded* Renderer::load_frame(std::string_view flat_name, Size bo
     else if (const Loaded* loaded = store(frames_, std::string(flat_name), *image, format_of(flat_name), false))
       return loaded;
   }
-  return store(frames_, std::move(placeholder_key), placeholder_image(flat_name, box), PixelFormat::RGBA8888, true);
+  return store(frames_, std::move(placeholder_key), placeholder_image(flat_name, box, label), PixelFormat::RGBA8888,
+               true);
 }
 
 const Renderer::Loaded* Renderer::store(std::map<std::string, Loaded, std::less<>>& cache, std::string key,
@@ -260,6 +325,64 @@ void Renderer::draw_picture(const Node& node, const Affine& m, const Pass& pass,
   if (!s.ok()) stats_.problems.push_back(s.error());
 }
 
+std::vector<Rect> Renderer::covered_parts(const Node& node) {
+  std::vector<Rect> out;
+  const Size box = node.size();
+  if (const auto* b = node.as<GUIButton>(); b && !b->title().empty()) {
+    const int px = b->title_font_size();
+    const double w = font_->line_width(b->title(), px);
+    out.push_back({(box.width - w) / 2, (box.height - px) / 2, w, static_cast<double>(px)});
+  }
+  // Children, and later siblings, that draw something of their own (groups and scroll
+  // areas draw nothing themselves).
+  auto draws = [](const Node& n) {
+    if (!n.visible() || n.kind() == NodeKind::GUINode || n.kind() == NodeKind::GUIScrollView) return false;
+    const auto* t = n.as<GUIText>();
+    return !t || !t->text().empty();
+  };
+  for (const NodePtr& c : node.children())
+    if (draws(*c)) out.push_back(bounds(c->local_transform(), c->size()));
+  const Affine own = node.local_transform();
+  if (node.parent() && own.determinant() != 0) {
+    const Affine from_parent = own.inverse();
+    const auto& siblings = node.parent()->children();
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const NodePtr& p) { return p.get() == &node; });
+    for (it = it == siblings.end() ? it : it + 1; it != siblings.end(); ++it)
+      if (draws(**it)) out.push_back(bounds(from_parent.then_inner((*it)->local_transform()), (*it)->size()));
+  }
+  return out;
+}
+
+void Renderer::draw_figure_holder(const Node& node, const Affine& m, const Pass& pass) {
+  Size box = node.size();
+  Affine at = m;
+  if (box.width <= 0 || box.height <= 0) {
+    box = kFigureBox;
+    Affine feet;
+    feet.tx = -box.width / 2;
+    at = m.then_inner(feet);
+  }
+  const std::string key = "figure@" + std::to_string(pixels_of(box.width)) + "x" + std::to_string(pixels_of(box.height));
+  const Loaded* outline = nullptr;
+  if (auto it = frames_.find(key); it != frames_.end()) {
+    outline = &it->second;
+  } else {
+    Image img(pixels_of(box.width), pixels_of(box.height));
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        if (x >= kFigureLine && y >= kFigureLine && x < img.width - kFigureLine && y < img.height - kFigureLine)
+          continue;
+        uint8_t* p = img.at(x, y);
+        p[0] = kFigureInk.r, p[1] = kFigureInk.g, p[2] = kFigureInk.b, p[3] = 255;
+      }
+    const int px = std::clamp((img.height - 4 * kLabelInset) / 2, 1, kLabelMaxPx + 5);
+    font_->draw_lines(img, Rect{2.0 * kLabelInset, 2.0 * kLabelInset, img.width - 4.0 * kLabelInset, px * 1.0},
+                      {"figure"}, px, HAlign::left, VAlign::top, kFigureInk);
+    outline = store(frames_, key, img, PixelFormat::RGBA8888, true);
+  }
+  if (outline) draw_picture(node, at, pass, *outline, box, nullptr);
+}
+
 void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
   if (!node.visible()) return;
   Affine m = parent.then_inner(node.local_transform());
@@ -268,7 +391,7 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
   const Size box = node.size();
   auto picture = [&](const std::string& frame_name, const Slice9* slice9, double fill = 1.0) {
     if (frame_name.empty()) return;
-    if (const Loaded* f = frame(frame_name, box)) draw_picture(node, m, pass, *f, box, slice9, fill);
+    if (const Loaded* f = frame(frame_name, node)) draw_picture(node, m, pass, *f, box, slice9, fill);
   };
   auto words = [&](const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Color3 colour,
                    Size area, const Affine& at) {
@@ -278,6 +401,7 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
 
   switch (node.kind()) {
     case NodeKind::GUINode:
+      if (is_figure_holder(node)) draw_figure_holder(node, m, pass);
       break;
     case NodeKind::GUIImage: {
       const auto* img = node.as<GUIImage>();
@@ -350,7 +474,14 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
       break;
     }
   }
-  for (const NodePtr& child : node.children()) draw_node(*child, m, pass);
+  Affine inner = m;
+  if (Vec2 shift = node.content_shift(); shift.x != 0 || shift.y != 0) {
+    Affine t;
+    t.tx = shift.x;
+    t.ty = shift.y;
+    inner = m.then_inner(t);
+  }
+  for (const NodePtr& child : node.children()) draw_node(*child, inner, pass);
 }
 
 }  // namespace court::engine

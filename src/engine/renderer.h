@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -40,6 +41,25 @@ struct RenderOptions {
   // What the framebuffer holds before the tree is drawn (0 to 1).
   float background[4] = {0.12f, 0.12f, 0.14f, 1.0f};
 };
+
+// ---- Placeholders
+// A frame without a picture draws as a placeholder of its box: a fill coloured by the
+// frame's name, a one-pixel border, and a label in small type (8 to 11 pixels) in a
+// corner: the name, and the region for an `i18n_` frame. Where the box is too narrow
+// for the whole name its head gives way ("...role_xingbie1"): names of one screen
+// share their heads and differ at the end. The label keeps out of the middle, where
+// titles and texts are centred: it stands at the top-left corner, or at the bottom-left
+// one where something is drawn over the top-left (its button title, a text, picture or
+// control among its children or later siblings), and is left out where both are
+// covered and in a box too small for readable type.
+//
+// A figure holder is an empty plain node (no children) named `node_role` or
+// `node_figure...`: a figure will stand there. It draws as an outline labelled "figure",
+// of its box, or, when it has no size, of a kFigureBox whose bottom edge is centred on
+// the node's origin (the figure's feet). Once a figure is added below it, the holder
+// draws nothing of its own.
+inline constexpr Size kFigureBox{280, 560};
+bool is_figure_holder(const Node& node);
 
 // What the last draw did, for checks and the command's summary.
 struct RenderStats {
@@ -79,17 +99,25 @@ class Renderer {
     bool placeholder = false;
   };
   struct Pass;
+  struct Label;
   void draw_node(const Node& node, const Affine& parent, Pass pass);
-  // A frame's texture for one use in this draw (counted in stats_), loaded once.
-  const Loaded* frame(std::string_view flat_name, Size box);
-  const Loaded* load_frame(std::string_view flat_name, Size box);
+  // The texture of a frame of `node` for one use in this draw (counted in stats_),
+  // loaded once; a placeholder's label keeps clear of the node's words.
+  const Loaded* frame(std::string_view flat_name, const Node& node);
+  const Loaded* load_frame(std::string_view flat_name, const Node& node);
   // Uploads `image` and keeps it in `cache` under `key`; nullptr (and a problem) on failure.
   const Loaded* store(std::map<std::string, struct Loaded, std::less<>>& cache, std::string key, const Image& image,
                       PixelFormat format, bool placeholder);
   const Loaded* text(const std::vector<std::string>& lines, int px, HAlign h, VAlign v, Size box);
   void draw_picture(const Node& node, const Affine& m, const Pass& pass, const Loaded& picture, Size box,
                     const Slice9* slice9, double fill = 1.0, float opacity = 1.0f, Color3 tint = {});
-  Image placeholder_image(std::string_view flat_name, Size box);
+  // The placeholder's label for a box (no lines where the box has no room for one).
+  Label placeholder_label(std::string_view flat_name, Size box);
+  Image placeholder_image(std::string_view flat_name, Size box, const Label& label);
+  // What is drawn over the node's own frame, in its own space: a button's title, and
+  // the children and later siblings that draw (texts, pictures, controls).
+  std::vector<Rect> covered_parts(const Node& node);
+  void draw_figure_holder(const Node& node, const Affine& m, const Pass& pass);
 
   RenderOptions options_;
   ProgramLibrary* programs_ = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/geometry.h"
 #include "engine/node.h"
 #include "engine/scheduler.h"
+#include "engine/widgets.h"
 
 namespace court::engine {
 
@@ -29,6 +30,10 @@ class Scene {
   Node* tap(Vec2 canvas_point);
   // Taps the centre of a node's box on the canvas, as a finger would.
   Node* tap_node(const Node& node);
+  // A finger drawn from `from` to `to`: the topmost shown scroll area whose box holds
+  // `from` scrolls its content along with the finger (clamped). Returns that area,
+  // or nullptr when none lies under `from`.
+  GUIScrollView* drag(Vec2 from, Vec2 to);
 
   // The device screen in pixels (the canvas unless set otherwise).
   Size screen() const { return screen_; }

@@ -8,6 +8,12 @@ void SpriteFrameRegistry::add(std::string name, Size size) {
   frames_.insert_or_assign(std::move(name), std::move(f));
 }
 
+void SpriteFrameRegistry::add_sheet_frame(std::string name, SheetRect sheet) {
+  Size size{sheet.rect.width, sheet.rect.height};
+  SpriteFrame f{name, size, std::move(sheet)};
+  frames_.insert_or_assign(std::move(name), std::move(f));
+}
+
 const SpriteFrame* SpriteFrameRegistry::find(std::string_view name) const {
   auto it = frames_.find(name);
   return it == frames_.end() ? nullptr : &it->second;

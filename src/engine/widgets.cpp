@@ -102,10 +102,33 @@ GUIScrollView::GUIScrollView(std::string name) : Node(kKind, std::move(name)) {
   set_touchable(true);
 }
 
+void GUIScrollView::set_inner_size(Size s) {
+  inner_size_ = s;
+  set_offset(offset_);
+}
+
+void GUIScrollView::set_size(Size s) {
+  Node::set_size(s);
+  set_offset(offset_);
+}
+
+Vec2 GUIScrollView::max_offset() const {
+  return {std::max(0.0, inner_size_.width - size().width), std::max(0.0, inner_size_.height - size().height)};
+}
+
+void GUIScrollView::set_offset(Vec2 offset) {
+  Vec2 most = max_offset();
+  offset_ = {std::clamp(offset.x, 0.0, most.x), std::clamp(offset.y, 0.0, most.y)};
+}
+
 std::string GUIScrollView::describe() const {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "inner=%g,%g bounce=%d", inner_size_.width, inner_size_.height,
-                bounce_ ? 1 : 0);
+  char buf[96];
+  if (offset_.x != 0 || offset_.y != 0) {
+    std::snprintf(buf, sizeof buf, "inner=%g,%g bounce=%d offset=%g,%g", inner_size_.width, inner_size_.height,
+                  bounce_ ? 1 : 0, offset_.x, offset_.y);
+  } else {
+    std::snprintf(buf, sizeof buf, "inner=%g,%g bounce=%d", inner_size_.width, inner_size_.height, bounce_ ? 1 : 0);
+  }
   return buf;
 }
 

@@ -126,20 +126,33 @@ class GUICheckBox : public Node {
 
 // A scroll area: its box is a window onto content of the inner size. Its children
 // lie in its own space (origin at its box's bottom-left corner, like any node's)
-// and show, and take taps, only inside its box.
+// moved by the scroll offset, and show, and take taps, only inside its box.
+//
+// The content's top-left corner meets the box's top-left corner at offset (0, 0);
+// content wider or taller than the box scrolls: offset.x moves it left, offset.y
+// up, each clamped to 0..(inner - box), so no scroll shows past the content.
 class GUIScrollView : public Node {
  public:
   static constexpr NodeKind kKind = NodeKind::GUIScrollView;
   explicit GUIScrollView(std::string name = {});
   Size inner_size() const { return inner_size_; }
-  void set_inner_size(Size s) { inner_size_ = s; }
+  // Keeps the offset within the new bounds.
+  void set_inner_size(Size s);
+  void set_size(Size s) override;
   bool bounce() const { return bounce_; }
   void set_bounce(bool b) { bounce_ = b; }
+  Vec2 offset() const { return offset_; }
+  // Clamped as above.
+  void set_offset(Vec2 offset);
+  // The largest offset the content allows.
+  Vec2 max_offset() const;
+  Vec2 content_shift() const override { return {-offset_.x, offset_.y}; }
   std::string describe() const override;
 
  private:
   Size inner_size_;
   bool bounce_ = true;
+  Vec2 offset_;
 };
 
 // A horizontal progress bar filling from the left, percent 0 to 100.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/excerpt.h"
 #include "common/data_manager.h"
 #include "common/table_binding.h"
 
@@ -49,10 +50,20 @@ Result<StringTable> StringTable::load(const std::filesystem::path& source_dir, R
 }
 
 Result<StringTable> StringTable::load_file(const std::filesystem::path& file) {
-  std::string path = file.string();
-  auto table = common::load_table_file(file.stem().string(), path);
+  auto table = common::load_table_file(file.stem().string(), file.string());
   if (!table) return table.error();
-  auto rows = text_binding().read(*table);
+  return from_table(*table);
+}
+
+Result<StringTable> StringTable::parse(std::string_view text, const std::string& path) {
+  auto table = common::parse_table("auto_language", text, path);
+  if (!table) return table.error();
+  return from_table(*table);
+}
+
+Result<StringTable> StringTable::from_table(const common::ConfigTable& table) {
+  const std::string& path = table.path();
+  auto rows = text_binding().read(table);
   if (!rows) return rows.error();
   StringTable out;
   out.path_ = path;
@@ -64,7 +75,9 @@ Result<StringTable> StringTable::load_file(const std::filesystem::path& file) {
     if (row.index < 1) return Error("index counts from 1", at);
     Key key{row.folder, row.layout, row.index};
     if (out.rows_.count(key)) {
-      return Error("key (" + row.folder + ", " + row.layout + ", " + std::to_string(row.index) + ") given twice", at);
+      return Error("key (" + excerpt(row.folder) + ", " + excerpt(row.layout) + ", " + std::to_string(row.index) +
+                       ") given twice",
+                   at);
     }
     out.rows_.emplace(std::move(key), Entry{std::move(row.text), row.line});
   }
@@ -73,7 +86,7 @@ Result<StringTable> StringTable::load_file(const std::filesystem::path& file) {
 
 std::optional<std::string_view> StringTable::find(std::string_view folder, std::string_view layout,
                                                   int index) const {
-  auto it = rows_.find(std::tuple<std::string_view, std::string_view, int>{folder, layout, index});
+  auto it = rows_.find(KeyLess::View{folder, layout, index});
   if (it == rows_.end()) return std::nullopt;
   return it->second.text;
 }

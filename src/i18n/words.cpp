@@ -76,8 +76,6 @@ Result<Words> Words::load_file(const std::filesystem::path& file) {
   if (!table.ok()) return table.error();
   auto rows = word_binding().read(*table);
   if (!rows.ok()) return rows.error();
-  // The binding has found both columns.
-  const size_t key_col = *table->column("key"), text_col = *table->column("text");
   Words out;
   out.path_ = path;
   out.entries_.reserve(rows->size());
@@ -87,10 +85,10 @@ Result<Words> Words::load_file(const std::filesystem::path& file) {
     if (auto it = out.index_.find(r.key); it != out.index_.end()) {
       return Error("key \"" + r.key + "\" given twice (first on line " + std::to_string(out.entries_[it->second].line) +
                        ")",
-                   table->position(row, key_col));
+                   word_binding().position(*table, i, "key"));
     }
     // Empty words would show as nothing at all: a missing word must show.
-    if (r.text.empty()) return Error("key \"" + r.key + "\" has no words", table->position(row, text_col));
+    if (r.text.empty()) return Error("key \"" + r.key + "\" has no words", word_binding().position(*table, i, "text"));
     out.index_.emplace(r.key, out.entries_.size());
     out.entries_.push_back({std::move(r.key), std::move(r.text), row.line()});
   }

@@ -35,23 +35,21 @@ void LocalGameService::register_account(const service::RegisterRequest& request,
   answer(do_register(request), std::move(done));
 }
 
+// Idempotent: the device made its secret and kept it before asking, so a repeated
+// request (after a lost answer or a kill) reaches the account the first one made.
 Answer<LoginReply> LocalGameService::do_quick_login(const service::QuickLoginRequest& request) {
   if (!store_) return Reason::service_fault;
-  if (request.device_secret.empty()) {
-    std::string secret = new_secret();
-    auto account = store_->insert_quick_account(secret_digest(secret));
-    if (!account.ok()) return Reason::service_fault;
-    auto reply = open_session(*account);
-    if (!reply.ok()) return reply;
-    LoginReply out = reply.value();
-    out.issued_device_secret = std::move(secret);
-    return out;
-  }
   if (!secret_form(request.device_secret)) return Reason::unknown_device;
-  auto account = store_->account_by_device(secret_digest(request.device_secret));
+  const std::string digest = secret_digest(request.device_secret);
+  auto account = store_->account_by_device(digest);
   if (!account.ok()) return Reason::service_fault;
-  if (!account->has_value()) return Reason::unknown_device;
-  return open_session(**account);
+  if (account->has_value()) return open_session(**account);
+  auto made = store_->insert_quick_account(digest);
+  if (made.ok()) return open_session(*made);
+  // Another client on the same file made it in the meantime: the digest is unique.
+  auto again = store_->account_by_device(digest);
+  if (!again.ok() || !again->has_value()) return Reason::service_fault;
+  return open_session(**again);
 }
 
 Answer<LoginReply> LocalGameService::do_account_login(const service::AccountLoginRequest& request) {

@@ -1,6 +1,8 @@
 // The local service's plumbing: its store, sessions, and sending answers.
 #include "localservice/local_game_service.h"
 
+#include <filesystem>
+
 namespace court::localservice {
 
 using service::Answer;
@@ -15,6 +17,15 @@ LocalGameService::LocalGameService(engine::Scheduler& scheduler, LocalServiceSet
   } else {
     store_error_ = store.error();
   }
+  // The key and the outbox serve only the platform login and the codes: without them
+  // those requests fail and everything else works.
+  const std::filesystem::path dir = std::filesystem::path(settings_.database_path).parent_path();
+  if (settings_.ticket_key_path.empty()) settings_.ticket_key_path = (dir / "platform_ticket.key").string();
+  if (settings_.outbox_path.empty()) settings_.outbox_path = platform::outbox_path_for(settings_.database_path);
+  if (auto key = platform::load_or_make_ticket_key(settings_.ticket_key_path); key.ok()) {
+    ticket_key_ = std::move(key).value();
+  }
+  if (auto outbox = platform::Outbox::open(settings_.outbox_path); outbox.ok()) outbox_ = std::move(outbox).value();
 }
 
 void LocalGameService::close_store() {

@@ -11,8 +11,11 @@
 
 #include "base/result.h"
 #include "engine/scheduler.h"
-#include "localservice/password_hash.h"
+#include "platform/outbox.h"
+#include "platform/password_hash.h"
+#include "platform/platform_ticket.h"
 #include "localservice/role_store.h"
+#include "localservice/security_store.h"
 #include "localservice/service_store.h"
 #include "service/answer_delivery.h"
 #include "service/game_service.h"
@@ -20,12 +23,25 @@
 
 namespace court::localservice {
 
+// Password hashes and secret digests live in the platform layer, shared with the
+// account platform's stand-in.
+using platform::HashCost;
+using platform::hash_password;
+using platform::new_secret;
+using platform::secret_digest;
+using platform::verify_password;
+
 struct LocalServiceSettings {
   std::string database_path;                  // the SQLite file; created when missing
   HashCost hash_cost = HashCost::interactive();
   int64_t answer_delay_ms = 0;                // how long an answer or a notice travels
   int64_t timeout_ms = 10000;                 // when the client stops waiting
   int busy_timeout_ms = 200;                  // another client holding the file
+  // The key shared with the account platform; empty: platform_ticket.key beside the
+  // database. Made on first use.
+  std::string ticket_key_path;
+  // The stand-in phone and mailbox codes go to; empty: outbox.sqlite beside the database.
+  std::string outbox_path;
 };
 
 class LocalGameService final : public service::GameService {
@@ -52,6 +68,20 @@ class LocalGameService final : public service::GameService {
                     service::Callback<std::vector<service::ZoneRecord>> done) override;
   void enter_zone(const service::EnterZoneRequest& request, service::Callback<service::EnterZoneReply> done) override;
   void create_role(const service::CreateRoleRequest& request, service::Callback<service::RoleInfo> done) override;
+  void platform_login(const service::PlatformLoginRequest& request,
+                      service::Callback<service::LoginReply> done) override;
+  void log_out(const service::SessionRequest& request, service::Callback<service::Accepted> done) override;
+  void account_security(const service::SessionRequest& request,
+                        service::Callback<service::AccountSecurity> done) override;
+  void get_code(const service::GetCodeRequest& request, service::Callback<service::Accepted> done) override;
+  void change_password(const service::ChangePasswordRequest& request,
+                       service::Callback<service::Accepted> done) override;
+  void reset_password(const service::ResetPasswordRequest& request, service::Callback<service::Accepted> done) override;
+  void bind_phone(const service::BindPhoneRequest& request, service::Callback<service::Accepted> done) override;
+  void bind_email(const service::BindEmailRequest& request, service::Callback<service::Accepted> done) override;
+  void find_password(const service::FindPasswordRequest& request, service::Callback<service::Accepted> done) override;
+  void recover_password(const service::RecoverPasswordRequest& request,
+                        service::Callback<service::Accepted> done) override;
   int subscribe_notices(service::NoticeListener listener) override;
   void unsubscribe_notices(int handle) override;
 
@@ -87,6 +117,28 @@ class LocalGameService final : public service::GameService {
   service::Answer<service::RoleInfo> do_create_role(const service::CreateRoleRequest& request);
   // The role tables; null when the store is closed.
   RoleStore* roles();
+  // Platform login and log-out (platform_requests.cpp).
+  service::Answer<service::LoginReply> do_platform_login(const service::PlatformLoginRequest& request);
+  service::Answer<service::Accepted> do_log_out(const service::SessionRequest& request);
+  // Account security (security_requests.cpp).
+  service::Answer<service::AccountSecurity> do_account_security(const service::SessionRequest& request);
+  service::Answer<service::Accepted> do_get_code(const service::GetCodeRequest& request);
+  service::Answer<service::Accepted> do_change_password(const service::ChangePasswordRequest& request);
+  service::Answer<service::Accepted> do_reset_password(const service::ResetPasswordRequest& request);
+  service::Answer<service::Accepted> do_bind_phone(const service::BindPhoneRequest& request);
+  service::Answer<service::Accepted> do_bind_email(const service::BindEmailRequest& request);
+  service::Answer<service::Accepted> do_find_password(const service::FindPasswordRequest& request);
+  service::Answer<service::Accepted> do_recover_password(const service::RecoverPasswordRequest& request);
+  // Makes a code, keeps its digest and sends it to `destination` through the outbox.
+  service::Answer<service::Accepted> send_code(int64_t account_id, service::CodePurpose purpose,
+                                               const std::string& destination);
+  // Checks a typed code against the account's live code for the purpose (and, when
+  // given, its destination); a right one comes back by id for the write to spend.
+  service::Answer<int64_t> check_code(int64_t account_id, service::CodePurpose purpose, const std::string& code,
+                                      const std::string& destination = {});
+  // The account of a name that has a game password (reset and recovery).
+  service::Answer<AccountRow> named_account(const std::string& name);
+  SecurityStore* security();
   // Changes a stored role by `change` and sends the notice `body` makes of the result.
   Status operator_change(int64_t role_id, const std::function<void(service::RoleInfo&)>& change,
                          const std::function<service::NoticeBody(const service::RoleInfo&)>& body);
@@ -101,6 +153,9 @@ class LocalGameService final : public service::GameService {
   std::unique_ptr<ServiceStore> store_;  // null when closed or unopenable
   std::optional<Error> store_error_;
   std::optional<RoleStore> roles_;
+  std::optional<SecurityStore> security_;
+  std::optional<platform::TicketKey> ticket_key_;  // none: platform login and codes fail
+  std::unique_ptr<platform::Outbox> outbox_;      // none: codes cannot be sent
   service::NoticeChannel notices_;
 };
 

@@ -10,10 +10,17 @@
 #include <vector>
 
 #include "base/result.h"
-#include "localservice/sqlite_db.h"
+#include "platform/sqlite_db.h"
 #include "service/game_service.h"
 
 namespace court::localservice {
+
+// The store's SQLite owner lives in the platform layer, shared with the account
+// platform's stand-in.
+using platform::SqlStatement;
+using platform::SqlTransaction;
+using platform::SqlValue;
+using platform::SqliteDb;
 
 // How many recent zones the zone board shows (one row of two entries).
 inline constexpr int kRecentZonesMax = 2;

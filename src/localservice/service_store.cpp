@@ -84,10 +84,30 @@ Status step_role_review_mode(SqliteDb& db) {
   return db.exec("ALTER TABLE roles ADD COLUMN review_mode INTEGER NOT NULL DEFAULT 0");
 }
 
+// 4: account security (bound phone and e-mail, verification codes by digest, password
+// recoveries taken up) and the account platform's links and used ticket nonces.
+Status step_account_security(SqliteDb& db) {
+  return exec_all(
+      db, {"CREATE TABLE account_security ("
+           " account_id INTEGER PRIMARY KEY REFERENCES accounts(id), phone TEXT NOT NULL DEFAULT '',"
+           " email TEXT NOT NULL DEFAULT '')",
+           "CREATE TABLE codes ("
+           " id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id), purpose TEXT NOT NULL,"
+           " destination TEXT NOT NULL, digest TEXT NOT NULL, sent INTEGER NOT NULL, expires INTEGER NOT NULL,"
+           " tries INTEGER NOT NULL DEFAULT 0, spent INTEGER NOT NULL DEFAULT 0)",
+           "CREATE INDEX codes_by_destination ON codes (destination, sent)",
+           "CREATE TABLE password_recoveries ("
+           " id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id), at INTEGER NOT NULL)",
+           "CREATE TABLE platform_links ("
+           " platform_id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL UNIQUE REFERENCES accounts(id))",
+           "CREATE TABLE ticket_nonces (nonce TEXT PRIMARY KEY, expires INTEGER NOT NULL)"});
+}
+
 constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_accounts_and_zones,
     step_roles_and_visits,
     step_role_review_mode,
+    step_account_security,
 };
 
 int schema_steps() { return static_cast<int>(std::size(kSchemaSteps)); }

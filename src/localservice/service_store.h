@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "base/result.h"
-#include "localservice/sqlite_db.h"
+#include "platform/sqlite_db.h"
 #include "service/game_service.h"
 
 namespace court::localservice {
+
+using platform::SqlStatement;
+using platform::SqlTransaction;
+using platform::SqlValue;
+using platform::SqliteDb;
 
 // Zone states of this service (ZoneRecord::state), drawn as login_zone_status_<n>.
 inline constexpr int kZoneSmooth = 1;

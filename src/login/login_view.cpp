@@ -1,6 +1,7 @@
 // The login scene's view: state machine, forms, zone strip, side column, update host.
 #include "login/login_view.h"
 
+#include "base/random.h"
 #include "common/view_parts.h"
 #include "component/auto_screen.h"
 #include "engine/scene.h"
@@ -216,22 +217,26 @@ void LoginView::set_chosen_zone(const service::ZoneRecord& zone) {
 void LoginView::quick_login() {
   if (busy_) return;
   busy_ = true;
+  // The secret is on the device before the service hears of it: a kill at any point
+  // leaves a device that asks again with the same secret and reaches the same account.
+  SecureRandom secure;
+  auto secret = platform::keep_quick_login_secret(deps_.device, secure);
+  if (!secret.ok()) {
+    busy_ = false;
+    message(secret.error().message);
+    return;
+  }
   service::QuickLoginRequest request;
-  request.device_secret = platform::quick_login_secret(deps_.device).value_or("");
+  request.device_secret = *secret;
   deps_.service.quick_login(request, while_open([this](const service::Answer<service::LoginReply>& a) {
     busy_ = false;
     if (!a.ok()) {
-      // The service no longer knows this device's secret: forget it, so the next tap
-      // asks for a new quick account instead of failing the same way for ever.
+      // The service refuses this device's secret (not one a device makes): forget it,
+      // so the next tap makes a new one instead of failing the same way for ever.
       if (a.reason() == service::Reason::unknown_device) (void)platform::forget_quick_login_secret(deps_.device);
       // node_not_login has no error line.
       message(reason_text(deps_.words, a.reason()));
       return;
-    }
-    if (!a.value().issued_device_secret.empty()) {
-      if (auto st = platform::set_quick_login_secret(deps_.device, a.value().issued_device_secret); !st.ok()) {
-        message(st.error().message);
-      }
     }
     accept_login(a.value());
   }));

@@ -20,7 +20,6 @@ Result<NicknameDataReader> NicknameDataReader::load(common::DataManager& data) {
   const common::ConfigTable& t = **table;
   auto rows = binding().read(t);
   if (!rows.ok()) return rows.error();
-  size_t part_col = *t.column("part");
   NameParts parts;
   for (size_t i = 0; i < rows->size(); ++i) {
     Row& row = (*rows)[i];
@@ -30,7 +29,7 @@ Result<NicknameDataReader> NicknameDataReader::load(common::DataManager& data) {
       case 3: parts.male.push_back(std::move(row.text)); break;
       default:
         return Error("unknown name part " + std::to_string(row.part) + " (1 family, 2 female, 3 male)",
-                     t.position(t.rows()[i], part_col));
+                     binding().position(t, i, "part"));
     }
   }
   if (parts.family.empty() || parts.female.empty() || parts.male.empty()) {

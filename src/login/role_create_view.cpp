@@ -65,8 +65,8 @@ Result<Node*> RoleCreateView::build(engine::Scene& scene) {
   for (int k = 0; k < 3; ++k) {
     careers_[k]->set_on_tap([this, k](Node&) { choose_career(k + 1); });
   }
-  sex_male_->set_on_tap([this](Node&) { choose_sex(modules::figure::kSexMale); });
-  sex_female_->set_on_tap([this](Node&) { choose_sex(modules::figure::kSexFemale); });
+  sex_male_->set_on_tap([this](Node&) { choose_sex(common::kSexMale); });
+  sex_female_->set_on_tap([this](Node&) { choose_sex(common::kSexFemale); });
   random->set_on_tap([this](Node&) { random_name(); });
   enter->set_on_tap([this](Node&) { start_game(); });
   back->set_on_tap([this](Node&) {
@@ -78,10 +78,10 @@ Result<Node*> RoleCreateView::build(engine::Scene& scene) {
   // The starting choice, before the screen shows: career art, ring, figure.
   // An out-of-range starting career or sex falls back to career 1 or the female sex.
   career_ = 0;
-  bool career_known = !modules::role::check_role_choice(deps_.start_career, modules::figure::kSexFemale);
+  bool career_known = !modules::role::check_role_choice(deps_.start_career, common::kSexFemale);
   choose_career(career_known ? deps_.start_career : 1);
-  sex_ = modules::figure::valid_sex(deps_.start_sex) ? deps_.start_sex : modules::figure::kSexFemale;
-  ring_->set_position((sex_ == modules::figure::kSexMale ? sex_male_ : sex_female_)->position());
+  sex_ = common::valid_sex(deps_.start_sex) ? deps_.start_sex : common::kSexFemale;
+  ring_->set_position((sex_ == common::kSexMale ? sex_male_ : sex_female_)->position());
   compose_figure();
 
   auto root = std::make_shared<Node>("RoleCreateView");
@@ -104,11 +104,11 @@ void RoleCreateView::choose_career(int career) {
 }
 
 void RoleCreateView::choose_sex(int sex) {
-  if (!modules::figure::valid_sex(sex) || sex == sex_) return;
+  if (!common::valid_sex(sex) || sex == sex_) return;
   sex_ = sex;
-  if (exits_.note) exits_.note("sex " + std::to_string(sex) + (sex == modules::figure::kSexMale ? " (male)" : " (female)"));
+  if (exits_.note) exits_.note("sex " + std::to_string(sex) + (sex == common::kSexMale ? " (male)" : " (female)"));
   // The ring moves onto the button's centre; it stays first in node_sex, so behind.
-  ring_->set_position((sex == modules::figure::kSexMale ? sex_male_ : sex_female_)->position());
+  ring_->set_position((sex == common::kSexMale ? sex_male_ : sex_female_)->position());
   compose_figure();
 }
 

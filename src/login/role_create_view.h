@@ -13,7 +13,7 @@
 #include "engine/node.h"
 #include "engine/widgets.h"
 #include "login/nickname_data_reader.h"
-#include "modules/figure/figure_composition.h"
+#include "common/figure_composition.h"
 #include "service/game_service.h"
 
 namespace court::login {
@@ -21,14 +21,14 @@ namespace court::login {
 struct RoleCreateDeps {
   const common::Layout& layout;  // res/ui/login/role_create
   service::GameService& service;
-  modules::figure::FigureComposition& figures;
+  common::FigureComposition& figures;
   const NicknameDataReader& names;
   Random& random;
   std::string session;
   int64_t zone_id = 0;
   const common::WordSource& words;  // the region's words of a refusal
   int start_career = 1;
-  int start_sex = modules::figure::kSexFemale;
+  int start_sex = common::kSexFemale;
 };
 
 struct RoleCreateExits {
@@ -79,7 +79,7 @@ class RoleCreateView final : public common::View {
   RoleCreateExits exits_;
   common::LayoutResult tree_;
   int career_ = 1;
-  int sex_ = modules::figure::kSexFemale;
+  int sex_ = common::kSexFemale;
   bool busy_ = false;
   engine::Node* role_holder_ = nullptr;
   engine::Node* figure_ = nullptr;

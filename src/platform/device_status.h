@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/clock.h"
 
@@ -27,11 +28,29 @@ LocalTime local_time_at(int64_t unix_seconds, int utc_offset_minutes);
 // Two-digit hour and minute with a colon: "09:05", "23:59", "00:00".
 std::string clock_text(LocalTime t);
 
+struct LocalDate {
+  int year = 1970;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+  friend bool operator==(const LocalDate&, const LocalDate&) = default;
+};
+
+// The calendar date of `unix_seconds` at `utc_offset_minutes` east of UTC.
+LocalDate local_date_at(int64_t unix_seconds, int utc_offset_minutes);
+// "2024-03-09".
+std::string date_text(LocalDate d);
+// The date of a "YYYY-MM-DD" text (a real day of the calendar), or nullopt.
+std::optional<LocalDate> parse_date(std::string_view text);
+// The Unix seconds of midnight starting `d` at `utc_offset_minutes` east of UTC.
+int64_t unix_seconds_of(LocalDate d, int utc_offset_minutes);
+
 // What the client reads of the phone.
 class DeviceStatus {
  public:
   virtual ~DeviceStatus() = default;
   virtual LocalTime local_time() const = 0;
+  // The local date: the day that per-day choices belong to.
+  virtual LocalDate local_date() const = 0;
   // Charge from 0 to 1; nullopt while the phone gives no reading.
   virtual std::optional<double> battery() const = 0;
   virtual NetworkKind network() const = 0;
@@ -45,6 +64,7 @@ class StandInDeviceStatus final : public DeviceStatus {
       : clock_(clock), utc_offset_minutes_(utc_offset_minutes) {}
 
   LocalTime local_time() const override { return local_time_at(clock_.unix_seconds(), utc_offset_minutes_); }
+  LocalDate local_date() const override { return local_date_at(clock_.unix_seconds(), utc_offset_minutes_); }
   std::optional<double> battery() const override { return battery_; }
   NetworkKind network() const override { return network_; }
 

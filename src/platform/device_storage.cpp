@@ -121,10 +121,18 @@ Result<DeviceStorage> DeviceStorage::open(const std::string& folder, std::shared
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  std::vector<std::string> lines = split_lines(ss.str());
+  auto entries = parse_device_storage(ss.str(), path);
+  if (!entries.ok()) return entries.error();
+  storage.entries_ = std::move(entries).value();
+  return storage;
+}
+
+Result<DeviceEntries> parse_device_storage(std::string_view text, const std::string& path) {
+  std::vector<std::string> lines = split_lines(text);
   if (lines.empty() || lines[0] != kHeader) {
     return Error("not a device storage file (expected \"" + std::string(kHeader) + "\")", {path, 1, 1});
   }
+  DeviceEntries entries;
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     int line_no = static_cast<int>(i) + 1;
@@ -135,20 +143,14 @@ Result<DeviceStorage> DeviceStorage::open(const std::string& folder, std::shared
     if (!key) return Error("bad escape", {path, line_no, bad});
     auto value = unescape(std::string_view(line).substr(tab + 1), bad);
     if (!value) return Error("bad escape", {path, line_no, static_cast<int>(tab) + 1 + bad});
-    if (!storage.entries_.emplace(std::move(*key), std::move(*value)).second) {
+    if (!entries.emplace(std::move(*key), std::move(*value)).second) {
       return Error("key given twice", {path, line_no, 1});
     }
   }
-  return storage;
+  return entries;
 }
 
-std::optional<std::string> DeviceStorage::get(std::string_view key) const {
-  auto it = entries_.find(key);
-  if (it == entries_.end()) return std::nullopt;
-  return it->second;
-}
-
-Status DeviceStorage::write(const std::map<std::string, std::string, std::less<>>& entries) {
+std::string device_storage_text(const DeviceEntries& entries) {
   std::string text(kHeader);
   text += '\n';
   for (const auto& [k, v] : entries) {
@@ -157,6 +159,17 @@ Status DeviceStorage::write(const std::map<std::string, std::string, std::less<>
     text += escape(v);
     text += '\n';
   }
+  return text;
+}
+
+std::optional<std::string> DeviceStorage::get(std::string_view key) const {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  return it->second;
+}
+
+Status DeviceStorage::write(const DeviceEntries& entries) {
+  const std::string text = device_storage_text(entries);
   // The old file stays whole until the rename puts the flushed new one in its place.
   const std::string temp = path_ + ".tmp";
   if (auto st = ops_->write_flushed(temp, text); !st.ok()) return st;
@@ -212,5 +225,17 @@ Status set_quick_login_secret(DeviceStorage& storage, std::string_view secret) {
 }
 
 Status forget_quick_login_secret(DeviceStorage& storage) { return storage.remove(kQuickSecretKey); }
+
+Result<std::string> keep_quick_login_secret(DeviceStorage& storage, Random& secure) {
+  if (auto kept = quick_login_secret(storage)) return *kept;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string secret;
+  for (char b : secure.bytes(32)) {
+    secret += kHex[static_cast<unsigned char>(b) >> 4];
+    secret += kHex[static_cast<unsigned char>(b) & 15];
+  }
+  if (Status st = set_quick_login_secret(storage, secret); !st.ok()) return st.error();
+  return secret;
+}
 
 }  // namespace court::platform

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/random.h"
 #include "base/result.h"
 
 namespace court::platform {
@@ -22,6 +23,14 @@ class FileOps {
   // Puts `from` in the place of `to` in one step.
   virtual Status rename(const std::string& from, const std::string& to);
 };
+
+// The keys and values of a store.
+using DeviceEntries = std::map<std::string, std::string, std::less<>>;
+
+// The store's file text read into its entries (a text that does not read is an error
+// at `path`:line:column), and the text that holds them: reading it gives them back.
+Result<DeviceEntries> parse_device_storage(std::string_view text, const std::string& path);
+std::string device_storage_text(const DeviceEntries& entries);
 
 class DeviceStorage {
  public:
@@ -42,11 +51,11 @@ class DeviceStorage {
 
  private:
   DeviceStorage(std::string path, std::shared_ptr<FileOps> ops) : path_(std::move(path)), ops_(std::move(ops)) {}
-  Status write(const std::map<std::string, std::string, std::less<>>& entries);
+  Status write(const DeviceEntries& entries);
 
   std::string path_;
   std::shared_ptr<FileOps> ops_;
-  std::map<std::string, std::string, std::less<>> entries_;
+  DeviceEntries entries_;
 };
 
 // --- What the login scene keeps on the device ----------------------------------
@@ -58,9 +67,13 @@ std::vector<std::string> saved_accounts(const DeviceStorage& storage);
 // Puts `name` first, drops an older copy of it and the oldest beyond the bound.
 Status remember_account(DeviceStorage& storage, std::string_view name);
 
-// The quick-login secret the game service issued to this device, if any.
+// The quick-login secret of this device, if it has one.
 std::optional<std::string> quick_login_secret(const DeviceStorage& storage);
 Status set_quick_login_secret(DeviceStorage& storage, std::string_view secret);
 Status forget_quick_login_secret(DeviceStorage& storage);
+// The device's secret, made (64 hex digits from `secure`) and written to the file
+// first when it has none. The device keeps it before it asks the service, so a
+// request cut off by a kill is sent again with the same secret, never a new one.
+Result<std::string> keep_quick_login_secret(DeviceStorage& storage, Random& secure);
 
 }  // namespace court::platform

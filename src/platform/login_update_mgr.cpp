@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/excerpt.h"
+
 namespace court::platform {
 
 namespace {
@@ -60,14 +62,14 @@ Result<UpdateManifest> parse_update_manifest(std::string_view text, const std::s
     auto f = split(lines[i], '\t');
     if (f[0] == "version" && f.size() == 2) {
       if (have_version) return Error("version given twice", {path, line, 1});
-      if (!parse_version(f[1])) return Error("bad version \"" + std::string(f[1]) + "\"", {path, line, column_of(f, 1)});
+      if (!parse_version(f[1])) return Error("bad version \"" + excerpt(f[1]) + "\"", {path, line, column_of(f, 1)});
       m.newest_version = std::string(f[1]);
       have_version = true;
     } else if (f[0] == "file" && f.size() == 3) {
       int64_t size = -1;
       auto [end, ec] = std::from_chars(f[2].data(), f[2].data() + f[2].size(), size);
       if (ec != std::errc() || end != f[2].data() + f[2].size() || size < 0) {
-        return Error("bad file size \"" + std::string(f[2]) + "\"", {path, line, column_of(f, 2)});
+        return Error("bad file size \"" + excerpt(f[2]) + "\"", {path, line, column_of(f, 2)});
       }
       if (f[1].empty()) return Error("empty file name", {path, line, column_of(f, 1)});
       m.files.push_back({std::string(f[1]), size});
@@ -132,7 +134,7 @@ std::optional<std::string> LoginUpdateMgr::read_manifest() {
   manifest_ = {};
   newer_ = false;
   auto current = parse_version(progress_.current_version);
-  if (!current) return "bad installed version \"" + progress_.current_version + "\"";
+  if (!current) return "bad installed version \"" + excerpt(progress_.current_version) + "\"";
   auto manifest = load_update_manifest(settings_.manifest_path);
   if (!manifest.ok()) {
     const Error& e = manifest.error();

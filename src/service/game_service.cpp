@@ -22,6 +22,24 @@ std::string_view reason_name(Reason reason) {
     case Reason::role_name_taken: return "role_name_taken";
     case Reason::bad_role_choice: return "bad_role_choice";
     case Reason::role_exists: return "role_exists";
+    case Reason::bad_ticket: return "bad_ticket";
+    case Reason::no_password: return "no_password";
+    case Reason::bad_phone: return "bad_phone";
+    case Reason::bad_email: return "bad_email";
+    case Reason::bad_code: return "bad_code";
+    case Reason::too_soon: return "too_soon";
+    case Reason::no_binding: return "no_binding";
+    case Reason::not_bound: return "not_bound";
+  }
+  return "unknown";
+}
+
+std::string_view code_purpose_name(CodePurpose purpose) {
+  switch (purpose) {
+    case CodePurpose::reset_password: return "reset_password";
+    case CodePurpose::bind_phone: return "bind_phone";
+    case CodePurpose::bind_email: return "bind_email";
+    case CodePurpose::recover_password: return "recover_password";
   }
   return "unknown";
 }

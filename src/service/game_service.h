@@ -22,7 +22,7 @@ enum class Reason {
   password_has_space, // the password holds a space (checked before its length: see account_rules.h)
   name_taken,         // registration: the name belongs to another account
   wrong_credentials,  // login: no such account, or the password does not match
-  unknown_device,     // quick login: the device secret names no account
+  unknown_device,     // quick login: the device secret is not in the form a device makes
   unknown_session,    // the session token is not (or no longer) valid
   unknown_zone,       // no zone with that id
   no_zone,            // the service has no zone to offer
@@ -33,6 +33,14 @@ enum class Reason {
   role_name_taken,    // role creation: another role of the zone has that name
   bad_role_choice,    // role creation: a career other than 1-3 or a sex other than 0/1
   role_exists,        // role creation: the account already has a role in that zone
+  bad_ticket,         // platform login: the ticket is forged, expired or used before
+  no_password,        // the account has no game password (quick or platform-linked)
+  bad_phone,          // a phone number is not 11 digits starting with 1
+  bad_email,          // an e-mail address is not of the form name@host
+  bad_code,           // the verification code is wrong, used, expired or voided
+  too_soon,           // get-code: one code per destination per minute
+  no_binding,         // no such account, or it has no bound phone or e-mail to reach it by
+  not_bound,          // recovery: the entry is not the account's bound phone or e-mail
   timeout,            // no answer came in time; the request may or may not have been done
 };
 // The last reason, for loops over every reason (a new reason goes before it or moves it).
@@ -80,8 +88,10 @@ struct ZoneGroup {
 
 // --- Account requests -------------------------------------------------------
 
-// Quick login. An empty device secret asks for a new quick account; the answer then
-// carries the secret, issued this once, which the client keeps in device storage.
+// Quick login with the device's own secret (64 lower-case hex digits), which the
+// device makes and keeps before its first request. The service answers every request
+// with one secret with the same quick account, made on the first; any other form of
+// secret is refused (unknown_device).
 struct QuickLoginRequest {
   std::string device_secret;
 };
@@ -102,7 +112,73 @@ struct LoginReply {
   std::string account_name;        // shown by the user centre
   bool quick_account = false;      // made by quick login; has no password
   bool real_name_offer = false;    // offer real-name verification
-  std::string issued_device_secret;  // only on the first quick login of a device
+};
+
+// A login through the account platform: its signed ticket (platform_ticket.h), never
+// a bare platform id.
+struct PlatformLoginRequest {
+  std::string ticket;
+};
+
+// --- Account security requests -----------------------------------------------
+// With a session the account is the session's; reset, find and recover name the
+// account and need no session.
+
+// An empty answer: the request was done.
+struct Accepted {};
+
+// The account's bindings, masked by the service ("138****5678", "a***@host").
+struct AccountSecurity {
+  std::string phone;  // empty: none bound
+  std::string email;  // empty: none bound
+  bool has_password = false;  // quick and platform-linked accounts have none
+};
+
+enum class CodePurpose { reset_password, bind_phone, bind_email, recover_password };
+std::string_view code_purpose_name(CodePurpose purpose);
+
+struct GetCodeRequest {
+  CodePurpose purpose = CodePurpose::reset_password;
+  std::string session;       // bind_phone, bind_email
+  std::string account_name;  // reset_password, recover_password
+  std::string destination;   // bind_phone: the phone; bind_email: the address; recover: the bound entry
+  std::string password;      // bind_phone: the account password, proving the owner
+};
+
+struct ChangePasswordRequest {
+  std::string session;
+  std::string current_password;
+  std::string new_password;
+};
+
+struct ResetPasswordRequest {
+  std::string account_name;
+  std::string code;
+  std::string new_password;
+};
+
+struct BindPhoneRequest {
+  std::string session;
+  std::string phone;
+  std::string password;
+  std::string code;
+};
+
+struct BindEmailRequest {
+  std::string session;
+  std::string email;
+  std::string code;
+};
+
+struct FindPasswordRequest {
+  std::string account_name;
+};
+
+struct RecoverPasswordRequest {
+  std::string account_name;
+  std::string entry;  // the bound phone or e-mail address
+  std::string code;
+  std::string new_password;
 };
 
 // --- Zone requests ----------------------------------------------------------
@@ -206,6 +282,23 @@ class GameService {
   virtual void quick_login(const QuickLoginRequest& request, Callback<LoginReply> done) = 0;
   virtual void account_login(const AccountLoginRequest& request, Callback<LoginReply> done) = 0;
   virtual void register_account(const RegisterRequest& request, Callback<LoginReply> done) = 0;
+  virtual void platform_login(const PlatformLoginRequest& request, Callback<LoginReply> done) = 0;
+  // Ends the session; later requests with it are refused unknown_session.
+  virtual void log_out(const SessionRequest& request, Callback<Accepted> done) = 0;
+
+  // Account security. A code goes out of band (the stand-in's outbox); the answer only
+  // says that it went.
+  virtual void account_security(const SessionRequest& request, Callback<AccountSecurity> done) = 0;
+  virtual void get_code(const GetCodeRequest& request, Callback<Accepted> done) = 0;
+  // Ends the account's other sessions.
+  virtual void change_password(const ChangePasswordRequest& request, Callback<Accepted> done) = 0;
+  // Reset and recovery end every session of the account.
+  virtual void reset_password(const ResetPasswordRequest& request, Callback<Accepted> done) = 0;
+  virtual void bind_phone(const BindPhoneRequest& request, Callback<Accepted> done) = 0;
+  virtual void bind_email(const BindEmailRequest& request, Callback<Accepted> done) = 0;
+  // Accepted when the account can be reached (a bound phone or e-mail).
+  virtual void find_password(const FindPasswordRequest& request, Callback<Accepted> done) = 0;
+  virtual void recover_password(const RecoverPasswordRequest& request, Callback<Accepted> done) = 0;
 
   // Zones: the zone the login scene shows first (the last zone the account entered,
   // else the newest zone).

@@ -358,9 +358,37 @@ TEST_F(RoadTest, ARegistrationPasswordShownInClearNeverReachesTheTranscript) {
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->masked()) << "shown in clear on screen";
   EXPECT_EQ(st.error().message.find(pwd), std::string::npos) << st.error().message;
-  EXPECT_TRUE(has_line("img_reg_acct_psw_bg/edit_box: 11 secret characters"));
+  EXPECT_TRUE(has_line("img_reg_acct_psw_bg/edit_box: a secret"));
+  for (const auto& l : lines_) {
+    if (l.find("edit_box") != std::string::npos) {
+      EXPECT_EQ(l.find("11"), std::string::npos) << "the length: " << l;
+    }
+  }
   for (const auto& l : lines_) EXPECT_EQ(l.find(pwd), std::string::npos) << l;
   EXPECT_EQ(engine::print_tree(client_->scene().root()).find(pwd), std::string::npos);
+}
+
+// A box keeps what fits its maximum length; the transcript says the text was cut, and
+// to how many characters, rather than report the whole text as typed.
+TEST_F(RoadTest, ATypedTextLongerThanItsBoxIsCutAndTheTranscriptSaysSo) {
+  boot();
+  const std::string name(30, 'n'), pwd(25, 'p');
+  auto steps = parse_script(
+      "step 5000\n"
+      "tap LoginView/Node/node_not_login/btn_user_login\n"
+      "type LoginView/Node/node_acct_login/img_acct_login_name_bg/edit_box " + name + "\n"
+      "type LoginView/Node/node_acct_login/img_acct_login_psw_bg/edit_box " + pwd + "\n"
+      "type LoginView/Node/node_acct_login/img_acct_login_name_bg/edit_box short\n",
+      "s");
+  ASSERT_TRUE(steps.ok()) << steps.error().format();
+  auto st = runner_->run(*steps, "s");
+  ASSERT_TRUE(st.ok()) << st.error().format();
+  EXPECT_TRUE(in_order({"type LoginView/Node/node_acct_login/img_acct_login_name_bg/edit_box: \"" +
+                            std::string(16, 'n') + "\" (cut to 16 characters)",
+                        "type LoginView/Node/node_acct_login/img_acct_login_psw_bg/edit_box: a secret (cut to 20 "
+                        "characters)"}));
+  EXPECT_TRUE(has_line("img_acct_login_name_bg/edit_box: \"short\""));
+  EXPECT_FALSE(has_line("\"short\" (cut"));
 }
 
 // A failed update shows the region's words; the cause goes to the transcript only;
@@ -404,8 +432,8 @@ TEST_F(RoadTest, AFailedExpectNamesTheScriptLine) {
 
 TEST(RunScript, ParseErrorsCarryLineAndColumn) {
   struct Case {
-    const char* text;
-    const char* error;
+    std::string text;
+    std::string error;
   };
   const Case cases[] = {
       {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device, shot, service)"},
@@ -415,15 +443,23 @@ TEST(RunScript, ParseErrorsCarryLineAndColumn) {
       {"expect hidden A", "s:1:8: error: expect takes 'text' or 'visible'"},
       {"device battery 2", "s:1:16: error: device battery takes a fraction from 0 to 1"},
       {"device network 5g", "s:1:16: error: device network takes wifi, cellular or none"},
+      // A NUL would cut the line where it is printed, naming a node that exists.
+      {std::string("tap LoginView\0/Missing", 22), "s:1:14: error: control character 0x00 in a script line (only TAB may stand there)"},
+      {"step 1\ntype A \x1b[2J", "s:2:8: error: control character 0x1B in a script line (only TAB may stand there)"},
+      {"tap A\x7F", "s:1:6: error: control character 0x7F in a script line (only TAB may stand there)"},
+      {"type 铜\xC2\x85", "s:1:7: error: control character 0xC2 in a script line (only TAB may stand there)"},
+      // An error quotes a bounded excerpt of a huge word.
+      {std::string(100000, 'j'), "s:1:1: error: unknown step '" + std::string(40, 'j') + "…' (tap, type, step, expect, device, shot, service)"},
   };
   for (const Case& c : cases) {
     auto r = parse_script(c.text, "s");
-    ASSERT_FALSE(r.ok()) << c.text;
+    ASSERT_FALSE(r.ok()) << c.error;
     EXPECT_EQ(r.error().format(), c.error);
   }
-  auto ok = parse_script("# note\n\ntype A/B  two words \nexpect text A 5区 翊坤宫\n", "s");
+  auto ok = parse_script("# note\n\ntype A/B  two words \nexpect text A 5区 翊坤宫\ntype A/B a\tb\n", "s");
   ASSERT_TRUE(ok.ok()) << ok.error().format();
-  ASSERT_EQ(ok->size(), 2u);
+  ASSERT_EQ(ok->size(), 3u);
+  EXPECT_EQ((*ok)[2].text, "a\tb");
   EXPECT_EQ((*ok)[0].text, "two words ");
   EXPECT_EQ((*ok)[0].line, 3);
   EXPECT_EQ((*ok)[1].text, "5区 翊坤宫");

@@ -184,3 +184,31 @@ TEST_F(RunCommandTest, ServiceStepsDriveTheUnlockRoadFromTheServiceSide) {
 
 }  // namespace
 }  // namespace court::app
+
+namespace court::app {
+namespace {
+
+TEST_F(RunCommandTest, AZoneUnderMaintenanceRefusesEntryInTheRegionsWords) {
+  const std::string script =
+      "step 5000\n"
+      "tap LoginView/Node/node_not_login/btn_quick_login\n"
+      "step 200\n"
+      "tap LoginView/Node/node_login/mid_node/img_select_zone\n"
+      "step 200\n"
+      "tap SelectZoneView/Node/node_menu/group_1\n"
+      "step 200\n"
+      "tap SelectZoneView/Node/node_zone_list/zone_4/img_bg\n"
+      "step 100\n"
+      "tap LoginView/Node/node_login/mid_node/btn_login\n"
+      "step 200\n";
+  ASSERT_EQ(run_script(script), 0) << (err.empty() ? "" : err[0]);
+  EXPECT_TRUE(said("message: 区服维护中"));
+  EXPECT_EQ(out.back(), "court run: ended on LoginView");
+  options.region = Region::zh_tw;
+  options.fresh = true;
+  ASSERT_EQ(run_script(script), 0) << (err.empty() ? "" : err[0]);
+  EXPECT_TRUE(said("message: 區服維護中"));
+}
+
+}  // namespace
+}  // namespace court::app

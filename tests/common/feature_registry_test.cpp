@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "common/data_manager.h"
 #include "common/layout.h"
@@ -194,6 +196,42 @@ TEST(FeatureViews, AFactoryReplacesThePlaceholderAndGetsTheContext) {
   auto bag = views.create("BagView", {});
   ASSERT_NE(bag, nullptr);
   EXPECT_NE(dynamic_cast<PlaceholderView*>(bag.get()), nullptr);
+}
+
+// A check run alongside the others (the shader check) leaves the report as a run in
+// turn would: errors and counts in registration order, whichever finishes first.
+TEST(RunChecks, AChecksAlongsideReportInRegistrationOrder) {
+  auto adds = [](std::string what, int errors) {
+    return [what, errors](CheckContext&, CheckReport& report) {
+      for (int i = 0; i < errors; ++i) report.add(Error(what + " fault", SourcePos{what, i + 1, 1}));
+      report.count(what);
+    };
+  };
+  auto slow = [](DataCheck inner) {
+    return [inner](CheckContext& c, CheckReport& r) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      inner(c, r);
+    };
+  };
+  auto run = [&](bool alongside) {
+    FeatureRegistry registry;
+    registry.feature("f").check("a", adds("tables", 1));
+    if (alongside) registry.check_alongside("s", slow(adds("shader programs", 2)));
+    else registry.check("s", slow(adds("shader programs", 2)));
+    registry.check("b", adds("layouts", 1)).check("c", adds("tables", 1));
+    DataManager cn("/nonexistent", Region::zh_cn);
+    DataManager tw("/nonexistent", Region::zh_tw);
+    CheckContext ctx{"/nonexistent", cn, tw};
+    CheckReport report;
+    run_checks(registry, ctx, report);
+    std::string out;
+    for (const Error& e : report.errors()) out += e.format() + "\n";
+    return out + report.summary();
+  };
+  const std::string in_turn = run(false);
+  EXPECT_EQ(run(true), in_turn);
+  EXPECT_EQ(in_turn.substr(0, in_turn.find('\n')), "tables:1:1: error: tables fault");
+  EXPECT_NE(in_turn.find("checked 2 tables, 1 shader programs, 1 layouts"), std::string::npos) << in_turn;
 }
 
 }  // namespace

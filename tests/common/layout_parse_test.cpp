@@ -2,8 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/layout.h"
 #include "common/layout_fixture.h"
+#include "engine/node_print.h"
 
 namespace court::common {
 namespace {
@@ -13,11 +16,18 @@ struct BadCase {
   std::string text;
   int line;
   int column;
-  std::string_view message;
+  std::string message;
 };
 
 const std::string kBtn =
     "GUIButton btn_ok normal=res/btn_1_up.png pressed=res/btn_1_down.png title_font=24 title_color=255,255,255";
+
+// A chain of plain nodes, each one level below the one above: `levels` below the root.
+std::string nested(int levels) {
+  std::string text = "GUINode Node\n";
+  for (int d = 1; d <= levels; ++d) text += std::string(static_cast<size_t>(d) * 2, ' ') + "GUINode n\n";
+  return text;
+}
 
 TEST(LayoutParse, RefusesMalformedLayoutsAtTheirPosition) {
   const std::vector<BadCase> cases = {
@@ -80,6 +90,10 @@ TEST(LayoutParse, RefusesMalformedLayoutsAtTheirPosition) {
        "GUINode Node\n  GUIButton b normal=res/btn_1_up.png pressed=res/arrow.png title_font=2 title_color=1,1,1 "
        "slice9=10,10,35,10\n",
        2, 99, "reach beyond frame 'arrow'"},
+      {"nested past the limit", nested(15000), kMaxLayoutDepth + 2, 2 * kMaxLayoutDepth + 3,
+       "nested 65 levels deep; a layout nests at most 64"},
+      {"huge kind", "GUINode Node\n  " + std::string(1 << 20, 'K') + " a\n", 2, 3,
+       "unknown node kind '" + std::string(40, 'K') + "…'"},
   };
   engine::SpriteFrameRegistry frames = testing::fixture_frames();
   for (const BadCase& c : cases) {
@@ -91,6 +105,13 @@ TEST(LayoutParse, RefusesMalformedLayoutsAtTheirPosition) {
     EXPECT_EQ(e.pos.column, c.column) << c.what << ": " << e.format();
     EXPECT_THAT(e.message, ::testing::HasSubstr(std::string(c.message))) << c.what;
   }
+  // The deepest layout allowed loads, builds and prints.
+  auto deepest = Layout::parse(nested(kMaxLayoutDepth), "deep.layout", "res/ui/test/deep", frames, nullptr);
+  ASSERT_TRUE(deepest.ok()) << deepest.error().format();
+  EXPECT_EQ(deepest->records().size(), static_cast<size_t>(kMaxLayoutDepth) + 1);
+  LayoutResult built = deepest->create();
+  std::string printed = engine::print_tree(*built.root);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), kMaxLayoutDepth + 1);
 }
 
 TEST(LayoutParse, ReadsEveryPropertyWithItsValue) {

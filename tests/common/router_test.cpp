@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "engine/scene.h"
+#include "engine/widgets.h"
 
 namespace court::common {
 namespace {
@@ -90,6 +91,42 @@ TEST_F(RouterTest, OpenShowsTextsAndOpensViews) {
   d.view->close();
   EXPECT_TRUE(router.open_views().empty());
   EXPECT_TRUE(scene.root().children().empty());
+}
+
+TEST_F(RouterTest, AnOpenedPlaceholderNamesItsClassTakesTheScreenAndClosesByItsButton) {
+  auto beneath = std::make_shared<engine::GUIButton>("btn_beneath");
+  beneath->set_size(engine::kCanvasSize);
+  beneath->set_position({667, 375});
+  int beneath_taps = 0;
+  beneath->set_on_tap([&](engine::Node&) { ++beneath_taps; });
+  scene.add(beneath);
+
+  RouteDecision d = router.open("win_ShopView_5_1");
+  ASSERT_EQ(d.kind, RouteKind::opened);
+  ASSERT_EQ(router.open_views().size(), 1u);
+  // The paths a run script taps: ShopView/panel/...
+  engine::Node* root = scene.root().child_by_name("ShopView");
+  ASSERT_NE(root, nullptr);
+  engine::Node* panel = root->child_by_name("panel");
+  ASSERT_NE(panel, nullptr);
+  auto* caption = panel->child_by_name("txt_class") ? panel->child_by_name("txt_class")->as<engine::GUIText>() : nullptr;
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text(), "ShopView (5, 1)");
+  EXPECT_NE(root->child_by_name("img_bg"), nullptr);
+
+  // Taps beside the panel, or beyond the canvas on a wider screen, reach nothing beneath.
+  for (engine::Vec2 p : {engine::Vec2{100, 100}, engine::Vec2{667, 375}, engine::Vec2{-100, 375}}) {
+    EXPECT_EQ(scene.tap(p), root) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(beneath_taps, 0);
+
+  engine::Node* close = panel->child_by_name("btn_close");
+  ASSERT_NE(close, nullptr);
+  ASSERT_EQ(scene.tap_node(*close), close);
+  EXPECT_TRUE(router.open_views().empty());
+  EXPECT_EQ(scene.root().child_by_name("ShopView"), nullptr);
+  EXPECT_EQ(scene.tap({100, 100}), beneath.get()) << "the screen beneath takes taps again";
+  EXPECT_EQ(beneath_taps, 1);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // Parsing table files: kinds, fields, keys, the pool, escapes, and every malformed file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "common/alloc_meter.h"
 #include "common/data_manager.h"
 #include "common/table_text.h"
 
@@ -134,6 +139,98 @@ TEST(TableLoader, CellPositionsForErrors) {
   EXPECT_EQ(p.path, "data/t.tsv");
   EXPECT_EQ(p.line, 2);
   EXPECT_EQ(p.column, 6);
+}
+
+// The compact layout: ids number the pool first, yet every cell reads its own string,
+// the pool keeps first-use order and keys find rows whatever order they were written in.
+TEST(TableLoader, CompactLayoutKeepsPoolKeysAndFirstUseOrder) {
+  ConfigTable t = parse_ok(
+      "id:key\ta:str\tb:str\n"
+      "30\tonce\tsame\n"
+      "10\tsame\tagain\n"
+      "20\tagain\tlast\n");
+  const char* expect[][2] = {{"once", "same"}, {"same", "again"}, {"again", "last"}};
+  for (size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(t.row(r + 1)->str_at(1), expect[r][0]);
+    EXPECT_EQ(t.row(r + 1)->str_at(2), expect[r][1]);
+  }
+  ASSERT_EQ(t.com_tab().size(), 2u);
+  EXPECT_EQ(t.com_tab()[0], "same");
+  EXPECT_EQ(t.com_tab()[1], "again");
+  EXPECT_EQ(t.pool_position(*t.row(1), 1), 0u);
+  EXPECT_EQ(t.pool_position(*t.row(1), 2), 1u);
+  EXPECT_EQ(t.pool_position(*t.row(3), 1), 2u);
+  EXPECT_EQ(t.pool_position(*t.row(3), 2), 0u);
+  for (int32_t key : {10, 20, 30}) EXPECT_EQ(t.find(key)->key(), key);
+  EXPECT_EQ(t.find(10)->number(), 2u);
+  EXPECT_EQ(t.find(25), nullptr);
+}
+
+// A table read from a file keeps none of its text; a cell's position still comes out
+// where the file has it (the file is read again for the error).
+TEST(TableLoader, PositionsOfATableReadFromAFile) {
+  char path[] = "/tmp/court_table_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::string text = "id:int\tname:str\tcost:str\tname:str\n1\t铜钱\t{1,x}\t银\n";
+  std::ofstream(path) << text;
+  auto t = load_table_file("t", path);
+  ASSERT_TRUE(t.ok()) << t.error().format();
+  auto mem = parse_table("t", text, path);
+  for (size_t c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(t->position(*t->row(1), c).column, mem->position(*mem->row(1), c).column);
+  }
+  EXPECT_EQ(t->position(*t->row(1), 2).column, 6);
+  EXPECT_EQ(t->position(*t->row(1), 1).column, 12);  // the later `name` cell is the kept one
+  EXPECT_EQ(t->row(1)->get_int("name").error().format(),
+            std::string(path) + ":2:12: error: field 'name' is a string, not an integer");
+  std::remove(path);
+}
+
+// A wide header over many short lines is refused at the first short row, and the
+// load allocates no more than a small multiple of the file: rows are bounded by the
+// bytes left, a row holding at least one byte per header cell.
+TEST(TableLoader, WideHeaderOverShortLinesAllocatesWithinTheFile) {
+  struct Case {
+    size_t fields;
+    size_t lines;
+  };
+  for (const Case& c : {Case{5000, 100000}, Case{100000, 1000000}}) {
+    SCOPED_TRACE(c.fields);
+    std::string text;
+    for (size_t f = 0; f < c.fields; ++f) text += (f ? "\tf" : "f") + std::to_string(f) + ":int";
+    text += '\n';
+    for (size_t l = 0; l < c.lines; ++l) text += "1\n";
+    testing::AllocMeter meter;
+    auto t = parse_table("t", text, "data/t.tsv");
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.error().format(),
+              "data/t.tsv:2:2: error: row has 1 cells, the header has " + std::to_string(c.fields));
+    EXPECT_LT(meter.peak(), 16 * text.size() + (1u << 20));
+  }
+}
+
+// A header that writes one field many times is read in one pass, and a huge cell is
+// quoted only in part.
+TEST(TableLoader, HostileHeadersAreReadInOnePassAndQuotedShort) {
+  std::string twice;
+  for (int f = 0; f < 50000; ++f) twice += (f ? "\ta:int" : "a:int");
+  twice += "\n";
+  for (int f = 0; f < 50000; ++f) twice += (f ? "\t" : "") + std::to_string(f);
+  twice += "\n";
+  auto t = parse_table("t", twice, "data/t.tsv");
+  ASSERT_TRUE(t.ok()) << t.error().format();
+  EXPECT_EQ(t->fields().size(), 1u);
+  EXPECT_EQ(t->row(1)->int_at(0), 49999);
+
+  const std::string huge(1 << 20, 'x');
+  auto bad = parse_table("t", huge + "\n", "data/t.tsv");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().pos.column, 1);
+  EXPECT_LT(bad.error().message.size(), 120u);
+  EXPECT_NE(bad.error().message.find("…' is not name:type"), std::string::npos) << bad.error().message;
 }
 
 // Every malformed file names the first fault's line and column, and no table loads.

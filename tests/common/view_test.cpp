@@ -39,6 +39,24 @@ TEST_F(ViewTest, PlaceholderOpensAGroupAndCloseRemovesIt) {
   EXPECT_FALSE(v.is_open());
 }
 
+TEST(PlaceholderView, ItsCaptionIsTheClassAndItsArguments) {
+  struct Case {
+    std::string cls;
+    std::vector<std::string> args;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {"ShopView", {"5", "1"}, "ShopView (5, 1)"},
+      {"FashionView", {"powered"}, "FashionView (powered)"},
+      {"HeroView", {}, "HeroView"},
+  };
+  for (const Case& c : cases) {
+    PlaceholderView v(c.cls, c.args);
+    EXPECT_EQ(v.caption(), c.caption);
+    EXPECT_TRUE(v.modal());
+  }
+}
+
 class FailingView : public View {
  public:
   using View::View;

@@ -41,7 +41,7 @@ TEST_F(AttrPopup, FillsEveryRowThroughItsGroup) {
   const std::array<int64_t, 8> values{12345, 678, 90, 7, 1000, 20, 3, 44};
   AttrInfoShowView view(*layout, *words, values);
   ASSERT_TRUE(view.open(scene).ok());
-  engine::Node* mid = LayoutExtend::find_child(*view.root(), "node_mid");
+  engine::Node* mid = LayoutExtend::find_path(*view.root(), {"Node", "node_mid"});
   ASSERT_NE(mid, nullptr);
   EXPECT_EQ(LayoutExtend::find_child_as<engine::GUIText>(*mid, "txt_title")->text(), "属性查看");
 
@@ -70,7 +70,7 @@ TEST_F(AttrPopup, TheNamesAreTheWordsOfTheRegion) {
   ASSERT_TRUE(view.open(scene).ok());
   const char* names[] = {"氣血", "攻擊", "防禦", "速度", "命中", "閃避", "暴擊", "韌性"};
   for (int n = 1; n <= 8; ++n) {
-    auto* name = LayoutExtend::find_path_as<engine::GUIText>(*view.root(),
+    auto* name = LayoutExtend::find_path_as<engine::GUIText>(*view.root()->child_by_name("Node"),
                                                              {"node_mid", "img_attr_" + std::to_string(n), "txt_name"});
     ASSERT_NE(name, nullptr) << n;
     EXPECT_EQ(name->text(), names[n - 1]) << n;
@@ -82,7 +82,7 @@ TEST_F(AttrPopup, CloseButtonRemovesTheTree) {
   int closed = 0;
   view.on_closed([&](common::View&) { ++closed; });
   ASSERT_TRUE(view.open(scene).ok());
-  auto* btn = LayoutExtend::find_path(*view.root(), {"node_mid", "btn_close"});
+  auto* btn = LayoutExtend::find_path(*view.root(), {"Node", "node_mid", "btn_close"});
   ASSERT_NE(btn, nullptr);
   EXPECT_EQ(scene.tap_node(*btn), btn);
   EXPECT_FALSE(view.is_open());

@@ -301,7 +301,8 @@ TEST_F(RenderTest, FrameWithoutPictureIsAPlaceholderOfItsBox) {
   root->add_child(testing::image_node("i18n_no_such_art", {20, 20}, {160, 80}));
   RenderOptions cn;
   Image a = draw(*root, cn);
-  RGB border = at(a, 20, 50), fill = at(a, 24, 96), outside = at(a, 19, 50);
+  // The fill is sampled at the bottom right, away from the label in the top-left corner.
+  RGB border = at(a, 20, 50), fill = at(a, 170, 30), outside = at(a, 19, 50);
   EXPECT_EQ(outside, (RGB{0, 0, 0}));
   EXPECT_NE(border, fill) << "a one-pixel border";
   EXPECT_EQ(at(a, 179, 50), border);
@@ -312,12 +313,195 @@ TEST_F(RenderTest, FrameWithoutPictureIsAPlaceholderOfItsBox) {
   RenderOptions tw;
   tw.region = "zh_tw";
   Image b = draw(*root, tw);
-  EXPECT_EQ(at(b, 24, 96), fill);
+  EXPECT_EQ(at(b, 170, 30), fill);
   EXPECT_NE(a.rgba, b.rgba);
   // Another name, another colour.
   auto other = std::make_shared<Node>("Node");
   other->add_child(testing::image_node("btn_1_up", {20, 20}, {160, 80}));
-  EXPECT_NE(at(draw(*other), 24, 96), fill);
+  EXPECT_NE(at(draw(*other), 170, 30), fill);
+}
+
+// Where a placeholder's label ink (its dark type) lies inside a box on the canvas: each
+// pixel's ink coverage measured against the fill (at the box's bottom-right corner), so
+// fills of other colours give the same mask for the same words.
+struct LabelInk {
+  int pixels = 0;
+  int top = -1, bottom = 1 << 20;  // canvas rows, y up
+  std::vector<bool> mask;          // per box pixel, row by row from the box's top
+};
+LabelInk label_ink(const Image& img, int x0, int y0, int w, int h) {
+  auto px = [&](int x, int y) { return img.at(x, img.height - 1 - y); };
+  const uint8_t* fill = px(x0 + w - 2, y0 + 1);
+  constexpr int kInk = 20;
+  int channel = 0;
+  for (int c = 1; c < 3; ++c)
+    if (fill[c] > fill[channel]) channel = c;
+  LabelInk ink;
+  for (int y = y0 + h - 1; y >= y0; --y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const uint8_t* p = px(x, y);
+      bool dark = p[0] < 110 && p[1] < 110 && p[2] < 110 &&
+                  2 * (fill[channel] - p[channel]) > fill[channel] - kInk;
+      ink.mask.push_back(dark);
+      if (!dark) continue;
+      ++ink.pixels;
+      ink.top = std::max(ink.top, y);
+      ink.bottom = std::min(ink.bottom, y);
+    }
+  return ink;
+}
+
+TEST_F(RenderTest, APlaceholderLabelTooLongForItsBoxKeepsTheNamesEnd) {
+  // Names of one screen share their heads and differ at the end; borders stay out of
+  // the mask (the box's inner part only).
+  auto label_of = [&](const std::string& name) {
+    auto root = std::make_shared<Node>("Node");
+    root->add_child(testing::image_node(name, {20, 20}, {90, 60}));
+    return label_ink(draw(*root), 22, 22, 86, 56);
+  };
+  const std::string tail = "role_career_panel_xingbie";
+  LabelInk one = label_of("create_" + tail + "1"), two = label_of("create_" + tail + "2");
+  LabelInk other_head = label_of("zhiye_dikuang_" + tail + "1");
+  ASSERT_GT(one.pixels, 20);
+  EXPECT_NE(one.mask, two.mask) << "the distinguishing ends must show";
+  EXPECT_EQ(one.mask, other_head.mask) << "the head gives way, the same end shows the same";
+  // A name that fits is whole, and differs from a cut one.
+  LabelInk whole = label_of("xingbie1");
+  ASSERT_GT(whole.pixels, 10);
+  EXPECT_NE(whole.mask, one.mask);
+  // Small type in the top-left corner, clear of the middle.
+  EXPECT_LE(one.top, 20 + 60 - 2);
+  EXPECT_GE(one.bottom, 20 + 60 - 2 - 16);
+}
+
+TEST_F(RenderTest, APlaceholderLabelKeepsClearOfTheWordsDrawnOverItsBox) {
+  struct Case {
+    const char* what;
+    std::function<void(Node& root)> add;  // the placeholder's box spans x 20..180, y 20..100
+    enum { top_left, bottom_left, none } where;
+  };
+  auto text = [](const std::string& words, Vec2 pos, Vec2 anchor) {
+    auto t = std::make_shared<GUIText>("txt");
+    t->set_font_size(20);
+    t->set_color({255, 0, 0});
+    t->set_text(words);
+    t->set_anchor(anchor);
+    t->set_position(pos);
+    return t;
+  };
+  auto button = [](std::string title) {
+    auto b = std::make_shared<GUIButton>("btn");
+    b->set_frames("btn_no_such_up", "");
+    b->set_title(std::move(title));
+    b->set_title_font_size(24);
+    b->set_title_color({255, 0, 0});
+    b->set_anchor({0, 0});
+    b->set_position({20, 20});
+    b->set_size({160, 80});
+    return b;
+  };
+  const Case cases[] = {
+      {"a button's centred title", [&](Node& root) { root.add_child(button("OK")); }, Case::top_left},
+      {"a title as wide and tall as the box",
+       [&](Node& root) {
+         auto b = button("WWWWWWWW");
+         b->set_title_font_size(70);
+         root.add_child(b);
+       },
+       Case::none},
+      {"a text child at the top-left",
+       [&](Node& root) {
+         auto img = testing::image_node("img_no_such_frame", {20, 20}, {160, 80});
+         img->add_child(text("ab", {2, 78}, {0, 1}));
+         root.add_child(img);
+       },
+       Case::bottom_left},
+      {"a later sibling over the whole box",
+       [&](Node& root) {
+         root.add_child(testing::image_node("img_no_such_frame", {20, 20}, {160, 80}));
+         auto cover = testing::image_node("img_cover_frame", {20, 20}, {160, 80});
+         cover->set_visible(false);  // hidden: covers nothing
+         root.add_child(cover);
+         auto words = text("tip", {20, 20}, {0, 0});
+         words->set_text_area({160, 80});
+         root.add_child(words);
+       },
+       Case::none},
+      {"an earlier sibling beneath",
+       [&](Node& root) {
+         root.add_child(text("tip", {20, 90}, {0, 1}));
+         root.add_child(testing::image_node("img_no_such_frame", {20, 20}, {160, 80}));
+       },
+       Case::top_left},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = std::make_shared<Node>("Node");
+    c.add(*root);
+    LabelInk ink = label_ink(draw(*root), 22, 22, 156, 76);
+    if (c.where == Case::none) {
+      EXPECT_EQ(ink.pixels, 0);
+      continue;
+    }
+    ASSERT_GT(ink.pixels, 20);
+    if (c.where == Case::top_left) {
+      EXPECT_GE(ink.bottom, 100 - 18);
+    } else {
+      EXPECT_LE(ink.top, 20 + 18);
+    }
+  }
+  // A box too short for readable type has no label.
+  auto root = std::make_shared<Node>("Node");
+  root->add_child(testing::image_node("img_no_such_frame", {20, 20}, {160, 9}));
+  EXPECT_EQ(label_ink(draw(*root), 21, 21, 158, 7).pixels, 0);
+}
+
+TEST_F(RenderTest, AnEmptyFigureHolderDrawsAnOutlineWhereTheFigureWillStand) {
+  struct Case {
+    const char* name;
+    bool child;  // the figure itself added below the holder
+    bool outline;
+  };
+  const Case cases[] = {
+      {"node_role", false, true},  {"node_figure_left", false, true}, {"node_role", true, false},
+      {"node_roles", false, false}, {"Node", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.child ? " with a child" : ""));
+    // Without a size: the figure box at half scale, feet centred on (100, 0): x 30..170.
+    auto root = std::make_shared<Node>("Node");
+    auto holder = std::make_shared<Node>(c.name);
+    holder->set_position({100, 0});
+    holder->set_scale(0.5, 0.5);
+    if (c.child) holder->add_child(testing::image_node("figure_art", {0, 0}, {0, 0}));
+    root->add_child(holder);
+    Image out = draw(*root);
+    const RGB dark{0, 0, 0};
+    for (int x : {30, 169}) {
+      RGB edge = at(out, x, 60);
+      if (c.outline)
+        EXPECT_GT(edge[0] + edge[1] + edge[2], 3 * 150) << x;
+      else
+        EXPECT_EQ(edge, dark) << x;
+    }
+    EXPECT_EQ(at(out, 100, 60), dark) << "the inside stays clear";
+    EXPECT_EQ(at(out, 28, 60), dark);
+  }
+  // With a size: the outline of its own box, and its label at the top-left.
+  auto root = std::make_shared<Node>("Node");
+  auto holder = std::make_shared<Node>("node_figure");
+  holder->set_position({20, 10});
+  holder->set_size({120, 100});
+  root->add_child(holder);
+  Image out = draw(*root);
+  EXPECT_GT(at(out, 20, 50)[0], 150);
+  EXPECT_GT(at(out, 139, 50)[0], 150);
+  EXPECT_GT(at(out, 80, 109)[0], 150);
+  EXPECT_EQ(at(out, 80, 50), (RGB{0, 0, 0}));
+  int label = 0;
+  for (int y = 85; y < 106; ++y)
+    for (int x = 24; x < 80; ++x) label += at(out, x, y)[0] > 100;
+  EXPECT_GT(label, 20) << "the word figure";
 }
 
 // A damaged picture is reported with its path and drawn as the placeholder it would be

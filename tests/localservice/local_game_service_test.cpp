@@ -25,7 +25,6 @@ TEST_F(LocalServiceTest, RegisterThenLoginAndRefusals) {
   EXPECT_FALSE(reg.value().session.empty());
   EXPECT_FALSE(reg.value().quick_account);
   EXPECT_TRUE(reg.value().real_name_offer);
-  EXPECT_TRUE(reg.value().issued_device_secret.empty());
 
   EXPECT_TRUE(login("lady_mei", "plum-blossom7").ok());
   struct Case {
@@ -106,9 +105,9 @@ TEST_F(LocalServiceTest, HostileTextIsJustText) {
 TEST_F(LocalServiceTest, AccountsAndDevicesSurviveARestartAndAreShared) {
   start();
   ASSERT_TRUE(enrol("jade_hall", "jade-hall-1").ok());
-  auto first = quick("");
+  const std::string secret = new_device();
+  auto first = quick(secret);
   ASSERT_TRUE(first.ok());
-  const std::string secret = first.value().issued_device_secret;
   restart();
   EXPECT_TRUE(login("jade_hall", "jade-hall-1").ok());
   auto again = quick(secret);
@@ -123,34 +122,33 @@ TEST_F(LocalServiceTest, AccountsAndDevicesSurviveARestartAndAreShared) {
   ASSERT_TRUE(got && got->ok());
 }
 
-TEST_F(LocalServiceTest, QuickLoginIssuesOneSecretPerDevice) {
+TEST_F(LocalServiceTest, QuickLoginAnswersOneDeviceSecretWithOneAccount) {
   start();
-  auto first = quick("");
+  const std::string secret = new_device();
+  auto first = quick(secret);
   ASSERT_TRUE(first.ok());
   const auto& reply = first.value();
   EXPECT_TRUE(reply.quick_account);
-  ASSERT_EQ(reply.issued_device_secret.size(), 64u);
-  auto again = quick(reply.issued_device_secret);
+  // A repeated request (its answer lost, or the client killed) reaches the same account.
+  auto again = quick(secret);
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(again.value().account_name, reply.account_name);
-  EXPECT_TRUE(again.value().issued_device_secret.empty()) << "issued once only";
   EXPECT_NE(again.value().session, reply.session);
 
-  auto other = quick("");
+  auto other = quick(new_device());
   ASSERT_TRUE(other.ok());
   EXPECT_NE(other.value().account_name, reply.account_name);
 
-  std::string forged = reply.issued_device_secret;
-  forged[0] = forged[0] == 'a' ? 'b' : 'a';
-  for (const std::string& bad : {forged, std::string("not-a-secret"), std::string(64, 'Z')}) {
-    auto a = quick(bad);
-    ASSERT_FALSE(a.ok());
+  for (const std::string& bad : {std::string(), std::string("not-a-secret"), std::string(64, 'Z'),
+                                 secret.substr(1), secret + "0"}) {
+    auto a = ask(&service::GameService::quick_login, service::QuickLoginRequest{bad});
+    ASSERT_FALSE(a.ok()) << bad;
     EXPECT_EQ(a.reason(), Reason::unknown_device);
   }
   // A quick account has no password to log in with.
   EXPECT_FALSE(login(reply.account_name, "whatever1").ok());
   service_.reset();
-  EXPECT_EQ(file_bytes(db_path_).find(reply.issued_device_secret), std::string::npos);
+  EXPECT_EQ(file_bytes(db_path_).find(secret), std::string::npos) << "kept only as a digest";
 }
 
 TEST_F(LocalServiceTest, ChosenZoneAndUnknownSession) {

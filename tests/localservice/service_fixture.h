@@ -61,9 +61,16 @@ class ServiceFixture : public ::testing::Test {
   service::Answer<service::LoginReply> enrol(const std::string& name, const std::string& pwd) {
     return ask(&service::GameService::register_account, service::RegisterRequest{name, pwd});
   }
+  // Quick login as a device does; an empty secret stands for a new device's fresh one.
   service::Answer<service::LoginReply> quick(const std::string& secret) {
-    return ask(&service::GameService::quick_login, service::QuickLoginRequest{secret});
+    return ask(&service::GameService::quick_login, service::QuickLoginRequest{secret.empty() ? new_device() : secret});
   }
+  // A secret in the form a device makes, new on every call.
+  std::string new_device() {
+    std::string s = std::to_string(++devices_);
+    return std::string(64 - s.size(), 'd') + s;
+  }
+  int devices_ = 0;
 
   std::string file_bytes(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);

@@ -113,10 +113,13 @@ TEST_F(LoginUpdateTest, InTheRegionOfTaiwanTheFailureMessageIsInItsWords) {
 TEST_F(LoginUpdateTest, TheRepairButtonWorksInEveryState) {
   start_client();
   tap({"auto_rescue_btn"});  // through the update screen, which takes no taps
+  ASSERT_EQ(router_->open_views().size(), 1u);
+  EXPECT_EQ(router_->open_views()[0]->class_name(), "AutoRescueView");
+  router_->open_views()[0]->close();  // a placeholder, which takes the screen until closed
   finish_update();
   tap({"auto_rescue_btn"});
-  ASSERT_EQ(router_->open_views().size(), 2u);
-  for (common::View* v : router_->open_views()) EXPECT_EQ(v->class_name(), "AutoRescueView");
+  ASSERT_EQ(router_->open_views().size(), 1u);
+  EXPECT_EQ(router_->open_views()[0]->class_name(), "AutoRescueView");
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // saved accounts, the zone strip and the side column.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "base/random.h"
 #include "localservice/service_store.h"
 #include "login_fixture.h"
 
@@ -107,11 +111,11 @@ TEST_F(LoginViewTest, OnAWideScreenTheSideColumnAndTheRepairButtonKeepToTheRight
   tap({"auto_rescue_btn"});
 }
 
-TEST_F(LoginViewTest, AQuickLoginSecretTheServiceForgotIsDroppedForANewOne) {
+TEST_F(LoginViewTest, AQuickLoginSecretTheServiceRefusesIsDroppedForANewOne) {
   start_client();
   finish_update();
-  const std::string unknown(64, 'a');  // in the form of an issued secret, but never issued
-  ASSERT_TRUE(platform::set_quick_login_secret(*device_, unknown).ok());
+  const std::string refused = "not-a-device-secret";
+  ASSERT_TRUE(platform::set_quick_login_secret(*device_, refused).ok());
   tap_and_wait({"node_not_login", "btn_quick_login"});
   EXPECT_EQ(view_->state(), LoginState::not_login);
   ASSERT_FALSE(messages_.empty());
@@ -122,7 +126,53 @@ TEST_F(LoginViewTest, AQuickLoginSecretTheServiceForgotIsDroppedForANewOne) {
   ASSERT_EQ(view_->state(), LoginState::login);
   auto secret = platform::quick_login_secret(*device_);
   ASSERT_TRUE(secret.has_value());
-  EXPECT_NE(*secret, unknown);
+  EXPECT_EQ(secret->size(), 64u);
+}
+
+// A kill at any point of a quick login leaves a device that reaches, on its next run,
+// the one account the service holds for it.
+TEST_F(LoginViewTest, AKillBetweenTheStepsOfAQuickLoginLeavesNoOrphanAccount) {
+  struct Case {
+    const char* killed;
+    std::function<void()> first_run;
+  };
+  const Case cases[] = {
+      {"after the device kept its secret, before the request",
+       [&] {
+         SecureRandom secure;
+         ASSERT_TRUE(platform::keep_quick_login_secret(*device_, secure).ok());
+       }},
+      {"after the service saved the account, before its answer",
+       [&] { tap({"node_not_login", "btn_quick_login"}); }},
+      {"after the answer", [&] { tap_and_wait({"node_not_login", "btn_quick_login"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.killed);
+    stop_client();
+    std::filesystem::remove_all(dir_ / "device");
+    std::filesystem::remove(dir_ / "service.sqlite");
+    start_client();
+    finish_update();
+    c.first_run();
+    const auto kept = platform::quick_login_secret(*device_);
+    stop_client();  // the kill: nothing after this point of the first run happens
+
+    start_client();
+    finish_update();
+    EXPECT_EQ(platform::quick_login_secret(*device_), kept) << "the device asks again with the same secret";
+    tap_and_wait({"node_not_login", "btn_quick_login"});
+    ASSERT_EQ(view_->state(), LoginState::login);
+    const std::string account = view_->data().account->account_name;
+    stop_client();
+    auto store = localservice::ServiceStore::open((dir_ / "service.sqlite").string(), 0);
+    ASSERT_TRUE(store.ok());
+    auto quick = (*store)->db()->query_int("SELECT count(*) FROM accounts WHERE quick = 1");
+    ASSERT_TRUE(quick.ok() && quick->has_value());
+    EXPECT_EQ(**quick, 1) << "one account for the one device";
+    auto named = (*store)->db()->query_int("SELECT count(*) FROM accounts WHERE name = ?", {account});
+    ASSERT_TRUE(named.ok() && named->has_value());
+    EXPECT_EQ(**named, 1);
+  }
 }
 
 TEST_F(LoginViewTest, AFailedQuickLoginStaysNotLoggedInAndSaysWhy) {
@@ -295,6 +345,15 @@ TEST_F(LoginViewTest, TheZoneStripFollowsTheChosenZoneRecord) {
   // A tap on the words image reaches the strip, which opens the zone board.
   engine::Node* words = node({"node_login", "mid_node", "img_lab_1"});
   EXPECT_EQ(scene_.tap_node(*words), node({"node_login", "mid_node", "img_select_zone"}));
+  // Each view opened here is a placeholder, which takes the screen until it is closed.
+  std::vector<std::string> opened;
+  auto close_opened = [&] {
+    for (common::View* v : router_->open_views()) {
+      opened.push_back(v->class_name());
+      v->close();
+    }
+  };
+  close_opened();
   tap({"node_login", "mid_node", "btn_login"});
   EXPECT_EQ(entered_, std::vector<int64_t>{3});
 
@@ -303,9 +362,8 @@ TEST_F(LoginViewTest, TheZoneStripFollowsTheChosenZoneRecord) {
                     std::initializer_list<std::string_view>{"node_login", "right_top_node", "btn_connect_qq"},
                     std::initializer_list<std::string_view>{"node_login", "right_top_node", "btn_identity_cfm"}}) {
     tap(path);
+    close_opened();
   }
-  std::vector<std::string> opened;
-  for (common::View* v : router_->open_views()) opened.push_back(v->class_name());
   EXPECT_EQ(opened, (std::vector<std::string>{"SelectZoneView", "LoginUserCentreView", "LoginNoticeView",
                                               "QQServiceView", "HealthGameIdentityCfmView"}));
   EXPECT_EQ(view_->state(), LoginState::login) << "popups open over the scene";

@@ -6,6 +6,7 @@
 #include "i18n/words.h"
 #include "login/role_create_view.h"
 #include "login/zone_role_fixture.h"
+#include "modules/figure/figure_composition.h"
 #include "modules/role/role_rules.h"
 
 namespace court::login::testing {
@@ -15,8 +16,8 @@ using common::LayoutExtend;
 using engine::GUIButton;
 using engine::GUIImage;
 using engine::Node;
-using modules::figure::kSexFemale;
-using modules::figure::kSexMale;
+using common::kSexFemale;
+using common::kSexMale;
 
 class RoleCreateTest : public ZoneRoleFixture {
  protected:

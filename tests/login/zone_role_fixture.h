@@ -28,7 +28,7 @@ class ZoneRoleFixture : public ::testing::Test {
     s.hash_cost = localservice::HashCost::lowest();
     s.answer_delay_ms = 20;
     service_ = std::make_unique<localservice::LocalGameService>(scene_.scheduler(), s);
-    service_->quick_login({""}, [this](const auto& a) {
+    service_->quick_login({std::string(64, 'd')}, [this](const auto& a) {
       ASSERT_TRUE(a.ok());
       session_ = a.value().session;
     });

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/shots.h"
 #include "args.h"
 #include "base/region.h"
 #include "commands.h"
-#include "common/shader_render.h"
 #include "component/auto_screen.h"
 #include "engine/node_print.h"
+#include "engine/scene.h"
 #include "i18n/layout_word_check.h"
 
 namespace court::cli {
@@ -69,12 +70,12 @@ int cmd_layout(const Argv& argv) {
     std::fprintf(stderr, "%s\n", built.error().format().c_str());
     return 1;
   }
-  if (adapt) component::AutoScreen::adapt(*built->root, screen);
   if (auto png = args->get("png")) {
-    int width = adapt ? static_cast<int>(screen.width) : engine::kCanvasWidth;
-    int height = adapt ? static_cast<int>(screen.height) : engine::kCanvasHeight;
+    // Drawn as `court run --shots` draws a screen: the canvas fitted to the screen, the
+    // corner groups at its edges.
+    if (!adapt) screen = engine::kCanvasSize;
     engine::RenderStats stats;
-    Status drawn = common::draw_tree_png(*built->root, *png, *region, width, height, &stats);
+    Status drawn = app::draw_layout_png(*built->root, *png, screen, *region, COURT_SOURCE_DIR, &stats);
     if (!drawn.ok()) {
       std::fprintf(stderr, "%s\n", drawn.error().format().c_str());
       return 1;
@@ -82,10 +83,11 @@ int cmd_layout(const Argv& argv) {
     for (const Error& e : stats.problems) std::fprintf(stderr, "warning: %s\n", e.format().c_str());
     std::printf("wrote %s (%d x %d, %d nodes, %d placeholder frames; frame textures: %zu bytes RGBA8888, "
                 "%zu bytes RGBA4444)\n",
-                png->c_str(), width, height, stats.nodes_drawn, stats.placeholders, stats.texture_bytes_8888,
-                stats.texture_bytes_4444);
+                png->c_str(), static_cast<int>(screen.width), static_cast<int>(screen.height), stats.nodes_drawn,
+                stats.placeholders, stats.texture_bytes_8888, stats.texture_bytes_4444);
     return 0;
   }
+  if (adapt) component::AutoScreen::adapt(*built->root, screen);
   std::fputs(engine::print_tree(*built->root).c_str(), stdout);
   return 0;
 }

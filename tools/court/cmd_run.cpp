@@ -12,7 +12,7 @@ const CommandSpec& run_spec() {
   static const CommandSpec kSpec{
       "run",
       "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH] "
-      "[--fresh]",
+      "[--fresh] [--timings]",
       "boots the client headless from start-up to the main screen and prints a transcript",
       {region_option(),
        {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
@@ -20,7 +20,8 @@ const CommandSpec& run_spec() {
        {"shots", "DIR", "write a PNG of the scene each time a screen opens"},
        {"script", "FILE", "steps to take instead of the new player's road"},
        {"screen", "WxH", "the device screen (default 1334x750)"},
-       {"fresh", "", "start over: remove the device's storage and the service's file first (says what it removes)"}},
+       {"fresh", "", "start over: remove the device's storage and the service's file first (says what it removes)"},
+       {"timings", "", "print the milliseconds of each phase after the run (GL start and each shot apart)"}},
       "0 the run ended as it should, 1 a step failed (the error names the script line), 2 bad usage or a\n"
       "script that can not be read"};
   return kSpec;
@@ -50,6 +51,7 @@ int cmd_run(const Argv& argv) {
   options.shots_dir = args->get_or("shots", "");
   options.script_file = args->get_or("script", "");
   options.fresh = args->has("fresh");
+  options.timings = args->has("timings");
   if (options.device_dir.empty() || options.service_file.empty()) {
     auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
     if (!cache) {
@@ -58,9 +60,14 @@ int cmd_run(const Argv& argv) {
     }
     app::apply_default_folders(options, *cache);
   }
-  return app::run_client(
-      options, [](const std::string& line) { std::printf("%s\n", line.c_str()); },
-      [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  // Lines are written by their length: a line is never cut at a byte of its own.
+  auto line_to = [](std::FILE* f) {
+    return [f](const std::string& line) {
+      std::fwrite(line.data(), 1, line.size(), f);
+      std::fputc('\n', f);
+    };
+  };
+  return app::run_client(options, line_to(stdout), line_to(stderr));
 }
 
 }  // namespace court::cli

@@ -26,6 +26,10 @@ COURT_COMMAND(layout)
 COURT_COMMAND(open)
 COURT_COMMAND(power)
 COURT_COMMAND(shader)
+COURT_COMMAND(wearable)
+COURT_COMMAND(score)
+COURT_COMMAND(dialog)
+COURT_COMMAND(effect)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

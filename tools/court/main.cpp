@@ -11,6 +11,8 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> kCommands = {
       {run_spec, cmd_run},     {check_spec, cmd_check}, {table_spec, cmd_table},   {layout_spec, cmd_layout},
       {open_spec, cmd_open},   {power_spec, cmd_power}, {shader_spec, cmd_shader},
+      {wearable_spec, cmd_wearable}, {score_spec, cmd_score},
+      {dialog_spec, cmd_dialog}, {effect_spec, cmd_effect},
   };
   return kCommands;
 }

@@ -66,11 +66,10 @@ Result<ActivateCfg> ActivateCfg::load(common::DataManager& data) {
   std::map<int, bool> has_rule;
   for (const auto& r : *rules) has_rule[r.id] = true;
   const common::ConfigTable& win = **data.get("activate_win");
-  size_t id_col = *win.column("id");
   for (size_t i = 0; i < wins->size(); ++i) {
     if (!has_rule.count((*wins)[i].id)) {
       return Error("feature " + std::to_string((*wins)[i].id) + " has no row in activate_base",
-                   win.position(win.rows()[i], id_col));
+                   activate_win_binding().position(win, i, "id"));
     }
   }
   auto previews = activate_preview_binding().load(data);

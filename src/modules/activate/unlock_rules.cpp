@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "base/excerpt.h"
 #include "common/notation.h"
 
 #include "modules/activate/activate_cfg.h"
@@ -35,12 +36,12 @@ Result<Condition> parse_condition(std::string_view token) {
     int n = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
     if (digits.empty() || digits[0] == '-' || ec != std::errc() || end != digits.data() + digits.size()) {
-      return Error("bad condition token \"" + std::string(token) + "\": expected a number after \"" +
+      return Error("bad condition token \"" + excerpt(token) + "\": expected a number after \"" +
                    std::string(p.text) + "\"");
     }
     return Condition{p.kind, n};
   }
-  return Error("unknown condition token \"" + std::string(token) + "\"");
+  return Error("unknown condition token \"" + excerpt(token) + "\"");
 }
 
 Result<OutPos> parse_out_pos(std::string_view text) {
@@ -48,7 +49,7 @@ Result<OutPos> parse_out_pos(std::string_view text) {
   auto nums = common::read_id_list(text);
   if (!nums.ok()) {
     Error e = nums.error();
-    e.message = "bad outPos \"" + std::string(text) + "\": " + e.message;
+    e.message = "bad outPos \"" + excerpt(text) + "\": " + e.message;
     return e;
   }
   if (nums->empty()) return out;
@@ -58,7 +59,7 @@ Result<OutPos> parse_out_pos(std::string_view text) {
     return out;
   }
   if (nums->size() != 3 && nums->size() != 4) {
-    return Error("bad outPos \"" + std::string(text) + "\": a slot, or a point of three or four numbers",
+    return Error("bad outPos \"" + excerpt(text) + "\": a slot, or a point of three or four numbers",
                  SourcePos{"", 1, 1});
   }
   out.kind = OutPos::Kind::point;

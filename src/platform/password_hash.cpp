@@ -1,9 +1,9 @@
 // Argon2id through libsodium.
-#include "localservice/password_hash.h"
+#include "platform/password_hash.h"
 
 #include <sodium.h>
 
-namespace court::localservice {
+namespace court::platform {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::string secret_digest(std::string_view secret) {
   return to_hex(out, sizeof out);
 }
 
-}  // namespace court::localservice
+}  // namespace court::platform

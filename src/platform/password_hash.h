@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace court::localservice {
+namespace court::platform {
 
 // The cost of one password hash. The defaults are libsodium's interactive limits;
 // tests lower them through the service settings.
@@ -27,4 +27,4 @@ std::string new_secret();
 // Hex digest of a high-entropy secret, for lookups: the store never holds the secret.
 std::string secret_digest(std::string_view secret);
 
-}  // namespace court::localservice
+}  // namespace court::platform

@@ -1,12 +1,12 @@
 // The SQLite owner: a commit refused because another connection reads does not leave
 // the connection stuck inside a transaction.
-#include "localservice/sqlite_db.h"
+#include "platform/sqlite_db.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/temp_folder.h"
 
-namespace court::localservice {
+namespace court::platform {
 namespace {
 
 TEST(SqliteDb, ARefusedCommitRollsBackAndTheNextTransactionWorks) {
@@ -38,4 +38,4 @@ TEST(SqliteDb, ARefusedCommitRollsBackAndTheNextTransactionWorks) {
 }
 
 }  // namespace
-}  // namespace court::localservice
+}  // namespace court::platform

@@ -1,9 +1,11 @@
 // SQLite connection, statements and transactions.
-#include "localservice/sqlite_db.h"
+#include "platform/sqlite_db.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
-namespace court::localservice {
+namespace court::platform {
 
 SqlStatement::SqlStatement(SqlStatement&& o) noexcept : stmt_(o.stmt_), db_(o.db_) { o.stmt_ = nullptr; }
 
@@ -35,6 +37,13 @@ std::string SqlStatement::column_text(int i) const {
 }
 
 Result<std::unique_ptr<SqliteDb>> SqliteDb::open(const std::string& path, int busy_timeout_ms) {
+  // A new file is made owner-only (SQLite would make it 0644); its journals take the
+  // file's mode. An existing file keeps its mode; a path that cannot be made is
+  // reported by SQLite below.
+  if (!path.empty() && path != ":memory:" && !path.starts_with("file:")) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::unique_ptr<SqliteDb> db(new SqliteDb(raw));
@@ -105,4 +114,4 @@ Status SqliteDb::begin() { return exec("BEGIN IMMEDIATE"); }
 Status SqliteDb::commit() { return exec("COMMIT"); }
 void SqliteDb::rollback() { (void)exec("ROLLBACK"); }
 
-}  // namespace court::localservice
+}  // namespace court::platform

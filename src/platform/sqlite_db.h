@@ -15,7 +15,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace court::localservice {
+namespace court::platform {
 
 // A value bound to a `?` parameter.
 using SqlValue = std::variant<std::nullptr_t, int64_t, std::string_view>;
@@ -92,4 +92,4 @@ class SqlTransaction {
   bool done_ = false;
 };
 
-}  // namespace court::localservice
+}  // namespace court::platform
