@@ -13,6 +13,7 @@
 #include "login/feature.h"
 #include "login/login_texts.h"
 #include "mainui/feature.h"
+#include "platform/outbox.h"
 
 namespace court::app {
 
@@ -79,6 +80,8 @@ Client::Client(const Clock& clock, ClientSettings settings) : clock_(clock), set
 Client::~Client() {
   if (service_) service_->unsubscribe_notices(notice_handle_);
   // Views go first: they unsubscribe from what the client owns.
+  kesta_.reset();
+  popups_.reset();
   main_.reset();
   role_create_.reset();
   zone_board_.reset();
@@ -109,7 +112,14 @@ Status Client::load() {
     load_timings_.emplace_back(phase, ms);
   };
   register_features(features_);
-  data_ = std::make_unique<common::DataManager>((s.base_dir / "src" / "data").string(), s.region);
+  const std::string data_dir = (s.base_dir / "src" / "data").string();
+  std::shared_ptr<const common::TablePack> pack;
+  if (!s.pack_file.empty()) {
+    auto opened = common::TablePack::open(s.pack_file, data_dir);
+    if (!opened.ok()) return opened.error();  // a bad or stale pack: the client does not start
+    pack = *opened;
+  }
+  data_ = std::make_unique<common::DataManager>(data_dir, s.region, pack);
   auto frames = common::load_sprite_frames(s.base_dir);
   if (!frames.ok()) return frames.error();
   frames_ = std::move(frames).value();
@@ -163,6 +173,29 @@ Status Client::load() {
   notice_handle_ = service_->subscribe_notices([this](const service::Notice& n) { apply_notice(n); });
   mark("service");
 
+  platform::KestaSettings kesta;
+  const std::filesystem::path service_dir = std::filesystem::path(s.service_file).parent_path();
+  kesta.database_path =
+      s.platform_file.empty() ? (service_dir / platform::KestaPlatform::kFileName).string() : s.platform_file;
+  // The key the service checks tickets with: the service's default, beside its file.
+  kesta.ticket_key_path = (service_dir / platform::KestaPlatform::kKeyFileName).string();
+  kesta.facebook_identity = s.facebook_identity;
+  kesta.hash_cost = s.hash_cost;
+  platform_ = std::make_unique<platform::KestaPlatform>(scene_->scheduler(), kesta);
+  login::SecurityHooks hooks;
+  hooks.session = [this]() -> std::optional<service::Session> {
+    login::LoginView* v = login_view();
+    if (!v || !v->data().account) return std::nullopt;
+    return service::Session{v->data().account->session, v->data().account->account_name};
+  };
+  hooks.message = [this](const std::string& words) { show_message(words); };
+  hooks.confirm = [this](const std::string& words, std::function<void()> on_ok) { confirm(words, std::move(on_ok)); };
+  hooks.log_out = [this] {
+    if (login::LoginView* v = login_view()) v->log_out();
+  };
+  popups_ = std::make_unique<login::SecurityPopups>(*layouts_, *service_, *words_, *scene_, std::move(hooks));
+  context_->provide<login::SecurityPopups>(*popups_);
+
   device_status_ = std::make_unique<platform::StandInDeviceStatus>(clock_, s.utc_offset_minutes);
   if (s.name_seed) random_ = std::make_unique<SeededRandom>(*s.name_seed);
   else random_ = std::make_unique<SecureRandom>();
@@ -193,6 +226,14 @@ Status Client::start() {
   exits.open_zone_board = [this](login::LoginView& v) { open_zone_board(v); };
   exits.show_message = [this](const std::string& words) { show_message(words); };
   exits.note = [this](const std::string& line) { note(line); };
+  exits.offer_find_password = [this](const std::string& name) {
+    confirm(words_->word(login::kOfferFindPassword), [this, name] { (void)popups_->open_find_password(name); });
+  };
+  exits.logged_out = [this](const std::optional<std::string>& kesta_token) {
+    note("logged out");
+    session_.reset();
+    if (kesta_token) platform_->revoke_token(*kesta_token, [](const platform::PlatformAnswer<platform::Done>&) {});
+  };
   login_ = std::make_unique<login::LoginView>(deps, std::move(exits));
   if (auto st = login_->open(*scene_); !st.ok()) return st;
   observe();
@@ -279,6 +320,50 @@ void Client::observe() {
   }
   if (state && state != seen_state_) note("login state " + std::string(login::state_group(*state)));
   seen_state_ = state;
+  // The platform's sign-in waits for the game login to go through (its chosen zone
+  // answered too) before the panel may open again.
+  if (state != login::LoginState::not_login) platform_login_pending_ = false;
+  if (state == login::LoginState::not_login && settings_.account_road == "kesta" && !kesta_panel() &&
+      !platform_login_pending_) {
+    open_kesta_panel();
+  }
+}
+
+Result<std::optional<std::string>> Client::newest_code(const std::string& destination) const {
+  auto box = platform::Outbox::open(platform::outbox_path_for(settings_.service_file));
+  if (!box.ok()) return box.error();
+  return (*box)->newest_code(destination, clock_.unix_seconds());
+}
+
+void Client::confirm(const std::string& words, std::function<void()> on_ok) {
+  note("confirm: " + words);
+  on_ok();
+}
+
+void Client::open_kesta_panel() {
+  retire(kesta_);
+  auto layout = layouts_->load(login::kKestaLayout);
+  if (!layout.ok()) return show_message(layout.error().message);
+  login::KestaDeps deps{**layout, *platform_, *device_, *words_};
+  login::KestaExits exits;
+  exits.signed_in = [this](const platform::PlatformAccount& account) { platform_sign_in(account); };
+  exits.message = [this](const std::string& words) { show_message(words); };
+  exits.confirm = [this](const std::string& words, std::function<void()> on_ok) { confirm(words, std::move(on_ok)); };
+  kesta_ = std::make_unique<login::KestaSdkView>(deps, std::move(exits));
+  if (auto st = kesta_->open(*scene_); !st.ok()) show_message(st.error().message);
+}
+
+void Client::platform_sign_in(const platform::PlatformAccount& account) {
+  note("platform signed in: " + account.name);
+  platform_login_pending_ = true;
+  service_->platform_login({account.ticket}, [this](const service::Answer<service::LoginReply>& a) {
+    login::LoginView* v = login_view();
+    if (!v) return;
+    if (a.ok()) return v->accept_login(a.value());
+    platform_login_pending_ = false;
+    show_message(std::string(login::reason_text(*words_, a.reason())));
+    open_kesta_panel();
+  });
 }
 
 void Client::open_zone_board(login::LoginView& login) {

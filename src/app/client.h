@@ -29,9 +29,11 @@
 #include "i18n/string_table.h"
 #include "i18n/words.h"
 #include "localservice/local_game_service.h"
+#include "login/kesta_sdk_view.h"
 #include "login/login_view.h"
 #include "login/nickname_data_reader.h"
 #include "login/role_create_view.h"
+#include "login/security_popup.h"
 #include "login/select_zone_view.h"
 #include "mainui/main_ui_view.h"
 #include "modules/activate/activate_cfg.h"
@@ -39,6 +41,7 @@
 #include "modules/figure/figure_composition.h"
 #include "platform/device_status.h"
 #include "platform/device_storage.h"
+#include "platform/kesta_platform.h"
 #include "platform/login_update_mgr.h"
 
 namespace court::app {
@@ -49,6 +52,7 @@ struct ClientSettings {
   std::filesystem::path base_dir = COURT_SOURCE_DIR;
   std::string device_dir;    // the device's storage folder (created when missing)
   std::string service_file;  // the local game service's SQLite file
+  std::string pack_file;     // a cooked table pack to serve the tables from (empty: the text files)
   engine::Size screen = engine::kCanvasSize;
   int utc_offset_minutes = 0;  // the device's local time zone
   // The resource update: the version built in and the resource server's manifest
@@ -59,6 +63,11 @@ struct ClientSettings {
   // Random names: seeded for a reproducible run; none: the secure source.
   std::optional<uint64_t> name_seed;
   localservice::HashCost hash_cost = localservice::HashCost::interactive();
+  // The road into the game: "game" (the login scene's own forms) or "kesta" (the
+  // account platform's panel over node_not_login).
+  std::string account_road = "game";
+  std::string facebook_identity;  // what the stand-in Facebook gives; empty: Facebook login fails
+  std::string platform_file;      // the platform's SQLite file; empty: kesta.db beside the service file
 };
 
 // The screens of the road, as the transcript names them.
@@ -86,6 +95,7 @@ class Client {
   // Reports what changed since the last look (after a tap, say).
   void observe();
 
+  const ClientSettings& settings() const { return settings_; }
   engine::Scene& scene() { return *scene_; }
   common::RoleState& role() { return role_; }
   platform::StandInDeviceStatus& device_status() { return *device_status_; }
@@ -103,6 +113,9 @@ class Client {
   login::SelectZoneView* zone_board() const { return open_or_null(zone_board_.get()); }
   login::RoleCreateView* role_create() const { return open_or_null(role_create_.get()); }
   mainui::MainUIView* main_ui() const { return open_or_null(main_.get()); }
+  login::KestaSdkView* kesta_panel() const { return open_or_null(kesta_.get()); }
+  login::SecurityPopups& popups() { return *popups_; }
+  platform::KestaPlatform& account_platform() { return *platform_; }
   // The login's session, kept from login on for the life of the road: the login scene
   // goes on the entry into the world, later screens send their requests with this.
   const std::optional<service::Session>& session() const { return session_; }
@@ -112,6 +125,9 @@ class Client {
   const std::optional<service::RoleInfo>& entered_role() const { return entered_role_; }
   // Words last shown outside a layout.
   const std::string& last_message() const { return last_message_; }
+  // The newest live verification code the stand-in phone or mailbox got at
+  // `destination` (the outbox beside the service file), for the `code` step.
+  Result<std::optional<std::string>> newest_code(const std::string& destination) const;
   // Milliseconds create() spent by phase ("data", "layouts", "device", "service"), in
   // the order first met (`court run --timings`).
   const std::vector<std::pair<std::string, double>>& load_timings() const { return load_timings_; }
@@ -134,6 +150,12 @@ class Client {
   void apply_notice(const service::Notice& notice);
   void show_message(const std::string& words);
   void note(const std::string& line);
+  // The account platform's road: its panel over node_not_login, and the game login
+  // with the ticket of the account it signed in.
+  void open_kesta_panel();
+  void platform_sign_in(const platform::PlatformAccount& account);
+  // A seam for the shared confirm box: the question is noted and taken as answered yes.
+  void confirm(const std::string& words, std::function<void()> on_ok);
   // Views closed inside their own handlers are dropped on the next tick.
   template <class V>
   void retire(std::unique_ptr<V>& view);
@@ -172,6 +194,10 @@ class Client {
   std::unique_ptr<login::SelectZoneView> zone_board_;
   std::unique_ptr<login::RoleCreateView> role_create_;
   std::unique_ptr<mainui::MainUIView> main_;
+  std::unique_ptr<platform::KestaPlatform> platform_;
+  std::unique_ptr<login::SecurityPopups> popups_;
+  std::unique_ptr<login::KestaSdkView> kesta_;
+  bool platform_login_pending_ = false;
   std::vector<std::unique_ptr<common::View>> retired_;
   std::optional<service::Session> session_;
   std::optional<service::ZoneRecord> entered_zone_;

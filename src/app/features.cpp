@@ -10,6 +10,7 @@
 #include "effect/feature.h"
 #include "i18n/layout_word_check.h"
 #include "i18n/words.h"
+#include "login/account_security_feature.h"
 #include "login/feature.h"
 #include "mainui/feature.h"
 #include "modules/activate/feature.h"
@@ -63,6 +64,7 @@ void register_features(common::FeatureRegistry& r) {
   modules::figure::register_feature(r);
   modules::dungeon::register_feature(r);
   login::register_feature(r);
+  login::register_account_security(r);
   mainui::register_feature(r);
   register_shared_checks(r);
 }

@@ -52,6 +52,14 @@ std::vector<std::filesystem::path> run_state_files(const RunOptions& options) {
   // SQLite's side files, and the stand-in resource server's manifest beside the service.
   for (const char* side : {"-wal", "-shm", "-journal"}) files.push_back(service.string() + side);
   files.push_back(service.parent_path() / "update_manifest.txt");
+  // The account platform's file (and its side files), the key it shares with the
+  // service, and the stand-in phone and mailbox.
+  std::filesystem::path kesta = options.platform_file.empty() ? service.parent_path() / "kesta.db"
+                                                              : std::filesystem::path(options.platform_file);
+  files.push_back(kesta);
+  for (const char* side : {"-wal", "-shm", "-journal"}) files.push_back(kesta.string() + side);
+  files.push_back(service.parent_path() / "platform_ticket.key");
+  files.push_back(service.parent_path() / "outbox.sqlite");
   return files;
 }
 
@@ -138,7 +146,11 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
   settings.base_dir = options.base_dir;
   settings.device_dir = options.device_dir;
   settings.service_file = options.service_file;
+  settings.pack_file = options.pack_file;
   settings.screen = options.screen;
+  settings.account_road = options.account_road;
+  settings.facebook_identity = options.facebook;
+  settings.platform_file = options.platform_file;
   settings.utc_offset_minutes = platform::system_utc_offset_minutes(now);
   auto client = Client::create(clock, settings);
   if (!client.ok()) {

@@ -23,6 +23,7 @@ struct RunOptions {
   std::string service_file;  // default: <cache>/court/service/service.db
   std::string shots_dir;     // empty: no screenshots
   std::string script_file;   // empty: the built-in road
+  std::string pack_file;     // empty: the tables from their text files
   engine::Size screen{1334, 750};
   // Start over: remove the device's storage and the service's file (and what the
   // run keeps beside it) before the run, saying what is removed.
@@ -30,6 +31,12 @@ struct RunOptions {
   // After the run, print the milliseconds of each phase (the client's load by phase,
   // login, zone, role, main screen; GL start and each shot apart).
   bool timings = false;
+  // The road into the game: "game" or "kesta" (the account platform's panel), the
+  // stand-in Facebook identity, and the platform's file (empty: kesta.db beside the
+  // service file).
+  std::string account_road = "game";
+  std::string facebook;
+  std::string platform_file;
   std::filesystem::path base_dir = COURT_SOURCE_DIR;
 };
 

@@ -166,8 +166,14 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
         return fail(what.empty() ? line.substr(line.size()) : what,
                     "service takes 'level', 'guide', 'grade', 'gradeup' or 'review'");
       }
+    } else if (verb == "code") {
+      s.kind = ScriptStep::Kind::code;
+      if (auto e = need_path()) return *e;
+      std::string_view to = word(rest);
+      if (to.empty()) return fail(line.substr(line.size()), "code takes the phone number or e-mail address it went to");
+      s.text = std::string(to);
     } else {
-      return fail(verb, "unknown step '" + excerpt(verb) + "' (tap, type, step, expect, device, shot, service)");
+      return fail(verb, "unknown step '" + excerpt(verb) + "' (tap, type, step, expect, device, shot, service, code)");
     }
     if (!trim_left(rest).empty()) return fail(trim_left(rest), "unexpected words after the step");
     steps.push_back(std::move(s));
@@ -303,7 +309,7 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         if (!node) return at(Error("no node at " + excerpt(s.path)));
         std::string got;
         bool secret = false;
-        if (auto* t = node->as<engine::GUIText>()) got = t->text();
+        if (auto* t = node->as<engine::GUIText>()) got = t->text(), secret = t->secret();
         else if (auto* b = node->as<engine::GUIButton>()) got = b->title();
         else if (auto* e = node->as<engine::GUIEditBox>()) got = e->value(), secret = !e->value_printable();
         else return at(Error("the node at " + excerpt(s.path) + " holds no text"));
@@ -349,6 +355,17 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         say("service " + s.text + " " + value);
         break;
       }
+      case ScriptStep::Kind::code: {
+        auto code = client_.newest_code(s.text);
+        if (!code.ok()) return at(code.error());
+        if (!code->has_value()) return at(Error("no live code was sent to " + excerpt(s.text)));
+        auto* box = node ? node->as<engine::GUIEditBox>() : nullptr;
+        if (!box) return at(Error("no edit box at " + excerpt(s.path)));
+        before_action();
+        box->set_value(**code);
+        say("code " + s.path + ": the code sent to " + s.text);
+        break;
+      }
       case ScriptStep::Kind::shot:
         if (!shot_) return at(Error("shot " + s.text + " needs --shots DIR"));
         before_action();
@@ -359,6 +376,20 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
   return {};
 }
 
+Status Runner::kesta_road() {
+  if (!step_until([this] { return client_.kesta_panel() != nullptr; }, 5000)) {
+    return Error("the account platform's panel did not open: " + client_.last_message());
+  }
+  // A device that holds a platform token logs in by itself.
+  if (client_.kesta_panel()->group() == login::KestaGroup::auto_login) return {};
+  if (auto st = tap("KestaSdkView/Node/def_node/btn_guess"); !st.ok()) return st;
+  auto guest_shown = [this] {
+    return client_.kesta_panel() && client_.kesta_panel()->group() == login::KestaGroup::guess;
+  };
+  if (!step_until(guest_shown, 5000)) return Error("the guest login failed: " + client_.last_message());
+  return tap("KestaSdkView/Node/guess_node/btn_ok");
+}
+
 Status Runner::run_default_road() {
   auto state_is = [this](login::LoginState st) {
     return [this, st] { return client_.login_view() && client_.login_view()->state() == st; };
@@ -367,9 +398,13 @@ Status Runner::run_default_road() {
   if (!step_until(state_is(login::LoginState::not_login), 120000)) {
     return Error("the login scene did not leave its update state: " + client_.last_message());
   }
-  if (auto st = tap("LoginView/Node/node_not_login/btn_quick_login"); !st.ok()) return st;
+  if (client_.settings().account_road == "kesta") {
+    if (auto st = kesta_road(); !st.ok()) return st;
+  } else {
+    if (auto st = tap("LoginView/Node/node_not_login/btn_quick_login"); !st.ok()) return st;
+  }
   if (!step_until(state_is(login::LoginState::login), 15000)) {
-    return Error("quick login did not log in: " + client_.last_message());
+    return Error("the login did not log in: " + client_.last_message());
   }
   if (auto st = tap("LoginView/Node/node_login/mid_node/img_select_zone"); !st.ok()) return st;
   auto board_filled = [this] {

@@ -19,6 +19,9 @@
 //   service grade N           ... set the official grade (from 0)
 //   service gradeup N         ... set the promotions passed (from 0)
 //   service review on|off     ... show the role the store-review build, or not
+//   code PATH DESTINATION     type the newest live verification code sent to
+//                             DESTINATION (a phone or e-mail address) into the edit
+//                             box at PATH; the code itself is never printed
 // The service tells the client as it tells of any change it made: by a notice.
 #pragma once
 
@@ -38,11 +41,11 @@
 namespace court::app {
 
 struct ScriptStep {
-  enum class Kind { tap, type, step, expect_text, expect_visible, device_battery, device_network, shot, service };
+  enum class Kind { tap, type, step, expect_text, expect_visible, device_battery, device_network, shot, service, code };
   Kind kind = Kind::step;
   int line = 0;
   std::string path;
-  std::string text;     // type, expect_text; device_network: the kind; shot: the name; service: what
+  std::string text;     // type, expect_text; device_network: the kind; shot: the name; service: what; code: where
   std::vector<int> numbers;  // service: the value(s)
   int64_t ms = 0;       // step
   double fraction = 0;  // device_battery
@@ -91,6 +94,8 @@ class Runner {
  private:
   void say(const std::string& line);
   void before_action();
+  // The account platform's part of the road: a guest login, or the automatic one.
+  Status kesta_road();
 
   Client& client_;
   ManualClock& clock_;

@@ -8,9 +8,13 @@ namespace court {
 std::string excerpt(std::string_view text, size_t max_chars) {
   std::string out;
   size_t chars = 0;
+  size_t run = 0;  // continuation bytes since the last character's first byte
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    bool continuation = (c & 0xC0) == 0x80;
+    // A character has at most three continuation bytes; more (in text that is not
+    // UTF-8) count as characters of their own, so the excerpt stays short.
+    bool continuation = (c & 0xC0) == 0x80 && ++run <= 3;
+    if (!continuation) run = 0;
     if (!continuation && chars++ == max_chars) {
       out += "…";
       return out;

@@ -85,7 +85,11 @@ Result<ConfigTable> parse_table(std::string name, std::string_view text, std::st
 DataManager::DataManager(std::string data_dir, Region region)
     : data_dir_(std::move(data_dir)), region_(region) {}
 
+DataManager::DataManager(std::string data_dir, Region region, std::shared_ptr<const TablePack> pack)
+    : data_dir_(std::move(data_dir)), region_(region), pack_(std::move(pack)) {}
+
 Result<const DataListing*> DataManager::listing() {
+  if (pack_) return &pack_->listing();
   if (!listing_) listing_.emplace(list_data_dir(data_dir_));
   if (!listing_->ok()) return listing_->error();
   return &listing_->value();
@@ -105,6 +109,11 @@ Result<const ConfigTable*> DataManager::get(std::string_view name) {
   const bool variant = region_ == Region::zh_tw && l.variants.count(name) != 0;
   if (!variant && l.defaults.count(name) == 0) {
     return Error("unknown table '" + std::string(name) + "' in " + data_dir_);
+  }
+  if (pack_) {
+    auto [it, inserted] = tables_.emplace(std::string(name), pack_->table(name, variant));
+    if (!it->second.ok()) return it->second.error();
+    return &it->second.value();
   }
   // Only a name found in the listing (and so matching [a-z0-9_]+) reaches a path.
   const std::string path = data_dir_ + (variant ? "/zh_tw/" : "/") + std::string(name) + ".tsv";

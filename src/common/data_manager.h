@@ -124,6 +124,8 @@ class ConfigTable {
   explicit ConfigTable(std::unique_ptr<detail::TableData> data);
 
  private:
+  friend Status write_pack(const std::string& file, const std::string& data_dir,
+                           const std::vector<struct PackTable>& tables);
   std::unique_ptr<detail::TableData> d_;
 };
 
@@ -172,12 +174,52 @@ struct DataListing {
 // means no variants).
 Result<DataListing> list_data_dir(const std::string& data_dir);
 
+// ---- The cooked pack (docs/pack-format.md) -------------------------------------
+
+// A table to cook, and whether it is the zh_tw variant of its name.
+struct PackTable {
+  const ConfigTable* table;
+  bool variant;
+};
+
+// Writes the tables (each loaded from `data_dir`, whose files' times and sizes the
+// pack records) into one pack file.
+Status write_pack(const std::string& file, const std::string& data_dir, const std::vector<PackTable>& tables);
+
+// An opened pack: a read-only mapping checked once at open (checksum, every offset,
+// count, string index and key order in bounds, and no table changed since it was
+// cooked), whose tables are then served from the mapping.
+class TablePack {
+ public:
+  // A bad, truncated or stale pack, or one of another version, is an error naming
+  // the file and the offset.
+  static Result<std::shared_ptr<const TablePack>> open(const std::string& file, const std::string& data_dir);
+
+  const std::string& file() const { return file_; }
+  // The tables it holds, as a folder listing would give them.
+  const DataListing& listing() const { return listing_; }
+  // A table (its default copy, or its zh_tw variant), served from the mapping.
+  Result<ConfigTable> table(std::string_view name, bool variant) const;
+
+ private:
+  TablePack() = default;
+  struct Mapping;
+  std::string file_;
+  std::string data_dir_;
+  std::shared_ptr<Mapping> mapping_;
+  DataListing listing_;
+  std::vector<std::unique_ptr<detail::TableData>> tables_;
+  std::vector<bool> variants_;
+};
+
 // The table loader: one loaded copy of each table, shared read-only for the life
 // of the owner. In the zh_tw region a table with a variant comes from zh_tw/.
 // A failed load is remembered too, so every caller sees the same error.
 class DataManager {
  public:
   DataManager(std::string data_dir, Region region);
+  // Tables served from a pack cooked from `data_dir` (errors still name its files).
+  DataManager(std::string data_dir, Region region, std::shared_ptr<const TablePack> pack);
   DataManager(const DataManager&) = delete;
   DataManager& operator=(const DataManager&) = delete;
 
@@ -197,6 +239,7 @@ class DataManager {
   std::optional<Result<DataListing>> listing_;
   std::map<std::string, Result<ConfigTable>, std::less<>> tables_;
   TableReader reader_;
+  std::shared_ptr<const TablePack> pack_;
 };
 
 // The project's shipped data folder (src/data of the source tree).

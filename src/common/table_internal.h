@@ -42,7 +42,14 @@ struct LoadScratch {
   std::vector<std::unique_ptr<char[]>> unescaped;
   std::vector<std::pair<int32_t, uint32_t>> keys;
   std::vector<uint32_t> renumber;
-  std::vector<InternSlot> by_id;
+  // The distinct strings by id (appended as first met), and whether two or more
+  // cells hold each: the pass that builds the table reads them in order.
+  struct Met {
+    const char* data;
+    uint32_t size;
+  };
+  std::vector<Met> met;
+  std::vector<uint8_t> pooled;
 
   // Room for `n` bytes and the padding (contents left as they are).
   char* text_room(size_t n);

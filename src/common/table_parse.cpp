@@ -86,6 +86,8 @@ class Interner {
     size_t cap = 64;
     while (cap * 3 < hint * 4) cap <<= 1;
     allocate(cap);
+    sc_.met.clear();
+    sc_.met.reserve(hint);
   }
 
   // `s` must be readable 8 bytes past its end (padded text or arena); `h` is its
@@ -99,6 +101,7 @@ class Interner {
         const uint32_t id = count_++;
         control_[i] = tag;
         slots_[i] = Slot{s.data(), static_cast<uint32_t>(s.size()), id, 1, static_cast<uint32_t>(h)};
+        sc_.met.push_back({s.data(), static_cast<uint32_t>(s.size())});
         if (count_ * 4 > (mask_ + 1) * 3) grow();  // load factor 3/4
         return id;
       }
@@ -115,12 +118,12 @@ class Interner {
 
   uint32_t size() const { return count_; }
   // Every string by id: its slot.
-  // Every string by id: a copy of its slot (one pass of scattered reads, after
-  // which the loader walks the strings in order).
-  void by_id(std::vector<detail::InternSlot>& out) const {
+  // Per id, whether two or more cells hold the string (a pass over the slots that
+  // writes one byte per string).
+  void pooled(std::vector<uint8_t>& out) const {
     out.resize(count_);
     for (size_t k = 0; k <= mask_; ++k) {
-      if (control_[k] != kEmpty) out[slots_[k].id] = slots_[k];
+      if (control_[k] != kEmpty) out[slots_[k].id] = slots_[k].cells >= 2;
     }
   }
 
@@ -558,22 +561,23 @@ Status Parser::finish() {
   }
   // New ids: the pool (strings held by two or more cells) first, then the strings
   // held by one cell, each in order of first use; the bytes of each once.
-  std::vector<detail::InternSlot>& strings = sc_.by_id;
-  strings.clear();
-  if (interner_) interner_->by_id(strings);
-  const size_t n = strings.size();
+  const std::vector<detail::LoadScratch::Met>& strings = sc_.met;
+  std::vector<uint8_t>& is_pooled = sc_.pooled;
+  is_pooled.clear();
+  if (interner_) interner_->pooled(is_pooled);
+  const size_t n = interner_ ? interner_->size() : 0;
   std::vector<uint32_t>& renumber = sc_.renumber;
   renumber.resize(n);
   uint32_t pooled = 0;
   size_t total = 0;
   for (size_t i = 0; i < n; ++i) {
     total += strings[i].size;
-    if (strings[i].cells >= 2) renumber[i] = pooled++;
+    if (is_pooled[i]) renumber[i] = pooled++;
   }
   if (total > UINT32_MAX) return Error("table strings larger than 4 GB", SourcePos{t_.path, 1, 1});
   uint32_t single = pooled;
   for (size_t i = 0; i < n; ++i) {
-    if (strings[i].cells < 2) renumber[i] = single++;
+    if (!is_pooled[i]) renumber[i] = single++;
   }
   const size_t offset_words = n + 1;
   t_.string_storage.reset(new uint32_t[offset_words + (total + 3) / 4]);

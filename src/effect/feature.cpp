@@ -24,14 +24,16 @@ void check_hints(common::CheckContext& c, common::CheckReport& report) {
 }
 
 void check_catalogue(common::CheckContext& c, common::CheckReport& report) {
+  std::set<std::string> read;  // a region without a variant reads the default: once is enough
   for (common::DataManager* data : {&c.zh_cn, &c.zh_tw}) {
+    auto table = data->get("effect_effect");
+    const std::string path = table.ok() ? (*table)->path() : "effect_effect";
+    if (!read.insert(path).second) continue;
     auto rows = effect_effect_binding().load(*data);
     if (!rows.ok()) {
       report.add(rows.error());
       continue;
     }
-    auto table = data->get("effect_effect");
-    const std::string path = table.ok() ? (*table)->path() : "effect_effect";
     std::set<std::string, std::less<>> seen;
     for (const EffectRow& r : *rows) {
       auto fault = [&](const std::string& what) { report.add(Error{what, {path, r.line, 1}}); };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/utf8.h"
 #include "engine/png_io.h"
 
 namespace court::engine {
@@ -211,12 +212,50 @@ const Renderer::Loaded* Renderer::frame(std::string_view flat_name, const Node& 
   } else if (used_.insert(found->texture.get()).second) {
     (found->texture->format() == PixelFormat::RGBA8888 ? stats_.texture_bytes_8888 : stats_.texture_bytes_4444) +=
         found->texture->bytes();
+    if (found->placeholder_sheet) ++stats_.placeholder_sheets;
   }
   return found;
 }
 
+const Renderer::Loaded* Renderer::load_sheet_frame(std::string_view flat_name, const SheetRect& sheet) {
+  // The sheet's file comes from data: only plain relative paths are read.
+  const bool safe = !sheet.sheet.empty() && sheet.sheet.front() != '/' && sheet.sheet.find("..") == std::string::npos;
+  const std::string key = sheet.sheet + "@" + pixel_format_name(sheet.format);
+  auto it = sheets_.find(key);
+  if (it == sheets_.end()) {
+    std::optional<Image> picture;
+    if (safe && !options_.sheet_dir.empty()) {
+      std::error_code ec;
+      std::string path = options_.sheet_dir + "/" + sheet.sheet;
+      if (std::filesystem::is_regular_file(path, ec)) {
+        auto image = read_png(path);
+        if (image) picture = std::move(*image);
+        else stats_.problems.push_back(image.error());
+      }
+    }
+    bool placeholder = !picture;
+    if (placeholder) {
+      // A placeholder sheet in the sheet's own format, big enough for the rectangle.
+      const int w = std::max(1, pixels_of(sheet.rect.x + sheet.rect.width));
+      const int h = std::max(1, pixels_of(sheet.rect.y + sheet.rect.height));
+      picture = placeholder_image(sheet.sheet, {double(w), double(h)}, {});
+    }
+    const Loaded* stored = store(sheets_, key, *picture, sheet.format, false);
+    if (!stored) return nullptr;
+    it = sheets_.find(key);
+    it->second.placeholder_sheet = placeholder;
+  }
+  Loaded frame = it->second;
+  frame.size = {sheet.rect.width, sheet.rect.height};
+  frame.sub = sheet.rect;
+  return &frames_.emplace(std::string(flat_name), std::move(frame)).first->second;
+}
+
 const Renderer::Loaded* Renderer::load_frame(std::string_view flat_name, const Node& node) {
   if (auto it = frames_.find(flat_name); it != frames_.end()) return &it->second;
+  if (options_.frames) {
+    if (const SpriteFrame* f = options_.frames->find(flat_name); f && f->sheet) return load_sheet_frame(flat_name, *f->sheet);
+  }
   // The label goes to the first corner, top-left then bottom-left, that nothing of the
   // node lies over (own space is y up).
   const Size box = node.size();
@@ -312,7 +351,15 @@ void Renderer::draw_picture(const Node& node, const Affine& m, const Pass& pass,
   for (const Piece& p : pieces) {
     Quad q;
     const double xs[4] = {p.x0, p.x1, p.x0, p.x1}, ys[4] = {p.y0, p.y0, p.y1, p.y1};
-    const double us[4] = {p.u0, p.u1, p.u0, p.u1}, vs[4] = {p.v0, p.v0, p.v1, p.v1};
+    double us[4] = {p.u0, p.u1, p.u0, p.u1}, vs[4] = {p.v0, p.v0, p.v1, p.v1};
+    if (pic.sub) {
+      // A sheet frame samples its rectangle of the sheet (rows from the top).
+      const double tw = pic.texture->width(), th = pic.texture->height();
+      for (int i = 0; i < 4; ++i) {
+        us[i] = (pic.sub->x + us[i] * pic.sub->width) / tw;
+        vs[i] = (pic.sub->y + vs[i] * pic.sub->height) / th;
+      }
+    }
     for (int i = 0; i < 4; ++i) {
       Vec2 at = to_target.apply({xs[i], ys[i]});
       q.corner[i] = {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(us[i]),
@@ -419,6 +466,14 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
       // The box follows the design rule; where the real glyphs are wider the picture
       // widens about the anchor, so nothing is cut and the anchored point stays.
       std::vector<std::string> lines = t->lines();
+      if (t->secret()) {
+        // Bullets, one per character: the picture never shows a secret's words.
+        for (std::string& l : lines) {
+          std::string dots;
+          for (size_t i = 0, n = utf8::length(l); i < n; ++i) dots += "\u2022";
+          l = dots;
+        }
+      }
       double real = 0;
       for (const std::string& l : lines) real = std::max(real, font_->line_width(l, px));
       Size area = box;

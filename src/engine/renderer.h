@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +35,11 @@ struct RenderOptions {
   std::string region = "zh_cn";
   // Frames loaded as 32-bit RGBA8888; the others load as kDefaultPixelFormat.
   std::set<std::string, std::less<>> rgba8888_frames;
+  // Frames that are rectangles of sheet pictures (SpriteFrame::sheet) are looked up
+  // here, and their sheets read from `sheet_dir` + "/" + the sheet's file. Null: no
+  // frame is a sheet rectangle.
+  const SpriteFrameRegistry* frames = nullptr;
+  std::string sheet_dir;
   std::string font_path = kDefaultFontPath;
   // Draw secret boxes (passwords) as bullets even while they show in clear: for
   // pictures that are written to files, so no password is ever stored in one.
@@ -65,6 +71,7 @@ bool is_figure_holder(const Node& node);
 struct RenderStats {
   int nodes_drawn = 0;
   int placeholders = 0;           // frames drawn as placeholders (each use)
+  int placeholder_sheets = 0;     // sheets without a picture, drawn from a placeholder sheet (each once)
   size_t texture_bytes_8888 = 0;  // GL-side bytes of the frames used, loaded as RGBA8888
   size_t texture_bytes_4444 = 0;  // ... and as RGBA4444
   std::vector<Error> problems;   // programs that fell back, draws that failed
@@ -97,7 +104,11 @@ class Renderer {
     std::shared_ptr<const Texture> texture;
     Size size;          // the picture's own pixels
     bool placeholder = false;
+    std::optional<Rect> sub;         // a sheet frame: its rectangle in the texture's pixels
+    bool placeholder_sheet = false;  // ... of a sheet without a picture
   };
+  // A sheet frame's texture: its sheet, loaded once in the sheet's format.
+  const Loaded* load_sheet_frame(std::string_view flat_name, const SheetRect& sheet);
   struct Pass;
   struct Label;
   void draw_node(const Node& node, const Affine& parent, Pass pass);
@@ -126,6 +137,7 @@ class Renderer {
   std::unique_ptr<Font> font_;
   std::map<std::string, Loaded, std::less<>> frames_;
   std::map<std::string, Loaded, std::less<>> texts_;
+  std::map<std::string, Loaded, std::less<>> sheets_;  // by file and format
   std::set<const Texture*> used_;  // frames the current draw has counted
   RenderStats stats_;
 };

@@ -73,7 +73,7 @@ std::vector<std::string> GUIText::lines() const {
 }
 
 std::string GUIText::describe() const {
-  std::string out = "text=" + quoted(text_) + " font=" + std::to_string(font_size_);
+  std::string out = (secret_ ? std::string("secret text") : "text=" + quoted(text_)) + " font=" + std::to_string(font_size_);
   if (color_ != Color3{}) out += " color=" + color_text(color_);
   return out;
 }

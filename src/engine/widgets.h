@@ -59,10 +59,15 @@ class GUIText : public Node {
   // The lines as drawn: split at line breaks, and wrapped at the area's width
   // when the text has an area.
   std::vector<std::string> lines() const;
+  // A secret text (a generated password shown once) never appears in printed trees
+  // or the transcript; pictures draw it as bullets.
+  bool secret() const { return secret_; }
+  void set_secret(bool s) { secret_ = s; }
   std::string describe() const override;
 
  private:
   void refit();
+  bool secret_ = false;
   std::string text_;
   int font_size_ = 20;
   Color3 color_;

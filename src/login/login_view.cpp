@@ -7,6 +7,7 @@
 #include "engine/scene.h"
 #include "login/login_texts.h"
 #include "modules/account/account_rules.h"
+#include "platform/kesta_device.h"
 
 namespace court::login {
 
@@ -273,6 +274,9 @@ void LoginView::submit(Form& form, bool is_register) {
     form.password->set_value("");
     if (!a.ok()) {
       show_refusal(form, reason_text(deps_.words, a.reason()));
+      if (&form == &login_form_ && a.reason() == service::Reason::wrong_credentials && exits_.offer_find_password) {
+        exits_.offer_find_password(name);
+      }
       return;
     }
     if (auto st = platform::remember_account(deps_.device, name); !st.ok()) message(st.error().message);
@@ -298,6 +302,20 @@ void LoginView::accept_login(const service::LoginReply& reply) {
     }
     show_state(LoginState::login);
   }));
+}
+
+void LoginView::log_out() {
+  if (data_.account) {
+    // Nothing waits for the answer: the login is over here either way.
+    deps_.service.log_out({data_.account->session}, [](const service::Answer<service::Accepted>&) {});
+  }
+  data_.account.reset();
+  data_.chosen_zone.reset();
+  busy_ = false;
+  std::optional<std::string> token = platform::kesta_token(deps_.device);
+  if (token) (void)platform::forget_kesta_token(deps_.device);
+  show_state(LoginState::not_login);
+  if (exits_.logged_out) exits_.logged_out(token);
 }
 
 void LoginView::toggle_saved_accounts() {

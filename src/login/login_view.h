@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct LoginExits {
   std::function<void(const std::string&)> show_message;
   // One line for the transcript per refusal shown on a form's error line.
   std::function<void(const std::string&)> note;
+  // A login refused for its name or password: offer the recovery of that account.
+  // Unset: the refusal stays on the error line only.
+  std::function<void(const std::string& name)> offer_find_password;
+  // log_out() ended the login; `kesta_token` is the platform token the device dropped.
+  std::function<void(const std::optional<std::string>& kesta_token)> logged_out;
 };
 
 // Window ids the side column and the repair button open.
@@ -72,6 +78,9 @@ class LoginView final : public common::View {
   void set_chosen_zone(const service::ZoneRecord& zone);
   // A login made on another road (the account-platform panel): show node_login.
   void accept_login(const service::LoginReply& reply);
+  // Ends the login: the service's session, the device's platform token; the scene
+  // shows node_not_login again.
+  void log_out();
   // Runs the resource update again after a failure (also on a tap on the bar's frame).
   void retry_update();
   // The last words shown outside the layout.

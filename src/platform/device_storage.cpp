@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/utf8.h"
+
 namespace court::platform {
 
 namespace {
@@ -140,9 +142,11 @@ Result<DeviceEntries> parse_device_storage(std::string_view text, const std::str
     if (tab == std::string::npos) return Error("expected key<TAB>value", {path, line_no, 1});
     int bad = 0;
     auto key = unescape(std::string_view(line).substr(0, tab), bad);
-    if (!key) return Error("bad escape", {path, line_no, bad});
+    if (!key) return Error("bad escape", {path, line_no, utf8::column_of(line, static_cast<size_t>(bad) - 1)});
     auto value = unescape(std::string_view(line).substr(tab + 1), bad);
-    if (!value) return Error("bad escape", {path, line_no, static_cast<int>(tab) + 1 + bad});
+    if (!value) {
+      return Error("bad escape", {path, line_no, utf8::column_of(line, tab + static_cast<size_t>(bad))});
+    }
     if (!entries.emplace(std::move(*key), std::move(*value)).second) {
       return Error("key given twice", {path, line_no, 1});
     }

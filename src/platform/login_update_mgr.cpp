@@ -1,12 +1,15 @@
 // Stand-in resource updater: manifest, version check, stepped download, end.
 #include "platform/login_update_mgr.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/excerpt.h"
+#include "base/utf8.h"
 
 namespace court::platform {
 
@@ -29,11 +32,11 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
   }
 }
 
-// Column (1-based) where field `i` of a tab-separated line begins.
+// Column (1-based, in characters) where field `i` of a tab-separated line begins.
 int column_of(const std::vector<std::string_view>& fields, size_t i) {
-  int col = 1;
-  for (size_t k = 0; k < i; ++k) col += static_cast<int>(fields[k].size()) + 1;
-  return col;
+  size_t col = 1;
+  for (size_t k = 0; k < i; ++k) col += utf8::length(fields[k]) + 1;
+  return static_cast<int>(std::min<size_t>(col, INT32_MAX));
 }
 
 }  // namespace
@@ -57,6 +60,7 @@ Result<UpdateManifest> parse_update_manifest(std::string_view text, const std::s
   }
   UpdateManifest m;
   bool have_version = false;
+  int64_t total = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
     int line = static_cast<int>(i) + 1;
     auto f = split(lines[i], '\t');
@@ -72,6 +76,9 @@ Result<UpdateManifest> parse_update_manifest(std::string_view text, const std::s
         return Error("bad file size \"" + excerpt(f[2]) + "\"", {path, line, column_of(f, 2)});
       }
       if (f[1].empty()) return Error("empty file name", {path, line, column_of(f, 1)});
+      // The progress adds the sizes up: their sum must fit too.
+      if (size > INT64_MAX - total) return Error("the files add up to more bytes than a download holds", {path, line, column_of(f, 2)});
+      total += size;
       m.files.push_back({std::string(f[1]), size});
     } else {
       return Error("expected version<TAB>V or file<TAB>NAME<TAB>SIZE", {path, line, 1});
@@ -206,7 +213,7 @@ void LoginUpdateMgr::step() {
       auto src = std::filesystem::path(settings_.source_folder) / file.name;
       auto size = std::filesystem::file_size(src, ec);
       if (ec || static_cast<int64_t>(size) != file.size) {
-        fail("cannot download " + file.name + (ec ? ": missing" : ": size differs from the manifest"));
+        fail("cannot download " + excerpt(file.name) + (ec ? ": missing" : ": size differs from the manifest"));
         return;
       }
     }

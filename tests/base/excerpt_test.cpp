@@ -22,6 +22,8 @@ TEST(Excerpt, QuotesAShortPrefixOnACharacterBoundaryAndWritesControlsOut) {
       {"a\tb\nc", 10, "a\\x09b\\x0Ac"},
       {std::string("ab\0cd", 5), 10, "ab\\x00cd"},
       {"\x7F", 10, "\\x7F"},
+      // Bytes that are not UTF-8 are bounded too: a run of continuation bytes is cut.
+      {std::string(12, '\x80'), 2, std::string(11, '\x80') + "…"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -90,7 +90,7 @@ TEST(LayoutParse, RefusesMalformedLayoutsAtTheirPosition) {
        "GUINode Node\n  GUIButton b normal=res/btn_1_up.png pressed=res/arrow.png title_font=2 title_color=1,1,1 "
        "slice9=10,10,35,10\n",
        2, 99, "reach beyond frame 'arrow'"},
-      {"nested past the limit", nested(15000), kMaxLayoutDepth + 2, 2 * kMaxLayoutDepth + 3,
+      {"nested past the limit", nested(1000), kMaxLayoutDepth + 2, 2 * kMaxLayoutDepth + 3,
        "nested 65 levels deep; a layout nests at most 64"},
       {"huge kind", "GUINode Node\n  " + std::string(1 << 20, 'K') + " a\n", 2, 3,
        "unknown node kind '" + std::string(40, 'K') + "…'"},

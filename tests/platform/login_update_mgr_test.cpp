@@ -78,6 +78,9 @@ TEST_F(UpdateMgrTest, FailuresAreReported) {
       {"no manifest", nullptr, false, "cannot read update manifest"},
       {"bad manifest", "court-update-manifest 1\nversion\tone\n", false, "manifest.txt:2:9: error: bad version"},
       {"bad size", "court-update-manifest 1\nversion\t2.0\nfile\tx\t-4\n", false, ":3:8: error: bad file size"},
+      // Two sizes that each fit would overflow the progress's total.
+      {"sizes past the total", "court-update-manifest 1\nversion\t2.0\nfile\tx\t9223372036854775807\nfile\ty\t1\n",
+       false, ":4:8: error: the files add up to more bytes than a download holds"},
       {"file missing from the server", kManifest, true, "cannot download res/a.png: missing"},
   };
   for (const Case& c : cases) {

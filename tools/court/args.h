@@ -37,6 +37,9 @@ struct CommandSpec {
 inline OptionSpec data_option() {
   return {"data", "DIR", "the tables' folder (default: the shipped src/data)"};
 }
+inline OptionSpec pack_option() {
+  return {"pack", "FILE", "serve the tables from this cooked pack (court cook) instead of the text files"};
+}
 inline OptionSpec region_option() { return {"region", "zh_cn|zh_tw", "the region's tables and words (default zh_cn)"}; }
 
 struct Args {

@@ -13,9 +13,9 @@ namespace court::cli {
 
 const CommandSpec& check_spec() {
   static const CommandSpec kSpec{
-      "check", "check [--data DIR]",
+      "check", "check [--data DIR] [--pack FILE]",
       "checks all shipped data of both regions; prints each fault as path:line:column",
-      {data_option()},
+      {data_option(), pack_option()},
       "0 no faults, 1 faults found (each printed on stderr), 2 bad usage"};
   return kSpec;
 }
@@ -28,8 +28,17 @@ int cmd_check(const Argv& argv) {
     return 2;
   }
   const std::string data_dir = args->get_or("data", common::default_data_dir());
-  common::DataManager zh_cn(data_dir, Region::zh_cn);
-  common::DataManager zh_tw(data_dir, Region::zh_tw);
+  std::shared_ptr<const common::TablePack> pack;
+  if (auto file = args->get("pack")) {
+    auto opened = common::TablePack::open(*file, data_dir);
+    if (!opened.ok()) {
+      std::fprintf(stderr, "%s\n", opened.error().format().c_str());
+      return 1;
+    }
+    pack = *opened;
+  }
+  common::DataManager zh_cn(data_dir, Region::zh_cn, pack);
+  common::DataManager zh_tw(data_dir, Region::zh_tw, pack);
   common::CheckContext ctx{data_dir, zh_cn, zh_tw};
   // A folder that can not be listed fails every check alike: say so once.
   if (auto listing = zh_cn.listing(); !listing.ok()) {

@@ -295,10 +295,11 @@ int cmd_dialog(const Argv& argv) {
       // Where the finger lands is named before the tap can remove it.
       Node* landed = engine::hit_test(scene.root(), point);
       std::string landed_path = landed ? path_of(*landed, scene.root()) : "nothing";
-      scene.tap(point);
       std::printf("  the tap landed on %s\n", landed_path.c_str());
+      scene.tap(point);
       if ((shown && !shown->is_open()) || (window && window_closed)) {
-        std::printf("closed\n");
+        // The confirm box says how it closed: confirmed or declined.
+        if (kind != "confirm") std::printf("closed\n");
         shown = nullptr;
         window_closed = false;
         window.reset();

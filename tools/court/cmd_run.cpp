@@ -12,7 +12,7 @@ const CommandSpec& run_spec() {
   static const CommandSpec kSpec{
       "run",
       "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH] "
-      "[--fresh] [--timings]",
+      "[--fresh] [--timings] [--account-road game|kesta] [--facebook ID] [--platform FILE]",
       "boots the client headless from start-up to the main screen and prints a transcript",
       {region_option(),
        {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
@@ -21,7 +21,10 @@ const CommandSpec& run_spec() {
        {"script", "FILE", "steps to take instead of the new player's road"},
        {"screen", "WxH", "the device screen (default 1334x750)"},
        {"fresh", "", "start over: remove the device's storage and the service's file first (says what it removes)"},
-       {"timings", "", "print the milliseconds of each phase after the run (GL start and each shot apart)"}},
+       {"timings", "", "print the milliseconds of each phase after the run (GL start and each shot apart)"},
+       {"account-road", "game|kesta", "log in with the game's own forms (default) or the account platform's panel"},
+       {"facebook", "ID", "the identity the stand-in Facebook login gives (default: none, it fails)"},
+       {"platform", "FILE", "the account platform's file (default kesta.db beside the service file)"}},
       "0 the run ended as it should, 1 a step failed (the error names the script line), 2 bad usage or a\n"
       "script that can not be read"};
   return kSpec;
@@ -52,6 +55,13 @@ int cmd_run(const Argv& argv) {
   options.script_file = args->get_or("script", "");
   options.fresh = args->has("fresh");
   options.timings = args->has("timings");
+  options.account_road = args->get_or("account-road", "game");
+  if (options.account_road != "game" && options.account_road != "kesta") {
+    std::fprintf(stderr, "error: --account-road takes game or kesta\n");
+    return 2;
+  }
+  options.facebook = args->get_or("facebook", "");
+  options.platform_file = args->get_or("platform", "");
   if (options.device_dir.empty() || options.service_file.empty()) {
     auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
     if (!cache) {

@@ -11,9 +11,9 @@ namespace court::cli {
 
 const CommandSpec& table_spec() {
   static const CommandSpec kSpec{
-      "table", "table NAME [--data DIR] [--region zh_cn|zh_tw] [--key K]",
+      "table", "table NAME [--data DIR] [--pack FILE] [--region zh_cn|zh_tw] [--key K]",
       "prints one table as loaded, as TSV (header and rows), or one row of a keyed table",
-      {data_option(), region_option(), {"key", "K", "only the row with this key (keyed tables)"}},
+      {data_option(), pack_option(), region_option(), {"key", "K", "only the row with this key (keyed tables)"}},
       "0 printed, 1 the table does not load or has no such row, 2 bad usage"};
   return kSpec;
 }
@@ -28,7 +28,17 @@ int cmd_table(const Argv& argv) {
   const std::string& name = args->positional[0];
   auto region = args->region();
   if (!region) return 2;
-  common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
+  const std::string data_dir = args->get_or("data", common::default_data_dir());
+  std::shared_ptr<const common::TablePack> pack;
+  if (auto file = args->get("pack")) {
+    auto opened = common::TablePack::open(*file, data_dir);
+    if (!opened.ok()) {
+      std::fprintf(stderr, "%s\n", opened.error().format().c_str());
+      return 1;
+    }
+    pack = *opened;
+  }
+  common::DataManager data(data_dir, *region, pack);
   auto table = data.get(name);
   if (!table.ok()) {
     std::fprintf(stderr, "%s\n", table.error().format().c_str());

@@ -30,6 +30,7 @@ COURT_COMMAND(wearable)
 COURT_COMMAND(score)
 COURT_COMMAND(dialog)
 COURT_COMMAND(effect)
+COURT_COMMAND(cook)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

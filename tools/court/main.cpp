@@ -13,6 +13,7 @@ const std::vector<Command>& commands() {
       {open_spec, cmd_open},   {power_spec, cmd_power}, {shader_spec, cmd_shader},
       {wearable_spec, cmd_wearable}, {score_spec, cmd_score},
       {dialog_spec, cmd_dialog}, {effect_spec, cmd_effect},
+      {cook_spec, cmd_cook},
   };
   return kCommands;
 }

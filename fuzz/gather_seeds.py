@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Gathers each fuzz target's seeds from the shipped files and the suite's fixtures.
+
+Run by the build: python3 gather_seeds.py SOURCE_DIR OUT_DIR. Seeds are written under
+OUT_DIR/<target>/, named after where they came from; nothing is kept in the tree.
+"""
+import hashlib
+import pathlib
+import re
+import shutil
+import sys
+
+src = pathlib.Path(sys.argv[1])
+out = pathlib.Path(sys.argv[2])
+
+# The number of typed readers of the notation target (its first byte picks one).
+NOTATION_READERS = 13
+
+
+def files(*patterns):
+    for pattern in patterns:
+        yield from sorted(p for p in src.glob(pattern) if p.is_file())
+
+
+def put(target, data, tag):
+    folder = out / target
+    folder.mkdir(parents=True, exist_ok=True)
+    name = tag + "-" + hashlib.sha1(data).hexdigest()[:12]
+    (folder / name).write_bytes(data)
+
+
+if out.exists():
+    shutil.rmtree(out)
+
+tables = list(files("src/data/**/*.tsv", "src/i18n/*.tsv", "res/shape/**/*.tsv", "res/frames/*.tsv",
+                    "res/views/*.tsv", "tests/fixtures/**/*.tsv"))
+for p in tables:
+    put("table", p.read_bytes(), p.stem)
+
+# Cells of the shipped tables: notations (each reader given each cell once) and
+# window ids, wherever they stand.
+cells = set()
+for p in files("src/data/**/*.tsv", "res/shape/**/*.tsv"):
+    for line in p.read_bytes().split(b"\n")[1:]:
+        cells.update(c for c in line.split(b"\t") if c)
+for cell in sorted(cells):
+    if cell[:1] in (b"{", b"[", b'"') or re.fullmatch(rb"[-0-9.,]+", cell):
+        for reader in range(NOTATION_READERS):
+            put("notation", bytes([reader]) + cell, "cell%d" % reader)
+ids = set()
+for cell in cells:
+    ids.update(re.findall(rb"(?:win|alert)_[^\"\t\n}]*", cell))
+for p in files("res/views/*.tsv"):
+    ids.update(b"win_" + line.split(b"\t")[0] for line in p.read_bytes().split(b"\n")[1:] if line)
+for i in sorted(ids) + [b"", b"fashionContests", b"ShopView", b"win_ShopView_2_a"]:
+    put("window_id", i, "id")
+
+for p in files("res/ui/**/*.layout", "tests/fixtures/**/*.layout"):
+    put("layout", p.read_bytes(), p.stem)
+
+for p in files("tests/fixtures/**/*.script", "docs/**/*.script", "res/**/*.script"):
+    put("run_script", p.read_bytes(), p.stem)
+# The steps as the README and the run-script header show them.
+header = (src / "src/app/run_script.h").read_text(encoding="utf-8")
+steps = [m.group(1).rstrip() for m in re.finditer(r"^//   (\S.*?)\s{2,}", header, re.M)]
+words = {"PATH": "LoginView/Node/node_not_login/btn_quick_login", "TEXT": "5区 翊坤宫", "MS": "200",
+         "FRACTION": "0.5", "KIND": "wifi", "NAME": "login", "N,...": "1,2", "N": "3", "on|off": "on"}
+script = "\n".join(" ".join(words.get(w, w) for w in step.split()) for step in steps) + "\n"
+put("run_script", script.encode(), "header")
+
+put("device_storage", b"court-device-storage 1\nquick_login_secret\t" + b"a" * 64 +
+    b"\nsaved_accounts\tlady_mei\\nconsort_li\n", "device")
+put("update_manifest", b"court-update-manifest 1\nversion\t1.2.0\nfile\tres/a.png\t600\nfile\tres/b.png\t400\n",
+    "manifest")
+
+# Inputs kept after a crash are seeds too.
+for p in files("tests/fixtures/fuzz/*/*"):
+    put(p.parent.name, p.read_bytes(), "kept")
