@@ -103,7 +103,7 @@ class MemoryBound {
     live() = n > live() ? 0 : live() - n;
   }
 #endif
-  size_t limit_;
+  [[maybe_unused]] size_t limit_;  // checked only under the sanitizers
 };
 
 }  // namespace court::fuzz

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace court::common {
 
@@ -18,6 +20,19 @@ bool same(engine::Size a, engine::Size b) {
   return std::abs(a.width - b.width) < 0.01 && std::abs(a.height - b.height) < 0.01;
 }
 
+// The widest line of keyed words that is wider than `room` at `font`, if any.
+std::optional<std::string> too_wide(std::string_view words, int font, double room) {
+  size_t from = 0;
+  while (from <= words.size()) {
+    size_t nl = words.find('\n', from);
+    std::string_view line = words.substr(from, nl == std::string_view::npos ? std::string_view::npos : nl - from);
+    if (design_size(line, font).width > room + 0.01) return std::string(line);
+    if (nl == std::string_view::npos) break;
+    from = nl + 1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<Error> check_layout(const Layout& layout, const std::vector<NamedTexts>& regions) {
@@ -27,9 +42,23 @@ std::vector<Error> check_layout(const Layout& layout, const std::vector<NamedTex
     const std::string& name = layout.str(r.name);
     if (r.key > 0) {
       for (const NamedTexts& reg : regions) {
-        if (!reg.texts || !reg.texts->find(layout.folder(), layout.name(), r.key)) {
+        auto words = reg.texts ? reg.texts->find(layout.folder(), layout.name(), r.key) : std::nullopt;
+        if (!words) {
           out.emplace_back("key (" + layout.folder() + ", " + layout.name() + ", " + std::to_string(r.key) +
                                ") of " + name + " has no words in " + std::string(reg.region),
+                           at);
+          continue;
+        }
+        // Keyed words must fit the room the layout gives them: each line of an
+        // auto-sized text its recorded width, a title its button's width.
+        const bool auto_text = r.kind == engine::NodeKind::GUIText && r.text_area.width == 0 && r.text_area.height == 0;
+        if (!auto_text && r.kind != engine::NodeKind::GUIButton) continue;
+        if (auto line = too_wide(*words, r.font_size, r.size.width)) {
+          out.emplace_back(std::string(auto_text ? "keyed text " : "keyed title of ") + name + ": \"" + *line +
+                               "\" in " + std::string(reg.region) + " measures " +
+                               size_text({design_size(*line, r.font_size).width, 0}).substr(0, size_text({design_size(*line, r.font_size).width, 0}).find(',')) +
+                               " at font " + std::to_string(r.font_size) + ", wider than its " +
+                               size_text(r.size).substr(0, size_text(r.size).find(',')),
                            at);
         }
       }

@@ -47,6 +47,16 @@ EffectRow default_effect_row(std::string_view id) {
   return r;
 }
 
+int cell_column(const common::ConfigTable& table, const common::ConfigRow& row, size_t col) {
+  int at = 1;
+  for (size_t j = 0; j < col; ++j) {
+    const size_t width =
+        table.fields()[j].is_integer() ? std::to_string(row.int_at(j)).size() : row.str_at(j).size();
+    at += static_cast<int>(width) + 1;
+  }
+  return at;
+}
+
 Result<TextureHints> load_hints(const std::string& path, bool (*valid_key)(std::string_view)) {
   auto table = common::load_table_file("hints", path);
   if (!table.ok()) return table.error();
@@ -59,15 +69,7 @@ Result<TextureHints> load_hints(const std::string& path, bool (*valid_key)(std::
   const size_t c_dic = (*cols)[0], c_id = (*cols)[1], c_value = (*cols)[2];
   TextureHints hints;
   for (const common::ConfigRow& row : table->rows()) {
-    auto column_of = [&](size_t col) {
-      int at = 1;
-      for (size_t j = 0; j < col; ++j) {
-        at += static_cast<int>(table->fields()[j].is_integer() ? std::to_string(row.int_at(j)).size()
-                                                         : row.str_at(j).size()) +
-              1;
-      }
-      return at;
-    };
+    auto column_of = [&](size_t col) { return cell_column(*table, row, col); };
     auto fail = [&](size_t col, std::string msg) { return Error{std::move(msg), {path, row.line(), column_of(col)}}; };
     const std::string_view dic = row.str_at(c_dic);
     const std::string id(row.str_at(c_id));

@@ -61,6 +61,9 @@ struct TextureHints {
 // Any fault: `path:line:column`, nothing loads.
 Result<TextureHints> load_hints(const std::string& path, bool (*valid_key)(std::string_view));
 
+// The 1-based character column where cell `col` of `row` starts in its file.
+int cell_column(const common::ConfigTable& table, const common::ConfigRow& row, size_t col);
+
 // A mount key: [a-z0-9_]+.
 bool valid_mount_key(std::string_view key);
 

@@ -36,7 +36,14 @@ void check_catalogue(common::CheckContext& c, common::CheckReport& report) {
     }
     std::set<std::string, std::less<>> seen;
     for (const EffectRow& r : *rows) {
-      auto fault = [&](const std::string& what) { report.add(Error{what, {path, r.line, 1}}); };
+      // At the field's cell: "showType: ..." names the field it is about.
+      auto fault = [&](const std::string& what) {
+        int column = 1;
+        const common::ConfigRow* row = table.ok() ? (*table)->row(static_cast<size_t>(r.line - 1)) : nullptr;
+        auto col = table.ok() ? (*table)->column(what.substr(0, what.find(':'))) : std::nullopt;
+        if (row && col) column = cell_column(**table, *row, *col);
+        report.add(Error{what, {path, r.line, column}});
+      };
       if (!valid_effect_id(r.id)) fault("id: '" + r.id + "' is not a well-formed effect id");
       if (!seen.insert(r.id).second) fault("id: " + r.id + " is in the catalogue twice");
       if (r.show_type != 0) fault("showType: " + std::to_string(r.show_type) + ", only 0 is known");

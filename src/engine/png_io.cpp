@@ -7,19 +7,34 @@
 
 namespace court::engine {
 
-Status write_png(const std::string& path, const Image& image) {
+namespace {
+
+// `stride` bytes from one stored row to the next image row (negative: bottom-up).
+Status write_rows(const std::string& path, int width, int height, const uint8_t* first, png_int_32 stride) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
+  png.width = static_cast<png_uint_32>(width);
+  png.height = static_cast<png_uint_32>(height);
   png.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
+  png.flags = PNG_IMAGE_FLAG_FAST;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, first, stride, nullptr)) {
     std::string why = png.message;
     png_image_free(&png);
     return Error("cannot write " + path + ": " + why);
   }
   return Status::success();
+}
+
+}  // namespace
+
+Status write_png(const std::string& path, const Image& image) {
+  return write_rows(path, image.width, image.height, image.rgba.data(), 0);
+}
+
+Status write_png_bottom_up(const std::string& path, int width, int height, const uint8_t* bottom_row) {
+  // libpng takes the start of the buffer and a negative stride for bottom-up rows.
+  return write_rows(path, width, height, bottom_row, -static_cast<png_int_32>(width * 4));
 }
 
 Result<Image> read_png(const std::string& path) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/png_io.h"
+
 namespace court::engine {
 
 Result<std::unique_ptr<RenderTarget>> RenderTarget::create(int width, int height) {
@@ -102,6 +104,14 @@ Status RenderTarget::draw(const Program& program, const UniformValues& uniforms,
   std::string err = take_gl_error();
   if (!err.empty() && status.ok()) status = Error("drawing with program " + program.name() + ": " + err);
   return status;
+}
+
+Status RenderTarget::write_png(const std::string& path) const {
+  bind();
+  read_back_.resize(static_cast<size_t>(width_) * height_ * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, read_back_.data());
+  return write_png_bottom_up(path, width_, height_, read_back_.data());
 }
 
 Image RenderTarget::read_pixels() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/result.h"
@@ -51,6 +52,9 @@ class RenderTarget {
               const std::vector<Quad>& quads, Blend blend = Blend::Normal, const int* scissor = nullptr);
   // The pixels drawn so far, top row first.
   Image read_pixels() const;
+  // The pixels drawn so far written as a PNG file: read back into a buffer the target
+  // keeps for the next picture, and written bottom-up as GL gives them.
+  Status write_png(const std::string& path) const;
 
  private:
   RenderTarget() = default;
@@ -58,6 +62,7 @@ class RenderTarget {
   int width_ = 0;
   int height_ = 0;
   unsigned framebuffer_ = 0;
+  mutable std::vector<uint8_t> read_back_;  // sized once: no zero fill per picture
   unsigned colour_ = 0;
 };
 

@@ -135,12 +135,27 @@ Status Renderer::draw(const Node& root) {
   used_.clear();
   const float* bg = options_.background;
   target_->clear(bg[0], bg[1], bg[2], bg[3]);
-  draw_node(root, Affine{}, Pass{});
+  // Depth-first with a stack of its own: a tree built in code may be of any depth, and
+  // drawing must not run off the end of the call stack. Children draw in order.
+  struct Todo {
+    const Node* node;
+    Affine parent;
+    Pass pass;
+  };
+  std::vector<Todo> todo{{&root, Affine{}, Pass{}}};
+  while (!todo.empty()) {
+    Todo t = std::move(todo.back());
+    todo.pop_back();
+    Affine inner;
+    if (!draw_node(*t.node, t.parent, t.pass, inner)) continue;
+    const auto& kids = t.node->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.push_back({it->get(), inner, t.pass});
+  }
   if (!stats_.problems.empty()) return stats_.problems.front();
   return Status::success();
 }
 
-Status Renderer::write_png(const std::string& path) const { return engine::write_png(path, read_pixels()); }
+Status Renderer::write_png(const std::string& path) const { return target_->write_png(path); }
 
 std::optional<std::string> Renderer::frame_path(std::string_view flat_name) const {
   if (!safe_frame_name(flat_name)) return std::nullopt;
@@ -430,8 +445,8 @@ void Renderer::draw_figure_holder(const Node& node, const Affine& m, const Pass&
   if (outline) draw_picture(node, at, pass, *outline, box, nullptr);
 }
 
-void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
-  if (!node.visible()) return;
+bool Renderer::draw_node(const Node& node, const Affine& parent, Pass& pass, Affine& inner) {
+  if (!node.visible()) return false;
   Affine m = parent.then_inner(node.local_transform());
   if (!node.enabled()) pass.greyed = true;
   ++stats_.nodes_drawn;
@@ -529,14 +544,14 @@ void Renderer::draw_node(const Node& node, const Affine& parent, Pass pass) {
       break;
     }
   }
-  Affine inner = m;
+  inner = m;
   if (Vec2 shift = node.content_shift(); shift.x != 0 || shift.y != 0) {
     Affine t;
     t.tx = shift.x;
     t.ty = shift.y;
     inner = m.then_inner(t);
   }
-  for (const NodePtr& child : node.children()) draw_node(*child, inner, pass);
+  return true;
 }
 
 }  // namespace court::engine

@@ -111,7 +111,9 @@ class Renderer {
   const Loaded* load_sheet_frame(std::string_view flat_name, const SheetRect& sheet);
   struct Pass;
   struct Label;
-  void draw_node(const Node& node, const Affine& parent, Pass pass);
+  // Draws the node itself (false when hidden: its subtree is skipped); `pass` and
+  // `inner` become what its children are drawn with.
+  bool draw_node(const Node& node, const Affine& parent, Pass& pass, Affine& inner);
   // The texture of a frame of `node` for one use in this draw (counted in stats_),
   // loaded once; a placeholder's label keeps clear of the node's words.
   const Loaded* frame(std::string_view flat_name, const Node& node);

@@ -137,6 +137,15 @@ Result<std::vector<T>> read_rows(SqlStatement& stmt, Read read) {
 Result<std::unique_ptr<ServiceStore>> ServiceStore::open(const std::string& path, int busy_timeout_ms) {
   auto db = SqliteDb::open(path, busy_timeout_ms);
   if (!db.ok()) return db.error();
+  // No committed answer may be lost in a crash (purchases are decided from this
+  // file), with as few syncs as that allows: a write-ahead log synced at every commit
+  // (one sync a commit, where the rollback journal takes four; NORMAL would sync
+  // the log only at checkpoints and could lose the last commits on power loss).
+  for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+    auto set = (*db)->prepare(pragma);
+    if (!set.ok()) return Error(path + ": " + set.error().message);
+    if (auto row = set->step(); !row.ok()) return Error(path + ": " + row.error().message);
+  }
   std::unique_ptr<ServiceStore> store(new ServiceStore(std::move(db).value()));
   if (auto st = store->migrate(path); !st.ok()) return st.error();
   return store;

@@ -90,6 +90,25 @@ TEST_F(Shipped, Daoguang1PlaysOnceAt120PercentAnd36InBattle) {
   EXPECT_EQ(four->sheets[3].frames.size(), 2u) << "eight placeholders spread over four sheets";
 }
 
+TEST(EffectPaths, ArtWithWordsIsLookedUpUnderTheRegion) {
+  EffectDataReader data({{"10050_zi", 0, 1, 1, 1, 1, 0, 100, 24}, {"10051_tu", 0, 0, 1, 1, 1, 0, 100, 24}}, {}, {});
+  engine::SpriteFrameRegistry frames;
+  struct Case {
+    const char* id;
+    Region region;
+    const char* file;
+  } cases[] = {
+      {"10050_zi", Region::zh_tw, "res/effect/zh_tw/10050_zi.png"},
+      {"10050_zi", Region::zh_cn, "res/effect/zh_cn/10050_zi.png"},
+      {"10051_tu", Region::zh_tw, "res/effect/10051_tu.png"},
+  };
+  for (const Case& c : cases) {
+    auto plan = plan_effect(data, "/nonexistent", c.region, c.id, false, frames);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan->sheets.at(0).file, c.file);
+  }
+}
+
 TEST(EffectIds, IdsThatWouldLeaveTheEffectFolderAreRefused) {
   for (const char* ok : {"10001_daoguang1", "10743_cymc_qipao_youshang", "20062_duanweihuizhang_linzhang2"}) {
     EXPECT_TRUE(valid_effect_id(ok)) << ok;

@@ -183,6 +183,20 @@ TEST_F(RenderTest, LaterSiblingsAndChildrenDrawOver) {
   EXPECT_EQ(at(out, 65, 65), kBlue);
 }
 
+// Drawing walks the tree with a stack of its own: a tree built in code far deeper than
+// any layout may be still draws (by recursion it ran off the call stack).
+TEST_F(RenderTest, ATreeThirtyThousandLevelsDeepDraws) {
+  frame("red", 4, 4, [](int, int) { return kRed; });
+  auto root = std::make_shared<Node>("Node");
+  std::vector<Node*> chain = {root.get()};
+  for (int d = 0; d < 30000; ++d) chain.push_back(&chain.back()->add_child(std::make_shared<Node>("n")));
+  chain.back()->add_child(testing::image_node("red", {0, 0}, {kW, kH}));
+  Image out = draw(*root);
+  EXPECT_EQ(at(out, 5, 5), kRed);
+  // Freed from the bottom up: freeing the chain whole would recurse once per level.
+  for (auto it = chain.rbegin(); it + 1 != chain.rend(); ++it) (*it)->remove_from_parent();
+}
+
 TEST_F(RenderTest, HiddenSubtreeDrawsNothing) {
   frame("red", 4, 4, [](int, int) { return kRed; });
   auto root = std::make_shared<Node>("Node");

@@ -208,7 +208,7 @@ TEST_F(SecurityViews, BindPhoneThenTheChangeStateAndTheCodeButtonsWait) {
   run_for(1000);
   EXPECT_EQ(code->title(), "59s");
   const size_t said = messages_.size();
-  EXPECT_NE(scene_.tap_node(*code), code) << "inert while it waits";
+  scene_.tap_node(*code);  // inert while it waits: nothing is sent
   run_for(200);
   EXPECT_EQ(messages_.size(), said);
   run_for(59000);

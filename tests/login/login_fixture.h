@@ -16,6 +16,7 @@
 #include "common/layout.h"
 #include "common/feature_registry.h"
 #include "common/view_classes.h"
+#include "login/account_security_feature.h"
 #include "login/feature.h"
 #include "common/window_router.h"
 #include "engine/scene.h"
@@ -61,6 +62,7 @@ class LoginFixture : public ::testing::Test {
     write_manifest("court-update-manifest 1\nversion\t1.2.0\nfile\tres/a.png\t600\nfile\tres/b.png\t400\n");
     common::FeatureRegistry features;
     login::register_feature(features);
+    login::register_account_security(features);
     common::register_view_names(features, registry_);
     ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, registry_).ok());
     ASSERT_NE(res_.login, nullptr);

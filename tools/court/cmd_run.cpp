@@ -12,7 +12,8 @@ const CommandSpec& run_spec() {
   static const CommandSpec kSpec{
       "run",
       "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH] "
-      "[--fresh] [--timings] [--account-road game|kesta] [--facebook ID] [--platform FILE]",
+      "[--fresh] [--timings] [--account-road game|kesta] [--facebook ID] [--platform FILE] "
+      "[--pack FILE]",
       "boots the client headless from start-up to the main screen and prints a transcript",
       {region_option(),
        {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
@@ -24,7 +25,8 @@ const CommandSpec& run_spec() {
        {"timings", "", "print the milliseconds of each phase after the run (GL start and each shot apart)"},
        {"account-road", "game|kesta", "log in with the game's own forms (default) or the account platform's panel"},
        {"facebook", "ID", "the identity the stand-in Facebook login gives (default: none, it fails)"},
-       {"platform", "FILE", "the account platform's file (default kesta.db beside the service file)"}},
+       {"platform", "FILE", "the account platform's file (default kesta.db beside the service file)"},
+       pack_option()},
       "0 the run ended as it should, 1 a step failed (the error names the script line), 2 bad usage or a\n"
       "script that can not be read"};
   return kSpec;
@@ -55,6 +57,7 @@ int cmd_run(const Argv& argv) {
   options.script_file = args->get_or("script", "");
   options.fresh = args->has("fresh");
   options.timings = args->has("timings");
+  options.pack_file = args->get_or("pack", "");
   options.account_road = args->get_or("account-road", "game");
   if (options.account_road != "game" && options.account_road != "kesta") {
     std::fprintf(stderr, "error: --account-road takes game or kesta\n");

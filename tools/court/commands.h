@@ -31,6 +31,8 @@ COURT_COMMAND(score)
 COURT_COMMAND(dialog)
 COURT_COMMAND(effect)
 COURT_COMMAND(cook)
+COURT_COMMAND(story)
+COURT_COMMAND(outbox)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

@@ -14,6 +14,8 @@ const std::vector<Command>& commands() {
       {wearable_spec, cmd_wearable}, {score_spec, cmd_score},
       {dialog_spec, cmd_dialog}, {effect_spec, cmd_effect},
       {cook_spec, cmd_cook},
+      {story_spec, cmd_story},
+      {outbox_spec, cmd_outbox},
   };
   return kCommands;
 }
