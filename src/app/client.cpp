@@ -80,6 +80,7 @@ Client::Client(const Clock& clock, ClientSettings settings) : clock_(clock), set
 Client::~Client() {
   if (service_) service_->unsubscribe_notices(notice_handle_);
   // Views go first: they unsubscribe from what the client owns.
+  story_.reset();
   kesta_.reset();
   popups_.reset();
   main_.reset();
@@ -203,6 +204,16 @@ Status Client::load() {
   auto effects = effect::EffectDataReader::load(*data_, s.base_dir.string());
   if (!effects.ok()) return effects.error();
   effects_ = std::move(effects).value();
+  // The story player's data: every registered dialogue source and the NPC names (a
+  // bad table fails start-up with its position).
+  auto dialogues = component::story::DialogueCatalogue::load(component::story::dialogue_sources(features_), *data_);
+  if (!dialogues.ok()) return dialogues.error();
+  dialogues_ = std::move(dialogues).value();
+  auto npc_names = modules::figure::NpcNameTable::load(*data_);
+  if (!npc_names.ok()) return npc_names.error();
+  npc_names_ = std::move(npc_names).value();
+  figures_.set_scheduler(&scene_->scheduler());
+  figures_.set_log([this](const std::string& line) { note(line); });
   dialogs_ = std::make_unique<component::Dialogs>(component::DialogsDeps{
       *scene_, *layouts_, frames_, *data_, *device_status_, &*device_, figures_, item_display_,
       [this](const Error& e) { note(e.format()); }});
@@ -449,6 +460,27 @@ void Client::enter_world(const service::RoleInfo& role) {
                           [this](const std::string& line) { note(line); }};
   main_ = std::make_unique<mainui::MainUIView>(std::move(deps));
   if (auto st = main_->open(*scene_); !st.ok()) show_message(st.error().message);
+}
+
+Result<component::story::StoryView*> Client::open_story(std::optional<std::string> source, int32_t dialogue_id,
+                                                        component::story::StoryCallbacks callbacks) {
+  namespace story = component::story;
+  auto dialogue = dialogues_->find(source, dialogue_id);
+  if (!dialogue.ok()) return dialogue.error();
+  auto script = story::read_script_cell((*dialogue)->script, (*dialogue)->cell);
+  if (!script.ok()) return script.error();
+  auto layout = layouts_->load(story::StoryView::kModule);
+  if (!layout.ok()) return layout.error();
+  if (story_) story_->close();
+  story::StoryDeps deps{**layout, figures_, sound_, *npc_names_, [this](const std::string& line) { note(line); }};
+  story::StoryRole role{entered_role_ ? entered_role_->name : std::string(), {}};
+  story_ = std::make_unique<story::StoryView>(std::move(deps), std::move(role), std::move(script).value(),
+                                              std::move(callbacks));
+  if (auto st = story_->open(*scene_); !st.ok()) {
+    story_.reset();
+    return st.error();
+  }
+  return story_.get();
 }
 
 }  // namespace court::app

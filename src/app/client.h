@@ -23,6 +23,8 @@
 #include "common/view.h"
 #include "common/window_router.h"
 #include "component/dialogs.h"
+#include "component/story/script.h"
+#include "component/story/story_view.h"
 #include "effect/effect_data_reader.h"
 #include "engine/scene.h"
 #include "engine/sprite_frames.h"
@@ -39,10 +41,12 @@
 #include "modules/activate/activate_cfg.h"
 #include "modules/activate/activate_manager.h"
 #include "modules/figure/figure_composition.h"
+#include "modules/figure/npc_names.h"
 #include "platform/device_status.h"
 #include "platform/device_storage.h"
 #include "platform/kesta_platform.h"
 #include "platform/login_update_mgr.h"
+#include "platform/sound.h"
 
 namespace court::app {
 
@@ -105,6 +109,15 @@ class Client {
   modules::figure::EmptyFigureComposition& figures() { return figures_; }
   // The shared dialogs, handed to the screens that open them.
   component::Dialogs& dialogs() { return *dialogs_; }
+  platform::StandInSound& sound() { return sound_; }
+  const component::story::DialogueCatalogue& dialogues() const { return *dialogues_; }
+
+  // Opens the story screen over the scene with a dialogue of the registered sources
+  // (`source` names one where two hold the id) for the entered role. A dialogue that
+  // is not there, or a malformed script, is an error and opens nothing; the
+  // callbacks hear the screen's events and how it closed.
+  Result<component::story::StoryView*> open_story(std::optional<std::string> source, int32_t dialogue_id,
+                                                  component::story::StoryCallbacks callbacks);
   const effect::EffectDataReader& effects() const { return *effects_; }
 
   // The topmost screen of the road now open.
@@ -186,6 +199,10 @@ class Client {
   common::ItemDisplay item_display_;
   std::optional<effect::EffectDataReader> effects_;
   std::unique_ptr<component::Dialogs> dialogs_;
+  platform::StandInSound sound_;
+  std::optional<component::story::DialogueCatalogue> dialogues_;
+  std::optional<modules::figure::NpcNameTable> npc_names_;
+  std::unique_ptr<component::story::StoryView> story_;
   std::optional<login::NicknameDataReader> names_;
   std::optional<mainui::MainUIData> main_data_;
   std::unique_ptr<Random> random_;

@@ -16,6 +16,12 @@ std::string size_text(engine::Size s) {
   return buf;
 }
 
+std::string number_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 bool same(engine::Size a, engine::Size b) {
   return std::abs(a.width - b.width) < 0.01 && std::abs(a.height - b.height) < 0.01;
 }
@@ -56,9 +62,8 @@ std::vector<Error> check_layout(const Layout& layout, const std::vector<NamedTex
         if (auto line = too_wide(*words, r.font_size, r.size.width)) {
           out.emplace_back(std::string(auto_text ? "keyed text " : "keyed title of ") + name + ": \"" + *line +
                                "\" in " + std::string(reg.region) + " measures " +
-                               size_text({design_size(*line, r.font_size).width, 0}).substr(0, size_text({design_size(*line, r.font_size).width, 0}).find(',')) +
-                               " at font " + std::to_string(r.font_size) + ", wider than its " +
-                               size_text(r.size).substr(0, size_text(r.size).find(',')),
+                               number_text(design_size(*line, r.font_size).width) + " at font " +
+                               std::to_string(r.font_size) + ", wider than its " + number_text(r.size.width),
                            at);
         }
       }

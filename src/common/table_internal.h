@@ -42,14 +42,14 @@ struct LoadScratch {
   std::vector<std::unique_ptr<char[]>> unescaped;
   std::vector<std::pair<int32_t, uint32_t>> keys;
   std::vector<uint32_t> renumber;
-  // The distinct strings by id (appended as first met), and whether two or more
-  // cells hold each: the pass that builds the table reads them in order.
+  // The distinct strings by id (appended as first met), each marked pooled when a
+  // second cell holds it: the pass that builds the table reads them in order.
   struct Met {
     const char* data;
     uint32_t size;
+    uint32_t pooled;
   };
   std::vector<Met> met;
-  std::vector<uint8_t> pooled;
 
   // Room for `n` bytes and the padding (contents left as they are).
   char* text_room(size_t n);

@@ -101,14 +101,14 @@ class Interner {
         const uint32_t id = count_++;
         control_[i] = tag;
         slots_[i] = Slot{s.data(), static_cast<uint32_t>(s.size()), id, 1, static_cast<uint32_t>(h)};
-        sc_.met.push_back({s.data(), static_cast<uint32_t>(s.size())});
+        sc_.met.push_back({s.data(), static_cast<uint32_t>(s.size()), 0});
         if (count_ * 4 > (mask_ + 1) * 3) grow();  // load factor 3/4
         return id;
       }
       if (c == tag) {
         Slot& other = slots_[i];
         if (other.size == s.size() && same_bytes(other.data, s.data(), s.size())) {
-          ++other.cells;
+          if (++other.cells == 2) sc_.met[other.id].pooled = 1;  // once per pooled string
           return other.id;
         }
       }
@@ -118,14 +118,6 @@ class Interner {
 
   uint32_t size() const { return count_; }
   // Every string by id: its slot.
-  // Per id, whether two or more cells hold the string (a pass over the slots that
-  // writes one byte per string).
-  void pooled(std::vector<uint8_t>& out) const {
-    out.resize(count_);
-    for (size_t k = 0; k <= mask_; ++k) {
-      if (control_[k] != kEmpty) out[slots_[k].id] = slots_[k].cells >= 2;
-    }
-  }
 
  private:
   using Slot = detail::InternSlot;
@@ -562,9 +554,6 @@ Status Parser::finish() {
   // New ids: the pool (strings held by two or more cells) first, then the strings
   // held by one cell, each in order of first use; the bytes of each once.
   const std::vector<detail::LoadScratch::Met>& strings = sc_.met;
-  std::vector<uint8_t>& is_pooled = sc_.pooled;
-  is_pooled.clear();
-  if (interner_) interner_->pooled(is_pooled);
   const size_t n = interner_ ? interner_->size() : 0;
   std::vector<uint32_t>& renumber = sc_.renumber;
   renumber.resize(n);
@@ -572,12 +561,12 @@ Status Parser::finish() {
   size_t total = 0;
   for (size_t i = 0; i < n; ++i) {
     total += strings[i].size;
-    if (is_pooled[i]) renumber[i] = pooled++;
+    if (strings[i].pooled) renumber[i] = pooled++;
   }
   if (total > UINT32_MAX) return Error("table strings larger than 4 GB", SourcePos{t_.path, 1, 1});
   uint32_t single = pooled;
   for (size_t i = 0; i < n; ++i) {
-    if (!is_pooled[i]) renumber[i] = single++;
+    if (!strings[i].pooled) renumber[i] = single++;
   }
   const size_t offset_words = n + 1;
   t_.string_storage.reset(new uint32_t[offset_words + (total + 3) / 4]);

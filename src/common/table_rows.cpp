@@ -122,7 +122,10 @@ int32_t ConfigRow::int_at(size_t column) const {
 
 std::string_view ConfigRow::str_at(size_t column) const {
   assert(column < table_->width && !table_->fields[column].is_integer());
-  return table_->str(table_->cell(index_, column));
+  // Out of contract, an integer cell reads as no string rather than out of bounds.
+  const uint32_t id = column < table_->width ? table_->cell(index_, column) : table_->string_count;
+  if (id >= table_->string_count) return {};
+  return table_->str(id);
 }
 
 // ---- Tables -----------------------------------------------------------------

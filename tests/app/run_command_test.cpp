@@ -212,3 +212,43 @@ TEST_F(RunCommandTest, AZoneUnderMaintenanceRefusesEntryInTheRegionsWords) {
 
 }  // namespace
 }  // namespace court::app
+
+namespace court::app {
+namespace {
+
+TEST_F(RunCommandTest, TheClientOpensTheStoryScreenForItsCallers) {
+  ManualClock clock(0, 86400 * 20000);
+  ClientSettings s;
+  s.device_dir = options.device_dir;
+  s.service_file = options.service_file;
+  s.hash_cost = localservice::HashCost::lowest();
+  s.name_seed = 5;
+  auto client = Client::create(clock, s);
+  ASSERT_TRUE(client.ok()) << client.error().format();
+  Client& c = **client;
+  Runner runner(c, clock, [&](const std::string& l) { out.push_back(l); });
+  ASSERT_TRUE(c.start().ok());
+  ASSERT_TRUE(runner.run_default_road().ok());
+
+  std::vector<std::string> events;
+  bool closed = false;
+  component::story::StoryCallbacks cb;
+  cb.event = [&](const std::string& e) { events.push_back(e); };
+  cb.closed = [&](const component::story::StoryOutcome&) { closed = true; };
+  auto view = c.open_story(std::nullopt, 10001, cb);
+  ASSERT_TRUE(view.ok()) << view.error().format();
+  EXPECT_NE(find_node(c.scene().root(), "StoryView"), nullptr);
+  runner.step(100);
+  EXPECT_EQ(c.sound().played(), std::vector<int32_t>{10003}) << "the contest's opening plays its sound";
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "sound 10003");
+  ASSERT_TRUE(runner.tap("StoryView/Node/btn_skip").ok());
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(find_node(c.scene().root(), "StoryView"), nullptr);
+
+  // A dialogue no source holds opens nothing.
+  EXPECT_FALSE(c.open_story(std::nullopt, 99999, {}).ok());
+}
+
+}  // namespace
+}  // namespace court::app
