@@ -53,6 +53,13 @@ void register_shared_checks(common::FeatureRegistry& r) {
 
 }  // namespace
 
+Status register_known_view_names(common::ViewRegistry& views, const std::filesystem::path& base_dir) {
+  common::FeatureRegistry features;
+  register_features(features);
+  common::register_view_names(features, views);
+  return common::register_view_classes(base_dir, views);
+}
+
 void register_features(common::FeatureRegistry& r) {
   common::register_shared_tables(r);
   component::register_feature(r);

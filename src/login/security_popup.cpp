@@ -33,9 +33,16 @@ SecurityPopups::~SecurityPopups() {
   for (auto& v : open_) v->close();
 }
 
+
 void SecurityPopups::sweep() {
-  // Closed popups go here, never inside their own handlers (their tree may be running).
-  open_.erase(std::remove_if(open_.begin(), open_.end(), [](const auto& v) { return !v->is_open(); }), open_.end());
+  // A popup that closes in its own handler often opens the next one from there: its
+  // tree (and the handler running) must outlive that call. Closed popups wait one
+  // opening before they go.
+  retired_.clear();
+  for (auto& v : open_) {
+    if (!v->is_open()) retired_.push_back(std::move(v));
+  }
+  open_.erase(std::remove(open_.begin(), open_.end(), nullptr), open_.end());
 }
 
 Status SecurityPopups::open(std::unique_ptr<common::View> view) {

@@ -95,6 +95,7 @@ class SecurityPopups {
   engine::Scene& scene_;
   SecurityHooks hooks_;
   std::vector<std::unique_ptr<common::View>> open_;
+  std::vector<std::unique_ptr<common::View>> retired_;  // closed, kept until the next opening
 };
 
 // A member of the family: its layout's tree under a node named after the class

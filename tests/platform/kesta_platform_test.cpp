@@ -82,7 +82,7 @@ TEST(KestaRules, NamesAndPasswords) {
       {"mei", "short", PlatformFailure::bad_name, PlatformFailure::bad_password},
       {"1meilan", "with space 1", PlatformFailure::bad_name, PlatformFailure::bad_password},
       {"MeiLan1", "tab\tinside", PlatformFailure::bad_name, PlatformFailure::bad_password},
-      {"abcdefghijklmnopqrstuvwxy", std::string(33, 'p').c_str(), PlatformFailure::bad_name,
+      {"abcdefghijklmnopqrstuvwxy", "ppppppppppppppppppppppppppppppppp", PlatformFailure::bad_name,
        PlatformFailure::bad_password},
   };
   for (const Case& c : cases) {

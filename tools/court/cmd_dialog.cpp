@@ -12,6 +12,7 @@
 #include "args.h"
 #include "base/clock.h"
 #include "commands.h"
+#include "output.h"
 #include "common/data_manager.h"
 #include "common/layout_frames.h"
 #include "common/notation.h"
@@ -307,15 +308,7 @@ int cmd_dialog(const Argv& argv) {
     }
   }
 
-  if (auto png = args->get("png")) {
-    engine::RenderStats stats;
-    Status drawn = app::draw_layout_png(scene.root(), *png, engine::kCanvasSize, *region, base, &stats);
-    if (!drawn.ok()) {
-      std::fprintf(stderr, "%s\n", drawn.error().format().c_str());
-      return 1;
-    }
-    std::printf("wrote %s (%d nodes, %d placeholder frames)\n", png->c_str(), stats.nodes_drawn, stats.placeholders);
-  }
+  if (auto png = args->get("png")) return write_scene_png(scene.root(), *png, *region, base);
   return 0;
 }
 

@@ -85,11 +85,8 @@ int cmd_open(const Argv& argv) {
   role.set_review_mode(args->has("review"));
 
   common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
-  common::FeatureRegistry features;
-  app::register_features(features);
   common::ViewRegistry views;
-  common::register_view_names(features, views);
-  if (auto st = common::register_view_classes(COURT_SOURCE_DIR, views); !st.ok()) {
+  if (auto st = app::register_known_view_names(views, COURT_SOURCE_DIR); !st.ok()) {
     std::fprintf(stderr, "%s\n", st.error().format().c_str());
     return 1;
   }

@@ -107,11 +107,8 @@ int cmd_wearable(const Argv& argv) {
     std::fprintf(stderr, "%s\n", words.error().format().c_str());
     return 1;
   }
-  common::FeatureRegistry features;
-  app::register_features(features);
   common::ViewRegistry views;
-  common::register_view_names(features, views);
-  if (auto st = common::register_view_classes(COURT_SOURCE_DIR, views); !st.ok()) {
+  if (auto st = app::register_known_view_names(views, COURT_SOURCE_DIR); !st.ok()) {
     std::fprintf(stderr, "%s\n", st.error().format().c_str());
     return 1;
   }
