@@ -348,7 +348,13 @@ Result<std::optional<std::string>> Client::newest_code(const std::string& destin
 
 void Client::confirm(const std::string& words, std::function<void()> on_ok) {
   note("confirm: " + words);
-  on_ok();
+  component::ConfirmSpec spec;
+  spec.message = words;
+  spec.on_ok = std::move(on_ok);
+  spec.heard = [this](component::ConfirmOutcome o) {
+    note(o == component::ConfirmOutcome::declined ? "confirm declined" : "confirm accepted");
+  };
+  if (auto st = dialogs_->confirm(std::move(spec)); !st.ok()) show_message(st.error().message);
 }
 
 void Client::open_kesta_panel() {

@@ -167,7 +167,8 @@ class Client {
   // with the ticket of the account it signed in.
   void open_kesta_panel();
   void platform_sign_in(const platform::PlatformAccount& account);
-  // A seam for the shared confirm box: the question is noted and taken as answered yes.
+  // Asks the player in the shared confirm box (noted in the transcript); `on_ok` runs
+  // when the player confirms.
   void confirm(const std::string& words, std::function<void()> on_ok);
   // Views closed inside their own handlers are dropped on the next tick.
   template <class V>

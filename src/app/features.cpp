@@ -1,6 +1,8 @@
 // The feature list.
 #include "app/features.h"
 
+#include "app/achievement_stars_check.h"
+
 #include "common/data_check.h"
 #include "common/shader_manager.h"
 #include "common/shared_tables.h"
@@ -13,6 +15,8 @@
 #include "login/account_security_feature.h"
 #include "login/feature.h"
 #include "mainui/feature.h"
+#include "modules/achievement/feature.h"
+#include "modules/activity/feature.h"
 #include "modules/activate/feature.h"
 #include "modules/dungeon/feature.h"
 #include "modules/fashion/feature.h"
@@ -46,6 +50,7 @@ void register_shared_checks(common::FeatureRegistry& r) {
         for (const auto& w : c.features->word_keys()) keys.push_back(w.key);
         i18n::check_words(c.base_dir, keys, report);
       })
+      .check("achievement stars", check_achievement_stars)
       .check_alongside("shaders", [](common::CheckContext& c, common::CheckReport& report) {
         common::check_shaders(report, c.base_dir);
       });
@@ -70,6 +75,8 @@ void register_features(common::FeatureRegistry& r) {
   modules::fashion_contest::register_feature(r);
   modules::figure::register_feature(r);
   modules::dungeon::register_feature(r);
+  modules::activity::register_feature(r);
+  modules::achievement::register_feature(r);
   login::register_feature(r);
   login::register_account_security(r);
   mainui::register_feature(r);

@@ -25,6 +25,11 @@ struct RoleLook {
   int sex = kSexFemale;
   // Part type list: {partType, fashionId}, one item per part type, ascending.
   std::vector<std::pair<int, int>> worn;
+  // The pose shown (0: none).
+  int pose = 0;
+  // The look override of the role's buffs for its sex: {partType, shapeId}, a shape
+  // id above 0 fills the slot, 0 empties it.
+  std::vector<std::pair<int, int>> look_override;
 };
 
 class FigureComposition {
@@ -36,6 +41,9 @@ class FigureComposition {
   virtual engine::Node& compose_role(engine::Node& holder, const RoleLook& look) = 0;
   // The same for an NPC by its NPC id.
   virtual engine::Node& compose_npc(engine::Node& holder, int npc_id) = 0;
+  // The role's enlarged face (its makeup's close-up parts); a composition without
+  // close-ups composes the figure.
+  virtual engine::Node& compose_face(engine::Node& holder, const RoleLook& look) { return compose_role(holder, look); }
 
   // Lets a composed figure walk into its place from a direction code (2 from the
   // right, 3 from the left), then calls `arrived`; a composition without walks stands

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/excerpt.h"
 #include "engine/text_metrics.h"
 
 namespace court::common {
@@ -149,7 +150,7 @@ LayoutResult Layout::create(const CallBackProvider&) const {
 Result<ModulePath> parse_module_path(std::string_view module) {
   constexpr std::string_view kPre = "res/ui/";
   auto bad = [&] {
-    return Error("not a layout module path: '" + std::string(module) +
+    return Error("not a layout module path: '" + excerpt(module) +
                  "' (expected res/ui/<folder>/<name>, lower-case letters, digits and '_')");
   };
   if (!module.starts_with(kPre)) return bad();
@@ -172,7 +173,7 @@ Result<const Layout*> LayoutLibrary::load(std::string_view module) {
   // Only checked names reach the path, so the file stays under res/ui.
   std::filesystem::path file = base_dir_ / (std::string(module) + ".layout");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return Error("unknown layout module '" + std::string(module) + "' (no file " + file.string() + ")");
+  if (!in) return Error("unknown layout module '" + excerpt(module) + "' (no file " + file.string() + ")");
   std::ostringstream ss;
   ss << in.rdbuf();
   auto layout = Layout::parse(ss.str(), file.string(), std::string(module), frames_, texts_);

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "base/excerpt.h"
 #include "common/data_manager.h"
 #include "common/table_binding.h"
 
@@ -60,11 +61,11 @@ Result<engine::SpriteFrameRegistry> load_sprite_frames(const std::filesystem::pa
       std::string_view name = row.name;
       int w = row.width, h = row.height;
       SourcePos at{path, row.line, 1};
-      if (!valid_flat_name(name)) return Error("invalid flat frame name '" + std::string(name) + "'", at);
-      if (w <= 0 || h <= 0) return Error("frame '" + std::string(name) + "' needs a positive size", at);
+      if (!valid_flat_name(name)) return Error("invalid flat frame name '" + excerpt(name) + "'", at);
+      if (w <= 0 || h <= 0) return Error("frame '" + excerpt(name) + "' needs a positive size", at);
       if (const engine::SpriteFrame* old = reg.find(name)) {
         if (old->size.width != w || old->size.height != h) {
-          return Error("frame '" + std::string(name) + "' has another size in " + first_seen[std::string(name)], at);
+          return Error("frame '" + excerpt(name) + "' has another size in " + first_seen[std::string(name)], at);
         }
         continue;
       }

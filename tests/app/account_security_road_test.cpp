@@ -44,6 +44,8 @@ constexpr const char* kRoad =
     "type LoginView/Node/node_acct_login/img_acct_login_psw_bg/edit_box forgotten-one\n"
     "tap LoginView/Node/node_acct_login/btn_acct_login\n"
     "step 500\n"
+    "tap CfmBox/Node/btn_ok\n"
+    "step 100\n"
     "expect text LoginFindPwdView/Node/Image_9/edit_box lady_mei\n"
     "tap LoginFindPwdView/Node/btn_ok\n"
     "step 500\n"

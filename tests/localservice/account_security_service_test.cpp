@@ -290,9 +290,12 @@ TEST_F(SecurityTest, NoPasswordOrCodeInTheServiceFile) {
   EXPECT_EQ(bytes.find(s), std::string::npos);
 }
 
-TEST_F(SecurityTest, AFileOfThePreviousSchemaOpensWithItsAccountsAndSessions) {
+TEST_F(SecurityTest, AFileOfThePreviousSchemaOpensWithItsAccountsSessionsAndRoles) {
   start();
   const std::string s = session_of();
+  ASSERT_TRUE(ask(&GameService::enter_zone, service::EnterZoneRequest{s, 1}).ok());
+  auto role = ask(&GameService::create_role, service::CreateRoleRequest{s, 1, 2, 1, "沈子墨"});
+  ASSERT_TRUE(role.ok());
   service_.reset();
   {
     // Back to the file as the build before account security left it.
@@ -306,6 +309,10 @@ TEST_F(SecurityTest, AFileOfThePreviousSchemaOpensWithItsAccountsAndSessions) {
   start();
   ASSERT_FALSE(service_->store_error().has_value());
   EXPECT_TRUE(still_in(s).ok()) << "the session survives";
+  auto entered = ask(&GameService::enter_zone, service::EnterZoneRequest{s, 1});
+  ASSERT_TRUE(entered.ok());
+  ASSERT_TRUE(entered.value().role.has_value());
+  EXPECT_EQ(entered.value().role->name, "沈子墨");
   EXPECT_TRUE(login("lady_mei", kPassword).ok());
   EXPECT_TRUE(phone_code(s).ok());
 }

@@ -130,6 +130,7 @@ TEST_F(SecurityViews, TheUserCentreShowsTheAccountAndItsCloseSendsNothing) {
   // The panel takes a tap on its empty part; outside it the popup's cover does.
   Node* panel = at("LoginUserCentreView/Node/Image_2");
   EXPECT_EQ(scene_.tap_node(*panel), panel);
+  EXPECT_EQ(scene_.tap({5, 5}), user_centre_->root()) << "the popup's cover, not the scene beneath";
   tap("LoginUserCentreView/Node/btn_close");
   EXPECT_FALSE(shows("LoginUserCentreView"));
   EXPECT_TRUE(messages_.empty());

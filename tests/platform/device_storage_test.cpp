@@ -77,6 +77,8 @@ TEST_F(DeviceStorageTest, ABadFileIsAnErrorWithItsPlaceAndStaysUntouched) {
       {"something else\n", 1, 1},
       {"court-device-storage 1\nno tab here\n", 2, 1},
       {"court-device-storage 1\nk\tbad \\q escape\n", 2, 7},
+      {"court-device-storage 1\n账号\t旧\\q\n", 2, 5},  // columns count characters, not bytes
+      {"court-device-storage 1\n账\\q\tv\n", 2, 2},
       {"court-device-storage 1\nk\t1\nk\t2\n", 3, 1},
   };
   for (const Case& c : cases) {

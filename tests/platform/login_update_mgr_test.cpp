@@ -78,6 +78,8 @@ TEST_F(UpdateMgrTest, FailuresAreReported) {
       {"no manifest", nullptr, false, "cannot read update manifest"},
       {"bad manifest", "court-update-manifest 1\nversion\tone\n", false, "manifest.txt:2:9: error: bad version"},
       {"bad size", "court-update-manifest 1\nversion\t2.0\nfile\tx\t-4\n", false, ":3:8: error: bad file size"},
+      {"column after a wide name", "court-update-manifest 1\nversion\t2.0\nfile\t图片\t-4\n", false,
+       ":3:9: error: bad file size"},
       // Two sizes that each fit would overflow the progress's total.
       {"sizes past the total", "court-update-manifest 1\nversion\t2.0\nfile\tx\t9223372036854775807\nfile\ty\t1\n",
        false, ":4:8: error: the files add up to more bytes than a download holds"},

@@ -179,7 +179,7 @@ int cmd_dialog(const Argv& argv) {
     spec.per_day_key = args->get("key");
     std::string key = spec.per_day_key.value_or("");
     platform::DeviceStorage* st = &*storage;
-    spec.heard = [key, today, st](component::ConfirmOutcome o) {
+    spec.heard = [key, today](component::ConfirmOutcome o) {
       if (o == component::ConfirmOutcome::confirmed_at_once) {
         std::printf("confirmed at once: %s chosen on %s\n", key.c_str(), today.c_str());
         return;

@@ -5,6 +5,7 @@
 
 #include "common/data_check.h"
 #include "common/feature_registry.h"
+#include "engine/sprite_frames.h"
 #include "modules/activity/activity_cfg.h"
 
 namespace court::modules::activity {

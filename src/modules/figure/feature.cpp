@@ -1,5 +1,5 @@
-// What the figure feature declares: `npc_name`, and that every NPC a dialogue script
-// names has a name for its plate.
+// What the figure feature declares: `npc_name` and the shape tables, that every NPC a
+// dialogue script names has a name for its plate, and the figure data's rules.
 #include "modules/figure/feature.h"
 
 #include <set>
@@ -7,7 +7,9 @@
 
 #include "base/utf8.h"
 #include "component/story/script.h"
+#include "modules/figure/figure_check.h"
 #include "modules/figure/npc_names.h"
+#include "modules/figure/shape_cfg.h"
 
 namespace court::modules::figure {
 
@@ -57,7 +59,13 @@ void check_names(common::CheckContext& c, common::CheckReport& report) {
 }  // namespace
 
 void register_feature(common::FeatureRegistry& registry) {
-  registry.feature("figure").table(npc_name_binding(), common::Need::at_start).check("npc names", check_names);
+  registry.feature("figure")
+      .table(npc_name_binding(), common::Need::at_start)
+      .table(shape_base_binding(), common::Need::at_start)
+      .table(shape_pose_binding(), common::Need::at_start)
+      .table(shape_eye_binding(), common::Need::at_start)
+      .check("npc names", check_names)
+      .check("figure data", check_figure_data);
 }
 
 }  // namespace court::modules::figure
