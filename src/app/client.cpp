@@ -60,6 +60,9 @@ struct RoleNoticeApplier {
     role.review_mode = n.on;
     state.set_review_mode(n.on);
   }
+  void operator()(const service::DailyStateChanged&) const { note("notice: daily state changed"); }
+  void operator()(const service::AchievementsChanged&) const { note("notice: achievements changed"); }
+  void operator()(const service::JoinPromptSent& n) const { note("notice: join prompt " + std::to_string(n.prompt_id)); }
 };
 
 }  // namespace
@@ -212,10 +215,15 @@ Status Client::load() {
   auto npc_names = modules::figure::NpcNameTable::load(*data_);
   if (!npc_names.ok()) return npc_names.error();
   npc_names_ = std::move(npc_names).value();
-  figures_.set_scheduler(&scene_->scheduler());
-  figures_.set_log([this](const std::string& line) { note(line); });
+  // The figure data (a bad cell fails start-up with its position).
+  auto shapes = modules::figure::FashionShapeData::load(*data_, (s.base_dir / "res" / "shape").string());
+  if (!shapes.ok()) return shapes.error();
+  figures_ = std::make_unique<modules::figure::ShapeFigureComposition>(
+      std::make_shared<const modules::figure::FashionShapeData>(std::move(shapes).value()));
+  figures_->set_scheduler(&scene_->scheduler());
+  figures_->set_log([this](const std::string& line) { note(line); });
   dialogs_ = std::make_unique<component::Dialogs>(component::DialogsDeps{
-      *scene_, *layouts_, frames_, *data_, *device_status_, &*device_, figures_, item_display_,
+      *scene_, *layouts_, frames_, *data_, *device_status_, &*device_, *figures_, item_display_,
       [this](const Error& e) { note(e.format()); }});
 
   // What the features' views run on, beyond the shared runtime.
@@ -428,7 +436,7 @@ void Client::enter_zone(login::LoginView& login) {
 
 void Client::open_role_create(const service::ZoneRecord& zone) {
   retire(role_create_);
-  login::RoleCreateDeps deps{**layouts_->load(kRoleCreateLayout), *service_, figures_, *names_, *random_,
+  login::RoleCreateDeps deps{**layouts_->load(kRoleCreateLayout), *service_, *figures_, *names_, *random_,
                              session_->token, zone.id, *words_};
   login::RoleCreateExits exits;
   exits.created = [this](const service::RoleInfo& role) {
@@ -478,7 +486,7 @@ Result<component::story::StoryView*> Client::open_story(std::optional<std::strin
   auto layout = layouts_->load(story::StoryView::kModule);
   if (!layout.ok()) return layout.error();
   if (story_) story_->close();
-  story::StoryDeps deps{**layout, figures_, sound_, *npc_names_, [this](const std::string& line) { note(line); }};
+  story::StoryDeps deps{**layout, *figures_, sound_, *npc_names_, [this](const std::string& line) { note(line); }};
   story::StoryRole role{entered_role_ ? entered_role_->name : std::string(), {}};
   story_ = std::make_unique<story::StoryView>(std::move(deps), std::move(role), std::move(script).value(),
                                               std::move(callbacks));

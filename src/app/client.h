@@ -41,6 +41,7 @@
 #include "modules/activate/activate_cfg.h"
 #include "modules/activate/activate_manager.h"
 #include "modules/figure/figure_composition.h"
+#include "modules/figure/shape_composition.h"
 #include "modules/figure/npc_names.h"
 #include "platform/device_status.h"
 #include "platform/device_storage.h"
@@ -106,7 +107,7 @@ class Client {
   localservice::LocalGameService& service() { return *service_; }
   common::WindowRouter& router() { return *router_; }
   modules::activate::ActivateManager& unlock() { return *unlock_; }
-  modules::figure::EmptyFigureComposition& figures() { return figures_; }
+  common::FigureComposition& figures() { return *figures_; }
   // The shared dialogs, handed to the screens that open them.
   component::Dialogs& dialogs() { return *dialogs_; }
   platform::StandInSound& sound() { return sound_; }
@@ -196,7 +197,7 @@ class Client {
   std::unique_ptr<platform::LoginUpdateMgr> updater_;
   std::unique_ptr<localservice::LocalGameService> service_;
   std::unique_ptr<platform::StandInDeviceStatus> device_status_;
-  modules::figure::EmptyFigureComposition figures_;
+  std::unique_ptr<modules::figure::ShapeFigureComposition> figures_;
   common::ItemDisplay item_display_;
   std::optional<effect::EffectDataReader> effects_;
   std::unique_ptr<component::Dialogs> dialogs_;

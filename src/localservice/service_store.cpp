@@ -103,11 +103,42 @@ Status step_account_security(SqliteDb& db) {
            "CREATE TABLE ticket_nonces (nonce TEXT PRIMARY KEY, expires INTEGER NOT NULL)"});
 }
 
+// 5: the daily activity and achievements: the role's experience and the two task
+// reward counters, its attributes, items, chapter stars, the day's counts and chests,
+// and claimed achievement steps and tiers. Every row of an older file is kept.
+Status step_activity_and_achievements(SqliteDb& db) {
+  return exec_all(
+      db, {"ALTER TABLE roles ADD COLUMN experience INTEGER NOT NULL DEFAULT 0",
+           "ALTER TABLE roles ADD COLUMN lead INTEGER NOT NULL DEFAULT 0",
+           "ALTER TABLE roles ADD COLUMN support INTEGER NOT NULL DEFAULT 0",
+           "CREATE TABLE role_attributes ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), attr_id INTEGER NOT NULL, value INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, attr_id))",
+           "CREATE TABLE role_items ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), item_id INTEGER NOT NULL, count INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, item_id))",
+           "CREATE TABLE chapter_stars ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), chapter INTEGER NOT NULL, stars INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, chapter))",
+           "CREATE TABLE activity_days ("
+           " role_id INTEGER PRIMARY KEY REFERENCES roles(id), day TEXT NOT NULL, points INTEGER NOT NULL DEFAULT 0)",
+           "CREATE TABLE activity_tasks ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), uid INTEGER NOT NULL, done INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, uid))",
+           "CREATE TABLE activity_chests ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), value INTEGER NOT NULL, PRIMARY KEY (role_id, value))",
+           "CREATE TABLE achievement_claims ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), id INTEGER NOT NULL, PRIMARY KEY (role_id, id))",
+           "CREATE TABLE tier_claims ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), id INTEGER NOT NULL, PRIMARY KEY (role_id, id))"});
+}
+
 constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_accounts_and_zones,
     step_roles_and_visits,
     step_role_review_mode,
     step_account_security,
+    step_activity_and_achievements,
 };
 
 int schema_steps() { return static_cast<int>(std::size(kSchemaSteps)); }

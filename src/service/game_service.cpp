@@ -30,6 +30,13 @@ std::string_view reason_name(Reason reason) {
     case Reason::too_soon: return "too_soon";
     case Reason::no_binding: return "no_binding";
     case Reason::not_bound: return "not_bound";
+    case Reason::bad_real_name: return "bad_real_name";
+    case Reason::bad_identity_number: return "bad_identity_number";
+    case Reason::already_verified: return "already_verified";
+    case Reason::not_reached: return "not_reached";
+    case Reason::already_claimed: return "already_claimed";
+    case Reason::earlier_step_unclaimed: return "earlier_step_unclaimed";
+    case Reason::unknown_id: return "unknown_id";
   }
   return "unknown";
 }

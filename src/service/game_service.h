@@ -41,6 +41,13 @@ enum class Reason {
   too_soon,           // get-code: one code per destination per minute
   no_binding,         // no such account, or it has no bound phone or e-mail to reach it by
   not_bound,          // recovery: the entry is not the account's bound phone or e-mail
+  bad_real_name,      // real-name: the name breaks the name rules (modules/health_game/identity_rules.h)
+  bad_identity_number,  // real-name: not a valid identity number, or its birth date is not a past date
+  already_verified,   // real-name: the account passed verification before
+  not_reached,        // a claim: the task, chest, step or tier is not reached (today)
+  already_claimed,    // a claim: taken before
+  earlier_step_unclaimed,  // an achievement claim: an earlier step of its series is unclaimed
+  unknown_id,         // a claim names no chest, achievement or tier the service knows
   timeout,            // no answer came in time; the request may or may not have been done
 };
 // The last reason, for loops over every reason (a new reason goes before it or moves it).
@@ -112,6 +119,7 @@ struct LoginReply {
   std::string account_name;        // shown by the user centre
   bool quick_account = false;      // made by quick login; has no password
   bool real_name_offer = false;    // offer real-name verification
+  bool under_18 = false;           // verified, and under 18 on the service's date
 };
 
 // A login through the account platform: its signed ticket (platform_ticket.h), never
@@ -181,6 +189,31 @@ struct RecoverPasswordRequest {
   std::string new_password;
 };
 
+// --- Real-name verification -------------------------------------------------
+
+// An item and its count, as a reward is shown.
+struct ItemCount {
+  int32_t item_id = 0;
+  int64_t count = 0;
+};
+
+// The reward a completed verification brings the session's account (the offer shows it).
+struct RealNameReward {
+  ItemCount item;
+};
+
+// The name and the national identity number, for the session's account. The service
+// keeps only the verified mark and the birth date: never the name or the number.
+struct VerifyRealNameRequest {
+  std::string session;
+  std::string name;
+  std::string number;
+};
+
+struct VerifyRealNameReply {
+  bool under_18 = false;  // on the service's own date
+};
+
 // --- Zone requests ----------------------------------------------------------
 
 struct SessionRequest {
@@ -211,12 +244,15 @@ struct RoleInfo {
   int gradeup = 0;          // official promotions passed
   int vip_level = 0;
   bool review_mode = false;  // the role is shown the store-review build (kept per role)
+  std::vector<std::pair<int, int64_t>> attributes;  // {attribute id, value}, ascending ids
 };
 
 // Entry into a zone: the zone, and the account's role there if it has one.
 struct EnterZoneReply {
   ZoneRecord zone;
   std::optional<RoleInfo> role;
+  int64_t service_unix_seconds = 0;  // the service's clock at entry
+  int utc_offset_minutes = 480;      // the service's zone: its days start at 00:00 there
 };
 
 struct CreateRoleRequest {
@@ -225,6 +261,47 @@ struct CreateRoleRequest {
   int career = 1;
   int sex = 0;
   std::string name;
+};
+
+// --- Daily activity and achievement requests ---------------------------------
+
+// Items a claim credited, in the order of the reward.
+struct ItemCredit {
+  int item_id = 0;
+  int64_t count = 0;
+};
+struct ClaimReply {
+  std::vector<ItemCredit> items;
+};
+struct TaskProgress {
+  int uid = 0;
+  int done = 0;
+};
+// The role's day: points of the daily tasks, each task counted today, chests opened.
+struct DailyState {
+  std::string day;  // "YYYY-MM-DD" in the service's zone
+  int64_t points = 0;
+  std::vector<TaskProgress> tasks;  // ascending uid; only tasks counted today
+  std::vector<int> opened;          // chest thresholds, ascending
+};
+struct ClaimChestRequest {
+  std::string session;
+  int value = 0;  // the chest's threshold
+};
+struct AchievementProgress {
+  int id = 0;
+  int64_t progress = 0;
+  bool finished = false;
+  bool claimed = false;
+};
+struct AchievementState {
+  std::vector<AchievementProgress> achievements;  // every shipped achievement, ascending id
+  int64_t points = 0;                              // points of claimed steps
+  std::vector<int> claimed_tiers;                  // ascending
+};
+struct ClaimIdRequest {
+  std::string session;
+  int id = 0;
 };
 
 // --- Notices ----------------------------------------------------------------
@@ -253,8 +330,22 @@ struct RoleReviewModeChanged {
   bool on = false;
   bool operator==(const RoleReviewModeChanged&) const = default;
 };
-using NoticeBody =
-    std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged, RoleReviewModeChanged>;
+// The day's activity state changed (a task counted, a chest opened, a new day): ask
+// daily_state() again.
+struct DailyStateChanged {
+  bool operator==(const DailyStateChanged&) const = default;
+};
+// Achievement progress or claims changed: ask achievements() again.
+struct AchievementsChanged {
+  bool operator==(const AchievementsChanged&) const = default;
+};
+// A join prompt (activity_apply id) for the role.
+struct JoinPromptSent {
+  int prompt_id = 0;
+  bool operator==(const JoinPromptSent&) const = default;
+};
+using NoticeBody = std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged,
+                                RoleReviewModeChanged, DailyStateChanged, AchievementsChanged, JoinPromptSent>;
 
 // A notice is about one role; a client applies only those about the role it plays.
 struct Notice {
@@ -300,6 +391,11 @@ class GameService {
   virtual void find_password(const FindPasswordRequest& request, Callback<Accepted> done) = 0;
   virtual void recover_password(const RecoverPasswordRequest& request, Callback<Accepted> done) = 0;
 
+  // Real-name verification, for the session's account; the age is decided on the
+  // service's date. The reward is owed once per account.
+  virtual void real_name_reward(const SessionRequest& request, Callback<RealNameReward> done) = 0;
+  virtual void verify_real_name(const VerifyRealNameRequest& request, Callback<VerifyRealNameReply> done) = 0;
+
   // Zones: the zone the login scene shows first (the last zone the account entered,
   // else the newest zone).
   virtual void chosen_zone(const SessionRequest& request, Callback<ZoneRecord> done) = 0;
@@ -314,6 +410,14 @@ class GameService {
   // creation of the account's role in a zone it has entered.
   virtual void enter_zone(const EnterZoneRequest& request, Callback<EnterZoneReply> done) = 0;
   virtual void create_role(const CreateRoleRequest& request, Callback<RoleInfo> done) = 0;
+
+  // Daily activity and achievements of the session's entered role. The service counts
+  // and decides; a claim credits its items and answers with the credit.
+  virtual void daily_state(const SessionRequest& request, Callback<DailyState> done) = 0;
+  virtual void claim_chest(const ClaimChestRequest& request, Callback<ClaimReply> done) = 0;
+  virtual void achievements(const SessionRequest& request, Callback<AchievementState> done) = 0;
+  virtual void claim_achievement(const ClaimIdRequest& request, Callback<ClaimReply> done) = 0;
+  virtual void claim_tier(const ClaimIdRequest& request, Callback<ClaimReply> done) = 0;
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the
   // scheduler like an answer, never inside the call that caused it. Returns a handle
