@@ -47,6 +47,12 @@ for cell in sorted(cells):
     if cell[:1] in (b"{", b"[", b'"') or re.fullmatch(rb"[-0-9.,]+", cell):
         for reader in range(NOTATION_READERS):
             put("notation", bytes([reader]) + cell, "cell%d" % reader)
+# Dialogue scripts stand in table cells, line breaks escaped.
+for cell in sorted(cells):
+    if b"_{" in cell and b"end" in cell:
+        put("story_script", cell.replace(b"\\n", b"\n").replace(b"\\t", b"\t"), "cell")
+put("story_script", b'sound_{res=10003};\nnpc_{npcid=10005,anim="movein",dir=2};\nnpc_{talk="a"};\n'
+    b'npc_{anim="shutup"}_sametime;\nend', "header")
 ids = set()
 for cell in cells:
     ids.update(re.findall(rb"(?:win|alert)_[^\"\t\n}]*", cell))

@@ -15,6 +15,7 @@
 #include "base/random.h"
 #include "base/region.h"
 #include "base/result.h"
+#include "base/source_root.h"
 #include "common/data_manager.h"
 #include "common/feature_registry.h"
 #include "common/item_display.h"
@@ -54,7 +55,7 @@ namespace court::app {
 struct ClientSettings {
   Region region = Region::zh_cn;
   // The folder holding res/ (layouts, frames) and src/ (tables, string tables).
-  std::filesystem::path base_dir = COURT_SOURCE_DIR;
+  std::filesystem::path base_dir = source_root();
   std::string device_dir;    // the device's storage folder (created when missing)
   std::string service_file;  // the local game service's SQLite file
   std::string pack_file;     // a cooked table pack to serve the tables from (empty: the text files)

@@ -11,6 +11,7 @@
 
 #include "base/region.h"
 #include "base/result.h"
+#include "base/source_root.h"
 #include "engine/geometry.h"
 
 namespace court::app {
@@ -37,7 +38,7 @@ struct RunOptions {
   std::string account_road = "game";
   std::string facebook;
   std::string platform_file;
-  std::filesystem::path base_dir = COURT_SOURCE_DIR;
+  std::filesystem::path base_dir = source_root();  // the data root (app::data_root)
 };
 
 // $XDG_CACHE_HOME when set to an absolute path, else $HOME/.cache; nullopt when

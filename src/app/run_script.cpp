@@ -162,9 +162,31 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
                                       (what == "guide" ? "step numbers joined by commas" : "a whole number"));
         }
         s.numbers = *ids;
+      } else if (what == "task" || what == "stars" || what == "prompt") {
+        // task UID [TIMES], stars CHAPTER N, prompt ID: whole numbers from 0.
+        auto whole = [](std::string_view t, int& out) {
+          auto res = std::from_chars(t.data(), t.data() + t.size(), out);
+          return !t.empty() && res.ec == std::errc() && res.ptr == t.data() + t.size() && out >= 0;
+        };
+        const char* form = what == "task" ? "service task takes a task id and, optionally, a count"
+                           : what == "stars" ? "service stars takes a chapter and a star count"
+                                             : "service prompt takes a prompt id";
+        int n = 0;
+        if (!whole(v, n)) return fail(at_value(), form);
+        s.numbers = {n};
+        std::string_view second = what == "prompt" ? std::string_view{} : word(rest);
+        if (!second.empty() || what == "stars") {
+          if (!whole(second, n)) return fail(second.empty() ? line.substr(line.size()) : second, form);
+          s.numbers.push_back(n);
+        }
+      } else if (what == "attrs") {
+        auto attrs = common::read_attribute_list(v);
+        if (v.empty() || !attrs.ok()) return fail(at_value(), "service attrs takes an attribute list {id,value},...");
+        for (const auto& a : *attrs) s.numbers.insert(s.numbers.end(), {a.attr_id, a.value});
       } else {
         return fail(what.empty() ? line.substr(line.size()) : what,
-                    "service takes 'level', 'guide', 'grade', 'gradeup' or 'review'");
+                    "service takes 'level', 'guide', 'grade', 'gradeup', 'review', 'task', 'attrs', 'stars' or "
+                    "'prompt'");
       }
     } else if (verb == "code") {
       s.kind = ScriptStep::Kind::code;
@@ -343,7 +365,15 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         before_action();
         localservice::LocalGameService& service = client_.service();
         int n = s.numbers.empty() ? 0 : s.numbers[0];
-        Status done = s.text == "level"     ? service.operator_set_level(role->id, n)
+        std::vector<std::pair<int, int64_t>> attrs;
+        for (size_t i = 0; s.text == "attrs" && i + 1 < s.numbers.size(); i += 2) {
+          attrs.emplace_back(s.numbers[i], s.numbers[i + 1]);
+        }
+        Status done = s.text == "task"      ? service.operator_count_task(role->id, n, s.numbers.size() > 1 ? s.numbers[1] : 1)
+                      : s.text == "attrs"   ? service.operator_set_attributes(role->id, attrs)
+                      : s.text == "stars"   ? service.operator_set_chapter_stars(role->id, n, s.numbers[1])
+                      : s.text == "prompt"  ? service.operator_send_prompt(role->id, n)
+                      : s.text == "level"   ? service.operator_set_level(role->id, n)
                       : s.text == "guide"   ? service.operator_set_guides(role->id, s.numbers)
                       : s.text == "grade"   ? service.operator_set_grade(role->id, n)
                       : s.text == "gradeup" ? service.operator_set_gradeup(role->id, n)
@@ -352,6 +382,14 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         std::string value;
         for (int v : s.numbers) value += (value.empty() ? "" : ",") + std::to_string(v);
         if (s.text == "review") value = n == 1 ? "on" : "off";
+        if (s.text == "task" || s.text == "stars") {
+          value.clear();
+          for (int v : s.numbers) value += (value.empty() ? "" : " ") + std::to_string(v);
+        }
+        if (s.text == "attrs") {
+          value.clear();
+          for (const auto& [id, v] : attrs) value += (value.empty() ? "{" : ",{") + std::to_string(id) + "," + std::to_string(v) + "}";
+        }
         say("service " + s.text + " " + value);
         break;
       }

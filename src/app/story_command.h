@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/region.h"
+#include "base/source_root.h"
 
 namespace court::app {
 
@@ -23,7 +24,7 @@ struct StoryCommandOptions {
   bool leave = false;
   bool hurry = false;
   std::string role = "小主";
-  std::filesystem::path base_dir = COURT_SOURCE_DIR;
+  std::filesystem::path base_dir = source_root();
   std::string data_dir;  // empty: base_dir/src/data
   Region region = Region::zh_cn;
   std::string shots_dir;  // empty: no pictures

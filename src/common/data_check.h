@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/source_root.h"
 #include "common/data_manager.h"
 
 namespace court::common {
@@ -44,7 +45,7 @@ struct CheckContext {
   DataManager& zh_cn;
   DataManager& zh_tw;
   // The folder holding res/ and src/ (layouts, frames, string tables, view classes).
-  std::string base_dir = COURT_SOURCE_DIR;
+  std::string base_dir = source_root().string();
   // The features whose declarations the shared checks read (set by run_checks).
   const FeatureRegistry* features = nullptr;
 };

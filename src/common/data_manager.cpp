@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/source_root.h"
 #include "common/table_internal.h"
 
 namespace court::common {
@@ -122,6 +123,6 @@ Result<const ConfigTable*> DataManager::get(std::string_view name) {
   return &it->second.value();
 }
 
-std::string default_data_dir() { return std::string(COURT_SOURCE_DIR) + "/src/data"; }
+std::string default_data_dir() { return (source_root() / "src" / "data").string(); }
 
 }  // namespace court::common

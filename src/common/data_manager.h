@@ -242,7 +242,8 @@ class DataManager {
   std::shared_ptr<const TablePack> pack_;
 };
 
-// The project's shipped data folder (src/data of the source tree).
+// The source tree's data folder (src/data under source_root()); programs take theirs
+// under app::data_root().
 std::string default_data_dir();
 
 }  // namespace court::common

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/source_root.h"
 #include "engine/gl_program.h"
 #include "engine/program_library.h"
 
@@ -31,7 +32,7 @@ std::optional<ProgramPair> find_program_pair(std::string_view name);
 
 // The module's source text, read from `<root>/<module path>.glsl`. Only the ten
 // known module paths load; anything else is an error, never a file lookup.
-Result<std::string> load_shader_module(std::string_view module_path, const std::string& root = COURT_SOURCE_DIR);
+Result<std::string> load_shader_module(std::string_view module_path, const std::string& root = source_root().string());
 
 // Builds, caches and hands out programs; needs a current GL context (engine::GlContext)
 // for its whole life.
@@ -45,7 +46,7 @@ Result<std::string> load_shader_module(std::string_view module_path, const std::
 // Any uniform not given is 0 for that draw, as after linking.
 class ShaderManager : public engine::ProgramLibrary {
  public:
-  explicit ShaderManager(std::string root = COURT_SOURCE_DIR);
+  explicit ShaderManager(std::string root = source_root().string());
 
   // The named program, built on first use and cached. A module that cannot be read,
   // or a stage that does not compile or link, is an error carrying the driver's log;
@@ -72,6 +73,6 @@ class ShaderManager : public engine::ProgramLibrary {
 // `court check`'s look at the shader modules: each of the ten loads and, where a GL
 // context can be made, each of the seven programs compiles and links. A driver message
 // at "0:LINE(COLUMN)" becomes an error at that place of the module's file.
-void check_shaders(CheckReport& report, const std::string& root = COURT_SOURCE_DIR);
+void check_shaders(CheckReport& report, const std::string& root = source_root().string());
 
 }  // namespace court::common

@@ -98,10 +98,11 @@ Result<std::pair<std::string, std::vector<float>>> parse_uniform_arg(std::string
 }
 
 Status draw_shader_card_png(std::string_view program_name, const engine::UniformValues& uniforms,
-                            const std::string& png_path, std::vector<std::string>* left_at_zero) {
+                            const std::string& png_path, std::vector<std::string>* left_at_zero,
+                            const std::string& root) {
   auto gl = engine::GlContext::create();
   if (!gl) return gl.error();
-  ShaderManager shaders;
+  ShaderManager shaders(root);
   auto program = program_name == "standard" ? shaders.standard() : shaders.build(program_name);
   if (!program) {
     if (!find_program_pair(program_name)) {

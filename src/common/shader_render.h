@@ -7,6 +7,7 @@
 
 #include "base/region.h"
 #include "base/result.h"
+#include "base/source_root.h"
 #include "engine/gl_uniforms.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
@@ -16,7 +17,7 @@ namespace court::common {
 
 // The sprite folder of the shipped frames: `res/<flat>.png`, regional pictures of
 // `i18n_` frames under `res/<region>/`.
-std::string default_sprite_dir(const std::string& root = COURT_SOURCE_DIR);
+std::string default_sprite_dir(const std::string& root = source_root().string());
 
 // Makes a GL context, draws `root` into a width x height framebuffer (the canvas
 // by default) with the seven programs available, and writes the PNG. The tree is drawn
@@ -40,7 +41,9 @@ Result<std::pair<std::string, std::vector<float>>> parse_uniform_arg(std::string
 // uniforms over a grey checkerboard and writes the PNG. A uniform the program does not
 // have, or a value of the wrong length, is an error. `left_at_zero`, when given,
 // receives the program's own uniforms that `uniforms` did not set (they draw as 0).
+// The shader modules come from `root`/res/shader.
 Status draw_shader_card_png(std::string_view program, const engine::UniformValues& uniforms,
-                            const std::string& png_path, std::vector<std::string>* left_at_zero = nullptr);
+                            const std::string& png_path, std::vector<std::string>* left_at_zero = nullptr,
+                            const std::string& root = source_root().string());
 
 }  // namespace court::common

@@ -25,7 +25,13 @@ LocalGameService::LocalGameService(engine::Scheduler& scheduler, LocalServiceSet
   if (auto key = platform::load_or_make_ticket_key(settings_.ticket_key_path); key.ok()) {
     ticket_key_ = std::move(key).value();
   }
+  // Inherit codes have a key of their own: a leak of another feature's key opens none.
+  if (settings_.inherit_key_path.empty()) settings_.inherit_key_path = (dir / "inherit_code.key").string();
+  if (auto key = platform::load_or_make_ticket_key(settings_.inherit_key_path); key.ok()) {
+    inherit_key_ = std::move(key).value();
+  }
   if (auto outbox = platform::Outbox::open(settings_.outbox_path); outbox.ok()) outbox_ = std::move(outbox).value();
+  start_activity();
 }
 
 void LocalGameService::close_store() {
@@ -48,6 +54,11 @@ Answer<LoginReply> LocalGameService::open_session(const AccountRow& account) {
   reply.account_name = account.name;
   reply.quick_account = account.quick;
   reply.real_name_offer = !account.verified;
+  if (account.verified) {
+    auto young = account_under_18(account.id);
+    if (!young.ok()) return Reason::service_fault;
+    reply.under_18 = *young;
+  }
   return reply;
 }
 

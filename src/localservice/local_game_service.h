@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,13 +44,24 @@ struct LocalServiceSettings {
   std::string ticket_key_path;
   // The stand-in phone and mailbox codes go to; empty: outbox.sqlite beside the database.
   std::string outbox_path;
+  // The key inherit codes are sealed with (32 bytes, this feature's own); empty:
+  // inherit_code.key beside the database. Made on first use, mode 0600.
+  std::string inherit_key_path;
+  // The service's zone, minutes east of UTC: the date ages are decided on.
+  int utc_offset_minutes = 8 * 60;
+  // The tables the daily activity and achievements are decided by; empty: the data
+  // the client finds. A bad table stops the service (store_error()).
+  std::string data_dir;
 };
+
+struct ActivityRules;  // the tables the activity handlers decide by (activity_requests.cpp)
 
 class LocalGameService final : public service::GameService {
  public:
   // Opens the database. A file that cannot be opened leaves the service up: every
   // request is then answered with Reason::service_fault, and store_error() says why.
   LocalGameService(engine::Scheduler& scheduler, LocalServiceSettings settings);
+  ~LocalGameService() override;
 
   const std::optional<Error>& store_error() const { return store_error_; }
   // Closes the database file; later requests are refused with service_fault.
@@ -82,6 +95,26 @@ class LocalGameService final : public service::GameService {
   void find_password(const service::FindPasswordRequest& request, service::Callback<service::Accepted> done) override;
   void recover_password(const service::RecoverPasswordRequest& request,
                         service::Callback<service::Accepted> done) override;
+  void real_name_reward(const service::SessionRequest& request,
+                        service::Callback<service::RealNameReward> done) override;
+  void verify_real_name(const service::VerifyRealNameRequest& request,
+                        service::Callback<service::VerifyRealNameReply> done) override;
+  void issue_inherit_code(const service::SessionRequest& request,
+                          service::Callback<service::InheritPair> done) override;
+  void current_inherit_code(const service::SessionRequest& request,
+                            service::Callback<service::CurrentInheritCode> done) override;
+  void redeem_inherit_code(const service::RedeemInheritCodeRequest& request,
+                           service::Callback<service::RedeemInheritReply> done) override;
+  void board_notices(const service::BoardNoticesRequest& request,
+                     service::Callback<std::vector<service::BoardNotice>> done) override;
+  void agreement(const service::AgreementRequest& request, service::Callback<service::Agreement> done) override;
+  void daily_state(const service::SessionRequest& request, service::Callback<service::DailyState> done) override;
+  void claim_chest(const service::ClaimChestRequest& request, service::Callback<service::ClaimReply> done) override;
+  void achievements(const service::SessionRequest& request,
+                    service::Callback<service::AchievementState> done) override;
+  void claim_achievement(const service::ClaimIdRequest& request,
+                         service::Callback<service::ClaimReply> done) override;
+  void claim_tier(const service::ClaimIdRequest& request, service::Callback<service::ClaimReply> done) override;
   int subscribe_notices(service::NoticeListener listener) override;
   void unsubscribe_notices(int handle) override;
 
@@ -98,6 +131,24 @@ class LocalGameService final : public service::GameService {
   // Store-review mode is kept per role: the service shows a store's reviewers (their
   // roles) the review build and every other role the whole game.
   Status operator_set_review(int64_t role_id, bool on);
+  // The notice board and the agreement (board_requests.cpp), as the staff publish
+  // them. Each text is checked by the board's rules (modules/board/board_rules.h); a
+  // refused one stores nothing.
+  Result<int64_t> operator_add_board_notice(const service::BoardNotice& notice);  // the new id
+  Status operator_remove_board_notice(int64_t id);  // an unknown id is an error
+  // A version's text for a region ("zh_cn", "zh_tw"); a version below the current one
+  // is refused, the current one's text replaced.
+  Status operator_set_agreement(int64_t version, const std::string& region, const std::string& text);
+  // Daily activity and achievements (activity_requests.cpp). The task is counted
+  // `times` while the role's level offers it; a task that reaches its count gives its
+  // rewards once.
+  Status operator_count_task(int64_t role_id, int uid, int times = 1);
+  Status operator_set_attributes(int64_t role_id, const std::vector<std::pair<int, int64_t>>& attrs);
+  Status operator_set_chapter_stars(int64_t role_id, int chapter, int64_t stars);
+  // Sends a join prompt to the role (dropped below its lev_limit).
+  Status operator_send_prompt(int64_t role_id, int prompt_id);
+  // The role's items, for tests and the operator.
+  Result<std::map<int, int64_t>> role_items(int64_t role_id);
 
  private:
   template <class T>
@@ -117,6 +168,19 @@ class LocalGameService final : public service::GameService {
   service::Answer<service::RoleInfo> do_create_role(const service::CreateRoleRequest& request);
   // The role tables; null when the store is closed.
   RoleStore* roles();
+  // Daily activity and achievements (activity_requests.cpp).
+  void start_activity();
+  void on_minute();
+  void on_role_entered(service::EnterZoneReply& reply);
+  std::string today() const;
+  service::Answer<service::RoleInfo> session_role(const std::string& session);
+  service::Answer<service::DailyState> do_daily_state(const service::SessionRequest& request);
+  service::Answer<service::ClaimReply> do_claim_chest(const service::ClaimChestRequest& request);
+  service::Answer<service::AchievementState> do_achievements(const service::SessionRequest& request);
+  service::Answer<service::ClaimReply> do_claim_achievement(const service::ClaimIdRequest& request);
+  service::Answer<service::ClaimReply> do_claim_tier(const service::ClaimIdRequest& request);
+  Result<service::AchievementState> achievement_state(const service::RoleInfo& role);
+  void send_prompt_once(const service::RoleInfo& role, int prompt_id);
   // Platform login and log-out (platform_requests.cpp).
   service::Answer<service::LoginReply> do_platform_login(const service::PlatformLoginRequest& request);
   service::Answer<service::Accepted> do_log_out(const service::SessionRequest& request);
@@ -129,6 +193,19 @@ class LocalGameService final : public service::GameService {
   service::Answer<service::Accepted> do_bind_email(const service::BindEmailRequest& request);
   service::Answer<service::Accepted> do_find_password(const service::FindPasswordRequest& request);
   service::Answer<service::Accepted> do_recover_password(const service::RecoverPasswordRequest& request);
+  // Real-name verification (real_name_requests.cpp).
+  service::Answer<service::RealNameReward> do_real_name_reward(const service::SessionRequest& request);
+  service::Answer<service::VerifyRealNameReply> do_verify_real_name(const service::VerifyRealNameRequest& request);
+  // Whether a verified account is under 18 on the service's date (false when unverified).
+  Result<bool> account_under_18(int64_t account_id);
+  // Inherit codes (inherit_requests.cpp).
+  service::Answer<service::InheritPair> do_issue_inherit_code(const service::SessionRequest& request);
+  service::Answer<service::CurrentInheritCode> do_current_inherit_code(const service::SessionRequest& request);
+  service::Answer<service::RedeemInheritReply> do_redeem_inherit_code(
+      const service::RedeemInheritCodeRequest& request);
+  // Notice board and agreement (board_requests.cpp).
+  service::Answer<std::vector<service::BoardNotice>> do_board_notices(const service::BoardNoticesRequest& request);
+  service::Answer<service::Agreement> do_agreement(const service::AgreementRequest& request);
   // Makes a code, keeps its digest and sends it to `destination` through the outbox.
   service::Answer<service::Accepted> send_code(int64_t account_id, service::CodePurpose purpose,
                                                const std::string& destination);
@@ -154,9 +231,15 @@ class LocalGameService final : public service::GameService {
   std::optional<Error> store_error_;
   std::optional<RoleStore> roles_;
   std::optional<SecurityStore> security_;
+  std::optional<platform::TicketKey> inherit_key_;  // none: inherit requests fail
   std::optional<platform::TicketKey> ticket_key_;  // none: platform login and codes fail
   std::unique_ptr<platform::Outbox> outbox_;      // none: codes cannot be sent
   service::NoticeChannel notices_;
+  std::shared_ptr<ActivityRules> activity_;  // null when the tables did not read
+  engine::TimerId minute_timer_{};
+  std::string last_day_;                       // the day the minute timer saw last
+  std::map<int64_t, int> entered_levels_;      // roles entered in this run -> level
+  std::set<std::pair<int64_t, int>> prompted_; // (role, prompt) sent in this run
 };
 
 }  // namespace court::localservice

@@ -105,7 +105,9 @@ Answer<EnterZoneReply> LocalGameService::do_enter_zone(const service::EnterZoneR
   if (!role.ok()) return Reason::service_fault;
   if (auto refused = admission((*zone)->state, role->has_value())) return *refused;
   if (!rs->record_entry(account.value().id, request.zone_id).ok()) return Reason::service_fault;
-  return EnterZoneReply{**zone, std::move(role).value()};
+  EnterZoneReply reply{**zone, std::move(role).value()};
+  on_role_entered(reply);
+  return reply;
 }
 
 Answer<RoleInfo> LocalGameService::do_create_role(const service::CreateRoleRequest& request) {
@@ -132,6 +134,7 @@ Answer<RoleInfo> LocalGameService::do_create_role(const service::CreateRoleReque
     case RoleStore::Insert::role_exists: return Reason::role_exists;
     case RoleStore::Insert::created: break;
   }
+  entered_levels_[made.id] = made.level;  // a new role is played at once: it hears the day's notices
   return made;
 }
 

@@ -103,34 +103,65 @@ Status step_account_security(SqliteDb& db) {
            "CREATE TABLE ticket_nonces (nonce TEXT PRIMARY KEY, expires INTEGER NOT NULL)"});
 }
 
-// 5: the daily activity and achievements: the role's experience and the two task
+// 6: the daily activity and achievements: the role's experience and the two task
 // reward counters, its attributes, items, chapter stars, the day's counts and chests,
 // and claimed achievement steps and tiers. Every row of an older file is kept.
 Status step_activity_and_achievements(SqliteDb& db) {
+  // A file rolled back to an earlier version by hand may hold the columns already.
+  for (const char* column : {"experience", "lead", "support"}) {
+    auto has = db.query_int("SELECT count(*) FROM pragma_table_info('roles') WHERE name = ?", {column});
+    if (!has.ok()) return has.error();
+    if (has->value_or(0) > 0) continue;
+    if (auto st = db.exec(std::string("ALTER TABLE roles ADD COLUMN ") + column + " INTEGER NOT NULL DEFAULT 0");
+        !st.ok()) {
+      return st;
+    }
+  }
   return exec_all(
-      db, {"ALTER TABLE roles ADD COLUMN experience INTEGER NOT NULL DEFAULT 0",
-           "ALTER TABLE roles ADD COLUMN lead INTEGER NOT NULL DEFAULT 0",
-           "ALTER TABLE roles ADD COLUMN support INTEGER NOT NULL DEFAULT 0",
-           "CREATE TABLE role_attributes ("
+      db, {"CREATE TABLE IF NOT EXISTS role_attributes ("
            " role_id INTEGER NOT NULL REFERENCES roles(id), attr_id INTEGER NOT NULL, value INTEGER NOT NULL,"
            " PRIMARY KEY (role_id, attr_id))",
-           "CREATE TABLE role_items ("
+           "CREATE TABLE IF NOT EXISTS role_items ("
            " role_id INTEGER NOT NULL REFERENCES roles(id), item_id INTEGER NOT NULL, count INTEGER NOT NULL,"
            " PRIMARY KEY (role_id, item_id))",
-           "CREATE TABLE chapter_stars ("
+           "CREATE TABLE IF NOT EXISTS chapter_stars ("
            " role_id INTEGER NOT NULL REFERENCES roles(id), chapter INTEGER NOT NULL, stars INTEGER NOT NULL,"
            " PRIMARY KEY (role_id, chapter))",
-           "CREATE TABLE activity_days ("
+           "CREATE TABLE IF NOT EXISTS activity_days ("
            " role_id INTEGER PRIMARY KEY REFERENCES roles(id), day TEXT NOT NULL, points INTEGER NOT NULL DEFAULT 0)",
-           "CREATE TABLE activity_tasks ("
+           "CREATE TABLE IF NOT EXISTS activity_tasks ("
            " role_id INTEGER NOT NULL REFERENCES roles(id), uid INTEGER NOT NULL, done INTEGER NOT NULL,"
            " PRIMARY KEY (role_id, uid))",
-           "CREATE TABLE activity_chests ("
+           "CREATE TABLE IF NOT EXISTS activity_chests ("
            " role_id INTEGER NOT NULL REFERENCES roles(id), value INTEGER NOT NULL, PRIMARY KEY (role_id, value))",
-           "CREATE TABLE achievement_claims ("
+           "CREATE TABLE IF NOT EXISTS achievement_claims ("
            " role_id INTEGER NOT NULL REFERENCES roles(id), id INTEGER NOT NULL, PRIMARY KEY (role_id, id))",
-           "CREATE TABLE tier_claims ("
+           "CREATE TABLE IF NOT EXISTS tier_claims ("
            " role_id INTEGER NOT NULL REFERENCES roles(id), id INTEGER NOT NULL, PRIMARY KEY (role_id, id))"});
+}
+
+// 5: real-name verification (a verified account's birth date, never its name or
+// number, and the reward owed for it), the notice board and the user agreement, and
+// inherit codes (each code sealed, refused tries kept per inherit ID for the lock).
+Status step_real_name_notices_inherit(SqliteDb& db) {
+  return exec_all(
+      db, {"CREATE TABLE IF NOT EXISTS real_names ("
+           " account_id INTEGER PRIMARY KEY REFERENCES accounts(id), birth_date TEXT NOT NULL,"
+           " verified_at INTEGER NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS real_name_rewards ("
+           " account_id INTEGER PRIMARY KEY REFERENCES accounts(id), item_id INTEGER NOT NULL,"
+           " count INTEGER NOT NULL, owed_at INTEGER NOT NULL, credited INTEGER NOT NULL DEFAULT 0)",
+           "CREATE TABLE IF NOT EXISTS board_notices ("
+           " id INTEGER PRIMARY KEY, title TEXT NOT NULL, body TEXT NOT NULL, signer TEXT NOT NULL,"
+           " date INTEGER NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS agreements ("
+           " region TEXT NOT NULL, version INTEGER NOT NULL, body TEXT NOT NULL, PRIMARY KEY (region, version))",
+           "CREATE TABLE IF NOT EXISTS inherit_codes ("
+           " id INTEGER PRIMARY KEY, account_id INTEGER NOT NULL REFERENCES accounts(id),"
+           " inherit_id TEXT NOT NULL UNIQUE, sealed_code TEXT NOT NULL, issued INTEGER NOT NULL,"
+           " state INTEGER NOT NULL DEFAULT 0, redeemed_by TEXT NOT NULL DEFAULT '')",
+           "CREATE TABLE IF NOT EXISTS inherit_refusals (inherit_id TEXT NOT NULL, at INTEGER NOT NULL)",
+           "CREATE INDEX IF NOT EXISTS inherit_refusals_by_id ON inherit_refusals (inherit_id, at)"});
 }
 
 constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
@@ -138,6 +169,7 @@ constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_roles_and_visits,
     step_role_review_mode,
     step_account_security,
+    step_real_name_notices_inherit,
     step_activity_and_achievements,
 };
 

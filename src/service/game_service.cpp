@@ -33,6 +33,9 @@ std::string_view reason_name(Reason reason) {
     case Reason::bad_real_name: return "bad_real_name";
     case Reason::bad_identity_number: return "bad_identity_number";
     case Reason::already_verified: return "already_verified";
+    case Reason::bad_inherit_code: return "bad_inherit_code";
+    case Reason::inherit_locked: return "inherit_locked";
+    case Reason::own_inherit_code: return "own_inherit_code";
     case Reason::not_reached: return "not_reached";
     case Reason::already_claimed: return "already_claimed";
     case Reason::earlier_step_unclaimed: return "earlier_step_unclaimed";

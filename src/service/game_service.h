@@ -44,6 +44,9 @@ enum class Reason {
   bad_real_name,      // real-name: the name breaks the name rules (modules/health_game/identity_rules.h)
   bad_identity_number,  // real-name: not a valid identity number, or its birth date is not a past date
   already_verified,   // real-name: the account passed verification before
+  bad_inherit_code,   // redeem: no valid pair of that inherit ID and code (whichever part is wrong)
+  inherit_locked,     // redeem: too many refusals on that inherit ID; it is locked for a while
+  own_inherit_code,   // redeem: the pair belongs to the session's own account
   not_reached,        // a claim: the task, chest, step or tier is not reached (today)
   already_claimed,    // a claim: taken before
   earlier_step_unclaimed,  // an achievement claim: an earlier step of its series is unclaimed
@@ -212,6 +215,57 @@ struct VerifyRealNameRequest {
 
 struct VerifyRealNameReply {
   bool under_18 = false;  // on the service's own date
+};
+
+// --- Notice board and user agreement ------------------------------------------
+// Both are read before any login: they need no session. All plain text.
+
+// One notice of the board (apart from the notices the service sends unasked).
+struct BoardNotice {
+  int64_t id = 0;
+  std::string title;
+  std::string body;
+  std::string signer;
+  int64_t unix_date = 0;  // shown as a date in the device's local time
+};
+
+struct BoardNoticesRequest {};
+
+// The region's text of the current agreement ("zh_cn", "zh_tw").
+struct AgreementRequest {
+  std::string region;
+};
+
+struct Agreement {
+  int64_t version = 0;  // a device that accepted this version is not asked again
+  std::string text;
+};
+
+// --- Inherit codes --------------------------------------------------------------
+// A pair moves an account to another device: the newest pair issued is the only valid one.
+
+struct InheritPair {
+  std::string inherit_id;  // 10 digits
+  std::string code;        // 12 characters, never logged
+};
+
+struct CurrentInheritCode {
+  std::optional<InheritPair> pair;  // none: the account holds no valid pair
+};
+
+// Sent with the redeeming device's session. The device makes a fresh quick-login
+// secret and stores it before it sends: once accepted, that secret reaches the pair's
+// account (a repeat with the same secret answers the same account), and every other
+// secret of that account, and the device's former one, is revoked.
+struct RedeemInheritCodeRequest {
+  std::string session;
+  std::string inherit_id;
+  std::string code;
+  std::string new_device_secret;
+};
+
+struct RedeemInheritReply {
+  std::string account_name;  // the account the device's quick login now reaches
 };
 
 // --- Zone requests ----------------------------------------------------------
@@ -395,6 +449,15 @@ class GameService {
   // service's date. The reward is owed once per account.
   virtual void real_name_reward(const SessionRequest& request, Callback<RealNameReward> done) = 0;
   virtual void verify_real_name(const VerifyRealNameRequest& request, Callback<VerifyRealNameReply> done) = 0;
+
+  // The notice board, newest first, and the current user agreement.
+  virtual void board_notices(const BoardNoticesRequest& request, Callback<std::vector<BoardNotice>> done) = 0;
+  virtual void agreement(const AgreementRequest& request, Callback<Agreement> done) = 0;
+
+  // Inherit codes, for the session's account (redeem: of the redeeming device).
+  virtual void issue_inherit_code(const SessionRequest& request, Callback<InheritPair> done) = 0;
+  virtual void current_inherit_code(const SessionRequest& request, Callback<CurrentInheritCode> done) = 0;
+  virtual void redeem_inherit_code(const RedeemInheritCodeRequest& request, Callback<RedeemInheritReply> done) = 0;
 
   // Zones: the zone the login scene shows first (the last zone the account entered,
   // else the newest zone).

@@ -252,3 +252,48 @@ TEST_F(RunCommandTest, TheClientOpensTheStoryScreenForItsCallers) {
 
 }  // namespace
 }  // namespace court::app
+
+namespace court::app {
+namespace {
+
+TEST_F(RunCommandTest, ServiceStepsFeedTheDailyActivityAndAchievements) {
+  const std::string to_main =
+      "step 5000\n"
+      "tap LoginView/Node/node_not_login/btn_quick_login\n"
+      "step 200\n"
+      "tap LoginView/Node/node_login/mid_node/btn_login\n"
+      "step 200\n"
+      "tap RoleCreateView/Node/node_name/btn_random\n"
+      "tap RoleCreateView/Node/node_func/btn_enter\n"
+      "step 200\n";
+  ASSERT_EQ(run_script(to_main +
+                       "service level 10\nservice task 10008 2\nservice attrs {1,50000},{2,10}\n"
+                       "service stars 15 150\nservice prompt 1\nstep 200\n"),
+            0)
+      << (err.empty() ? "" : err[0]) << ::testing::PrintToString(out);
+  for (const char* line : {"service task 10008 2", "notice: daily state changed", "service attrs {1,50000},{2,10}",
+                           "service stars 15 150", "notice: achievements changed", "service prompt 1",
+                           "notice: join prompt 1"}) {
+    EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line << ::testing::PrintToString(out);
+  }
+  // A task the role's level does not offer is the service's refusal, at the step (the
+  // role made above is entered again).
+  EXPECT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) + "service task 10001\n"), 1);
+  ASSERT_FALSE(err.empty());
+  EXPECT_NE(err[0].find(":6:1: error: task 10001 is offered from level 13"), std::string::npos) << err[0];
+  struct Bad {
+    const char* step;
+    const char* says;
+  };
+  for (const Bad& b : {Bad{"service stars 15\n", ":1:17: error: service stars takes a chapter and a star count"},
+                       Bad{"service task x\n", ":1:14: error: service task takes a task id and, optionally, a count"},
+                       Bad{"service attrs {1}\n", ":1:15: error: service attrs takes an attribute list"},
+                       Bad{"service prompt 1 2\n", ":1:18: error: unexpected words after the step"}}) {
+    EXPECT_EQ(run_script(b.step), 2) << b.step;
+    ASSERT_FALSE(err.empty());
+    EXPECT_NE(err[0].find(b.says), std::string::npos) << err[0];
+  }
+}
+
+}  // namespace
+}  // namespace court::app

@@ -211,7 +211,8 @@ TEST_F(DialogFixture, AnUnreadableRecordCountsAsNoneAndIsReported) {
 }
 
 TEST_F(DialogFixture, ABadKeyOpensNothing) {
-  for (const char* key : {"", "Sell", "a-b", "键", std::string(65, 'a').c_str()}) {
+  for (const std::string& key : {std::string(), std::string("Sell"), std::string("a-b"), std::string("键"),
+                                 std::string(65, 'a')}) {
     ConfirmSpec spec;
     spec.message = "m";
     spec.per_day_key = key;

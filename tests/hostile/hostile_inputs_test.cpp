@@ -74,7 +74,20 @@ TEST_F(HostileInputs, EachReaderRefusesAtItsPositionWithABoundedMessageAndBounde
     return error_of(common::Layout::parse(text, "h.layout", "res/ui/h/h", *frames, nullptr));
   };
   const std::string k40(40, 'K');
+  // A header that promises many fields over many short lines: a loader that reserved
+  // rows x fields cells from the line count took 2 GB for this 249 KB file.
+  auto wide_table = [] {
+    std::string text;
+    for (int f = 0; f < 5000; ++f) text += (f ? "\t" : "") + std::string("f") + std::to_string(f) + ":int";
+    text += "\n";
+    for (int r = 0; r < 100000; ++r) text += "1\n";
+    return text;
+  };
+  auto table = [](const std::string& t) { return error_of(common::parse_table("h", t, "h.tsv")); };
   check({
+      {"wide table", wide_table, table, "h.tsv:2:2: error: row has 1 cells, the header has 5000", 8, kMiB},
+      {"huge header cell", [] { return std::string(64 * kMiB, 'h') + "\n"; }, table,
+       "h.tsv:1:1: error: header cell '" + std::string(40, 'h'), 2, kMiB},
       {"deep layout", [] { return nested_layout(1000); }, layout,
        "h.layout:66:131: error: nested 65 levels deep; a layout nests at most 64", 0, kMiB},
       {"huge token in a layout", [] { return "GUINode Node\n  " + std::string(64 * kMiB, 'K') + " a\n"; }, layout,
@@ -129,25 +142,6 @@ TEST_F(HostileInputs, AnOverlongTypeIsCutAndSaidSoInBoundedMemory) {
             return lines.back();
           },
           "type " + box + ": \"" + std::string(16, 'n') + "\" (cut to 16 characters)", 3, kMiB}});
-}
-
-// The table loader reserves rows x fields cells from the line count before it reads a
-// row (2 GB for a 249 KB file). Enable once the loader bounds what it reserves by the
-// bytes left to read.
-TEST_F(HostileInputs, DISABLED_AWideTableIsRefusedOrReadInBoundedMemory) {
-  auto wide = [] {
-    std::string header;
-    for (int f = 0; f < 5000; ++f) header += (f ? "\t" : "") + std::string("f") + std::to_string(f) + ":int";
-    std::string text = header + "\n";
-    for (int r = 0; r < 100000; ++r) text += "1\n";
-    return text;
-  };
-  check({{"wide table", wide,
-          [](const std::string& t) { return error_of(common::parse_table("wide", t, "w.tsv")); },
-          "w.tsv:2:2: error: row has 1 cells, the header has 5000", 8, kMiB},
-         {"huge header cell", [] { return std::string(64 * kMiB, 'h') + ":int\n"; },
-          [](const std::string& t) { return error_of(common::parse_table("cell", t, "c.tsv")); },
-          "c.tsv:1:1: error: ...", 2, kMiB}});
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/data_root.h"
 #include "base/region.h"
 
 namespace court::cli {
@@ -35,10 +37,13 @@ struct CommandSpec {
 
 // Options several subcommands share, worded once.
 inline OptionSpec data_option() {
-  return {"data", "DIR", "the tables' folder (default: the shipped src/data)"};
+  return {"data", "DIR", "the tables' folder (default: src/data under the root)"};
 }
 inline OptionSpec pack_option() {
   return {"pack", "FILE", "serve the tables from this cooked pack (court cook) instead of the text files"};
+}
+inline OptionSpec root_option() {
+  return {"root", "DIR", "the data root holding res/ and src/ (default: $COURT_ROOT, else ../share/court beside the binary, else the source folder)"};
 }
 inline OptionSpec region_option() { return {"region", "zh_cn|zh_tw", "the region's tables and words (default zh_cn)"}; }
 
@@ -63,6 +68,21 @@ struct Args {
     return v ? *v : fallback;
   }
   bool has(const std::string& flag) const { return flags.count(flag) != 0; }
+
+  // The data root (--root, $COURT_ROOT, the installed tree, the source folder); a root
+  // that is not one is reported and gives nullopt.
+  std::optional<std::filesystem::path> root() const {
+    auto found = app::data_root(get("root"));
+    if (!found.ok()) {
+      std::fprintf(stderr, "error: %s\n", found.error().message.c_str());
+      return std::nullopt;
+    }
+    return *found;
+  }
+  // The tables' folder: --data, else src/data under the root.
+  std::string data_dir(const std::filesystem::path& root) const {
+    return get_or("data", (root / "src" / "data").string());
+  }
 
   // The --region option, zh_cn when absent. A bad value is reported (one wording for
   // every subcommand) and gives nullopt.

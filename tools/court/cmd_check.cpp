@@ -15,7 +15,7 @@ const CommandSpec& check_spec() {
   static const CommandSpec kSpec{
       "check", "check [--data DIR] [--pack FILE]",
       "checks all shipped data of both regions; prints each fault as path:line:column",
-      {data_option(), pack_option()},
+      {root_option(), data_option(), pack_option()},
       "0 no faults, 1 faults found (each printed on stderr), 2 bad usage"};
   return kSpec;
 }
@@ -27,7 +27,9 @@ int cmd_check(const Argv& argv) {
     std::fprintf(stderr, "error: court check takes no positional arguments\n");
     return 2;
   }
-  const std::string data_dir = args->get_or("data", common::default_data_dir());
+  auto root = args->root();
+  if (!root) return 2;
+  const std::string data_dir = args->data_dir(*root);
   std::shared_ptr<const common::TablePack> pack;
   if (auto file = args->get("pack")) {
     auto opened = common::TablePack::open(*file, data_dir);
@@ -39,7 +41,7 @@ int cmd_check(const Argv& argv) {
   }
   common::DataManager zh_cn(data_dir, Region::zh_cn, pack);
   common::DataManager zh_tw(data_dir, Region::zh_tw, pack);
-  common::CheckContext ctx{data_dir, zh_cn, zh_tw};
+  common::CheckContext ctx{data_dir, zh_cn, zh_tw, root->string()};
   // A folder that can not be listed fails every check alike: say so once.
   if (auto listing = zh_cn.listing(); !listing.ok()) {
     std::fprintf(stderr, "%s\n", listing.error().format().c_str());

@@ -12,7 +12,7 @@ const CommandSpec& cook_spec() {
   static const CommandSpec kSpec{
       "cook", "cook [--data DIR] --out FILE",
       "loads every table of both regions and writes them as one cooked pack (docs/pack-format.md)",
-      {data_option(), {"out", "FILE", "the pack to write"}},
+      {root_option(), data_option(), {"out", "FILE", "the pack to write"}},
       "0 written, 1 a table does not load or the pack can not be written (each error on stderr), 2 bad usage"};
   return kSpec;
 }
@@ -25,7 +25,9 @@ int cmd_cook(const Argv& argv) {
     std::fprintf(stderr, "error: court cook takes --out FILE and no positional arguments\n");
     return 2;
   }
-  const std::string data_dir = args->get_or("data", common::default_data_dir());
+  auto root = args->root();
+  if (!root) return 2;
+  const std::string data_dir = args->data_dir(*root);
   common::DataManager zh_cn(data_dir, Region::zh_cn);
   common::DataManager zh_tw(data_dir, Region::zh_tw);
   auto listing = zh_cn.listing();

@@ -84,7 +84,7 @@ const CommandSpec& dialog_spec() {
       "dialog",
       "dialog KIND ... [--region zh_cn|zh_tw] [--tap \"STEP ...\"] [--png FILE]",
       "opens a shared dialog, prints its tree, taps it and says what the caller heard",
-      {region_option(),
+      {region_option(), root_option(),
        {"tap", "\"STEP ...\"", "taps in turn: node paths (CfmBox/Node/btn_ok) or canvas points @X,Y", true},
        {"png", "FILE", "draw the screen after the taps into a PNG"},
        {"message", "T", "confirm: the message"},
@@ -120,8 +120,10 @@ int cmd_dialog(const Argv& argv) {
   if (args->positional.empty()) return usage();
   auto region = args->region();
   if (!region) return 2;
+  auto root = args->root();
+  if (!root) return 2;
   const std::string kind = args->positional[0];
-  const std::filesystem::path base = COURT_SOURCE_DIR;
+  const std::filesystem::path base = *root;
 
   // The device clock: today, or the date asked for (at noon, so no offset moves it).
   ManualClock clock(0, std::time(nullptr));

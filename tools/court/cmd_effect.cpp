@@ -21,7 +21,7 @@ const CommandSpec& effect_spec() {
       "effect",
       "effect ID [--battle] [--region zh_cn|zh_tw] [--for MS] [--png FILE] | effect --mount KEY",
       "shows how an effect plays, or a mount's loading hints",
-      {region_option(),
+      {region_option(), root_option(),
        {"battle", "", "play as in battle (the row's battleFps; 24 outside)"},
        {"for", "MS", "play for MS milliseconds in 16 ms frames, printing each frame change and the end"},
        {"png", "FILE", "draw the effect's first frame at the canvas centre into a PNG"},
@@ -35,7 +35,9 @@ int cmd_effect(const Argv& argv) {
   if (!args) return args.exit_code;
   auto region = args->region();
   if (!region) return 2;
-  const std::string base = COURT_SOURCE_DIR;
+  auto root = args->root();
+  if (!root) return 2;
+  const std::string base = root->string();
   common::DataManager data(base + "/src/data", *region);
   auto reader = effect::EffectDataReader::load(data, base);
   if (!reader.ok()) {

@@ -37,7 +37,7 @@ const CommandSpec& layout_spec() {
   static const CommandSpec kSpec{
       "layout", "layout MODULE [--region zh_cn|zh_tw] [--screen WxH] [--png FILE]",
       "builds one layout and prints its tree, or draws it into a PNG",
-      {region_option(), {"screen", "WxH", "the device screen, such as 1624x750 (default 1334x750)"},
+      {region_option(), root_option(), {"screen", "WxH", "the device screen, such as 1624x750 (default 1334x750)"},
        {"png", "FILE", "draw the layout into a PNG instead of printing its tree"}},
       "0 built, 1 the layout does not build or can not be drawn, 2 bad usage",
       "MODULE: res/ui/<folder>/<name>, or the file's path res/ui/<folder>/<name>.layout."};
@@ -53,6 +53,8 @@ int cmd_layout(const Argv& argv) {
   }
   auto region = args->region();
   if (!region) return 2;
+  auto root = args->root();
+  if (!root) return 2;
   // The path a shell completes names the file: the module is that path without
   // its extension.
   std::string module = args->positional[0];
@@ -65,7 +67,7 @@ int cmd_layout(const Argv& argv) {
     return 2;
   }
 
-  auto built = i18n::build_module(COURT_SOURCE_DIR, module, *region);
+  auto built = i18n::build_module(*root, module, *region);
   if (!built) {
     std::fprintf(stderr, "%s\n", built.error().format().c_str());
     return 1;
@@ -75,7 +77,7 @@ int cmd_layout(const Argv& argv) {
     // corner groups at its edges.
     if (!adapt) screen = engine::kCanvasSize;
     engine::RenderStats stats;
-    Status drawn = app::draw_layout_png(*built->root, *png, screen, *region, COURT_SOURCE_DIR, &stats);
+    Status drawn = app::draw_layout_png(*built->root, *png, screen, *region, *root, &stats);
     if (!drawn.ok()) {
       std::fprintf(stderr, "%s\n", drawn.error().format().c_str());
       return 1;

@@ -53,7 +53,7 @@ const CommandSpec& open_spec() {
        {"gradeup", "N", "official promotions passed"},
        {"review", "", "the client is in store-review mode"},
        data_option(),
-       region_option()},
+       region_option(), root_option()},
       "0 decided, 1 the tables do not load, 2 bad usage"};
   return kSpec;
 }
@@ -63,6 +63,8 @@ int cmd_open(const Argv& argv) {
   if (!args) return args.exit_code;
   auto region = args->region();
   if (!region) return 2;
+  auto root = args->root();
+  if (!root) return 2;
   if (args->positional.size() != 1) {
     std::fprintf(stderr, "error: court open takes one window id (use \"\" for the empty id)\n");
     return 2;
@@ -84,9 +86,9 @@ int cmd_open(const Argv& argv) {
   }
   role.set_review_mode(args->has("review"));
 
-  common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
+  common::DataManager data(args->data_dir(*root), *region);
   common::ViewRegistry views;
-  if (auto st = app::register_known_view_names(views, COURT_SOURCE_DIR); !st.ok()) {
+  if (auto st = app::register_known_view_names(views, *root); !st.ok()) {
     std::fprintf(stderr, "%s\n", st.error().format().c_str());
     return 1;
   }

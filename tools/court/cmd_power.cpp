@@ -13,7 +13,7 @@ const CommandSpec& power_spec() {
   static const CommandSpec kSpec{
       "power", "power \"ATTRIBUTE_LIST\" [--data DIR] [--region zh_cn|zh_tw]",
       "prints the exact combat power of an attribute list and the figure the client shows",
-      {data_option(), region_option()},
+      {data_option(), region_option(), root_option()},
       "0 printed, 1 a bad list or a table that does not load, 2 bad usage"};
   return kSpec;
 }
@@ -23,6 +23,8 @@ int cmd_power(const Argv& argv) {
   if (!args) return args.exit_code;
   auto region = args->region();
   if (!region) return 2;
+  auto root = args->root();
+  if (!root) return 2;
   if (args->positional.size() != 1) {
     std::fprintf(stderr, "error: court power takes one attribute list, such as \"{1,235},{2,27}\"\n");
     return 2;
@@ -33,7 +35,7 @@ int cmd_power(const Argv& argv) {
                  attrs.error().message.c_str());
     return 1;
   }
-  common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
+  common::DataManager data(args->data_dir(*root), *region);
   auto ratios = common::FightRatios::load(data);
   if (!ratios.ok()) {
     std::fprintf(stderr, "%s\n", ratios.error().format().c_str());

@@ -15,7 +15,7 @@ const CommandSpec& run_spec() {
       "[--fresh] [--timings] [--account-road game|kesta] [--facebook ID] [--platform FILE] "
       "[--pack FILE]",
       "boots the client headless from start-up to the main screen and prints a transcript",
-      {region_option(),
+      {region_option(), root_option(),
        {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
        {"service", "FILE", "the local game service's file (default $XDG_CACHE_HOME/court/service/service.db)"},
        {"shots", "DIR", "write a PNG of the scene each time a screen opens"},
@@ -42,7 +42,10 @@ int cmd_run(const Argv& argv) {
   app::RunOptions options;
   auto region = args->region();
   if (!region) return 2;
+  auto root = args->root();
+  if (!root) return 2;
   options.region = *region;
+  options.base_dir = *root;
   if (auto s = args->get("screen")) {
     auto size = app::parse_screen(*s);
     if (!size.ok()) {

@@ -44,7 +44,7 @@ const CommandSpec& score_spec() {
       "score",
       "score SUBJECT [ITEM...] [--sex 0|1] [--data DIR] [--region zh_cn|zh_tw]",
       "grades an outfit, or the subject's recommended one, against a dress-up subject",
-      {{"sex", "0|1", "the player's sex (default 0)"}, data_option(), region_option()},
+      {{"sex", "0|1", "the player's sex (default 0)"}, data_option(), region_option(), root_option()},
       "0 graded, 1 an unknown subject, an item the outfit cannot hold, or tables that do not load, 2 bad usage",
       "The score is the whole part of the exact sum, over the worn items, of points x weight\n"
       "for every tag and occasion the subject weights, plus the bonus of each listed item."};
@@ -56,6 +56,8 @@ int cmd_score(const Argv& argv) {
   if (!args) return args.exit_code;
   auto region = args->region();
   if (!region) return 2;
+  auto root = args->root();
+  if (!root) return 2;
   auto sex = whole(args->get_or("sex", "0"));
   if (!sex || !common::valid_sex(*sex)) {
     std::fprintf(stderr, "error: --sex takes 0 (female) or 1 (male), not '%s'\n", args->get_or("sex", "").c_str());
@@ -74,13 +76,13 @@ int cmd_score(const Argv& argv) {
     }
     numbers.push_back(*n);
   }
-  common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
+  common::DataManager data(args->data_dir(*root), *region);
   auto tables = fashion::FashionData::load(data);
   if (!tables.ok()) {
     std::fprintf(stderr, "%s\n", tables.error().format().c_str());
     return 1;
   }
-  auto words = i18n::Words::load(COURT_SOURCE_DIR, *region);
+  auto words = i18n::Words::load(*root, *region);
   if (!words.ok()) {
     std::fprintf(stderr, "%s\n", words.error().format().c_str());
     return 1;

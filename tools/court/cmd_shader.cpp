@@ -13,7 +13,8 @@ const CommandSpec& shader_spec() {
       "shader", "shader PROGRAM --png FILE [--uniform NAME=VALUES]...",
       "draws the test card with one shader program into a PNG",
       {{"png", "FILE", "where to write the picture"},
-       {"uniform", "NAME=VALUES", "a uniform's floats joined by commas (u_hue takes sixteen, row by row)", true}},
+       {"uniform", "NAME=VALUES", "a uniform's floats joined by commas (u_hue takes sixteen, row by row)", true},
+       root_option()},
       "0 drawn, 1 no such program or uniform, or the picture can not be written, 2 bad usage",
       "PROGRAM: HueChange, UI_Common_Green, UI_Common_Red, UI_Common_Shallow_Green,\n"
       "         UI_Common_Shallow_Red, UI_Gray, UI_OutLine or standard.\n"
@@ -29,6 +30,8 @@ int cmd_shader(const Argv& argv) {
     std::fprintf(stderr, "usage: court %s\n", shader_spec().synopsis.c_str());
     return 2;
   }
+  auto root = args->root();
+  if (!root) return 2;
   const std::string& program = args->positional[0];
   engine::UniformValues uniforms;
   for (const std::string& value : args->get_all("uniform")) {
@@ -40,7 +43,7 @@ int cmd_shader(const Argv& argv) {
     uniforms[u->first] = u->second;
   }
   std::vector<std::string> zero;
-  Status s = common::draw_shader_card_png(program, uniforms, *png, &zero);
+  Status s = common::draw_shader_card_png(program, uniforms, *png, &zero, root->string());
   if (!s.ok()) {
     std::fprintf(stderr, "%s\n", s.error().format().c_str());
     return 1;

@@ -47,6 +47,7 @@ const CommandSpec& story_spec() {
        {"role", "NAME", "the role's name on its plate (default 小主)"},
        data_option(),
        region_option(),
+       root_option(),
        {"shots", "DIR", "write a PNG at each complete line, choice and section end"}},
       "0 played, 1 a malformed script or data that does not load, 2 bad usage"};
   return kSpec;
@@ -57,6 +58,8 @@ int cmd_story(const Argv& argv) {
   if (!args) return args.exit_code;
   auto region = args->region();
   if (!region) return 2;
+  auto root = args->root();
+  if (!root) return 2;
   app::StoryCommandOptions o;
   o.talk = args->get("talk");
   o.file = args->get("file");
@@ -91,6 +94,7 @@ int cmd_story(const Argv& argv) {
   o.role = args->get_or("role", o.role);
   o.data_dir = args->get_or("data", "");
   o.region = *region;
+  o.base_dir = *root;
   o.shots_dir = args->get_or("shots", "");
   return app::run_story_command(
       o, [](const std::string& line) { std::printf("%s\n", line.c_str()); },

@@ -13,7 +13,7 @@ const CommandSpec& table_spec() {
   static const CommandSpec kSpec{
       "table", "table NAME [--data DIR] [--pack FILE] [--region zh_cn|zh_tw] [--key K]",
       "prints one table as loaded, as TSV (header and rows), or one row of a keyed table",
-      {data_option(), pack_option(), region_option(), {"key", "K", "only the row with this key (keyed tables)"}},
+      {data_option(), pack_option(), region_option(), root_option(), {"key", "K", "only the row with this key (keyed tables)"}},
       "0 printed, 1 the table does not load or has no such row, 2 bad usage"};
   return kSpec;
 }
@@ -28,7 +28,9 @@ int cmd_table(const Argv& argv) {
   const std::string& name = args->positional[0];
   auto region = args->region();
   if (!region) return 2;
-  const std::string data_dir = args->get_or("data", common::default_data_dir());
+  auto root = args->root();
+  if (!root) return 2;
+  const std::string data_dir = args->data_dir(*root);
   std::shared_ptr<const common::TablePack> pack;
   if (auto file = args->get("pack")) {
     auto opened = common::TablePack::open(*file, data_dir);

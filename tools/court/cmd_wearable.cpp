@@ -54,7 +54,7 @@ const CommandSpec& wearable_spec() {
        {"level", "N", "the role level the where-to-get buttons are opened at (default 1)"},
        {"tags", "", "list the style tags by dimension and generation, then the occasions"},
        data_option(),
-       region_option()},
+       region_option(), root_option()},
       "0 printed, 1 an id that decodes to no item or has no row, or tables that do not load, 2 bad usage"};
   return kSpec;
 }
@@ -64,6 +64,8 @@ int cmd_wearable(const Argv& argv) {
   if (!args) return args.exit_code;
   auto region = args->region();
   if (!region) return 2;
+  auto root = args->root();
+  if (!root) return 2;
   std::optional<int> sex;
   if (auto s = args->get("sex")) {
     sex = whole(*s);
@@ -92,7 +94,7 @@ int cmd_wearable(const Argv& argv) {
     ids.push_back(*id);
   }
 
-  common::DataManager data(args->get_or("data", common::default_data_dir()), *region);
+  common::DataManager data(args->data_dir(*root), *region);
   auto fashion = modules::fashion::FashionData::load(data);
   if (!fashion.ok()) {
     std::fprintf(stderr, "%s\n", fashion.error().format().c_str());
@@ -102,13 +104,13 @@ int cmd_wearable(const Argv& argv) {
     print_tags(*fashion, sex.value_or(common::kSexFemale));
     return 0;
   }
-  auto words = i18n::Words::load(COURT_SOURCE_DIR, *region);
+  auto words = i18n::Words::load(*root, *region);
   if (!words.ok()) {
     std::fprintf(stderr, "%s\n", words.error().format().c_str());
     return 1;
   }
   common::ViewRegistry views;
-  if (auto st = app::register_known_view_names(views, COURT_SOURCE_DIR); !st.ok()) {
+  if (auto st = app::register_known_view_names(views, *root); !st.ok()) {
     std::fprintf(stderr, "%s\n", st.error().format().c_str());
     return 1;
   }

@@ -33,6 +33,8 @@ COURT_COMMAND(effect)
 COURT_COMMAND(cook)
 COURT_COMMAND(story)
 COURT_COMMAND(outbox)
+COURT_COMMAND(activity)
+COURT_COMMAND(notice)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

@@ -16,6 +16,8 @@ const std::vector<Command>& commands() {
       {cook_spec, cmd_cook},
       {story_spec, cmd_story},
       {outbox_spec, cmd_outbox},
+      {activity_spec, cmd_activity},
+      {notice_spec, cmd_notice},
   };
   return kCommands;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "base/excerpt.h"
 #include "common/feature_registry.h"
 
 namespace court::component::story {
@@ -152,11 +153,10 @@ class Reader {
       }
     }
     if (!known) {
-      std::string shown(word.substr(0, std::min<size_t>(word.size(), 24)));
-      return fault("unknown actor '" + shown + "'", 0);
+      return fault("unknown actor '" + excerpt(word, 24) + "'", 0);
     }
     if (us == std::string_view::npos || us + 1 >= piece.size() || piece[us + 1] != '{') {
-      return fault("expected '_{' after '" + std::string(word) + "'", word.size());
+      return fault("expected '_{' after '" + excerpt(word) + "'", word.size());
     }
     const std::vector<KeySpec> keys = keys_of(st.actor);
     std::vector<std::string> seen;
@@ -169,16 +169,16 @@ class Reader {
       while (i < piece.size() && piece[i] != '=' && piece[i] != ',' && piece[i] != '}' && piece[i] != '\n') ++i;
       std::string_view key = piece.substr(key_start, i - key_start);
       if (key.empty()) return fault("expected a key", key_start);
-      if (i >= piece.size() || piece[i] != '=') return fault("expected '=' after '" + std::string(key) + "'", i);
+      if (i >= piece.size() || piece[i] != '=') return fault("expected '=' after '" + excerpt(key) + "'", i);
       const KeySpec* spec = nullptr;
       for (const KeySpec& k : keys) {
         if (k.key == key) spec = &k;
       }
       if (!spec) {
-        return fault("'" + std::string(word) + "' takes no key '" + std::string(key) + "'", key_start);
+        return fault("'" + excerpt(word) + "' takes no key '" + excerpt(key) + "'", key_start);
       }
       for (const auto& s : seen) {
-        if (s == key) return fault("key '" + std::string(key) + "' given twice", key_start);
+        if (s == key) return fault("key '" + excerpt(key) + "' given twice", key_start);
       }
       seen.emplace_back(key);
       ++i;  // '='
@@ -189,23 +189,23 @@ class Reader {
         size_t close = i + 1;
         while (close < piece.size() && piece[close] != '"' && piece[close] != '\n') ++close;
         if (close >= piece.size() || piece[close] == '\n') {
-          return fault("text of '" + std::string(key) + "' not closed on its line", close);
+          return fault("text of '" + excerpt(key) + "' not closed on its line", close);
         }
         text = std::string(piece.substr(i + 1, close - i - 1));
         i = close + 1;
         if (i < piece.size() && piece[i] != ',' && piece[i] != '}') {
-          return fault("a double quote inside the text of '" + std::string(key) + "'", close);
+          return fault("a double quote inside the text of '" + excerpt(key) + "'", close);
         }
-        if (spec->kind != ValueKind::text) return fault("value of '" + std::string(key) + "' must be an integer", value_start);
+        if (spec->kind != ValueKind::text) return fault("value of '" + excerpt(key) + "' must be an integer", value_start);
       } else {
         while (i < piece.size() && piece[i] != ',' && piece[i] != '}' && piece[i] != '\n') ++i;
         std::string_view v = piece.substr(value_start, i - value_start);
         if (spec->kind != ValueKind::integer) {
-          return fault("value of '" + std::string(key) + "' must be a text in double quotes", value_start);
+          return fault("value of '" + excerpt(key) + "' must be a text in double quotes", value_start);
         }
         auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), number);
         if (v.empty() || ec != std::errc() || p != v.data() + v.size()) {
-          return fault("value of '" + std::string(key) + "' must be an integer", value_start);
+          return fault("value of '" + excerpt(key) + "' must be an integer", value_start);
         }
       }
       if (key == "res") st.res = number;
@@ -241,12 +241,12 @@ class Reader {
       case Actor::sound:
       case Actor::bg:
       case Actor::black:
-        if (seen.empty()) return fault("'" + std::string(word) + "' needs 'res'", 0);
+        if (seen.empty()) return fault("'" + excerpt(word) + "' needs 'res'", 0);
         break;
       case Actor::npc:
       case Actor::role:
-        if (st.talk && anim) return fault("'" + std::string(word) + "' takes 'talk' or 'anim', not both", 0);
-        if (!st.talk && !anim) return fault("'" + std::string(word) + "' needs 'talk' or 'anim'", 0);
+        if (st.talk && anim) return fault("'" + excerpt(word) + "' takes 'talk' or 'anim', not both", 0);
+        if (!st.talk && !anim) return fault("'" + excerpt(word) + "' needs 'talk' or 'anim'", 0);
         if (st.anim == Anim::movein && !has_dir) return fault("anim \"movein\" needs 'dir'", 0);
         if (has_dir && st.anim != Anim::movein) return fault("'dir' goes only with anim \"movein\"", 0);
         if (st.actor == Actor::npc) {
