@@ -139,7 +139,7 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
   }
 
   // Headless: the clock moves only as the run steps it, from the real wall time.
-  int64_t now = static_cast<int64_t>(std::time(nullptr));
+  int64_t now = options.start_unix_seconds.value_or(static_cast<int64_t>(std::time(nullptr)));
   ManualClock clock(0, now);
   ClientSettings settings;
   settings.region = options.region;
@@ -189,7 +189,10 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
     err(st.error().format());
     return 1;
   }
-  Status st = options.script_file.empty() ? runner.run_default_road() : runner.run(steps, options.script_file);
+  Status st = options.script_file.empty() ? runner.run_default_road()
+               : options.road_then_script    ? runner.run_default_road()
+                                             : runner.run(steps, options.script_file);
+  if (st.ok() && options.road_then_script && !options.script_file.empty()) st = runner.run(steps, options.script_file);
   runner.finish();
   if (!st.ok()) err(st.error().format());
   out("court run: ended on " + std::string(screen_name(c.screen())));
@@ -206,6 +209,28 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
     for (const auto& [name, v] : apart) out("timing " + name + " " + ms(v));
   }
   return st.ok() ? 0 : 1;
+}
+
+std::optional<int64_t> unix_seconds_at(std::string_view t, int utc_offset_minutes) {
+  if (t.size() != 16 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':') return std::nullopt;
+  auto num = [&](size_t at, size_t n) -> std::optional<int64_t> {
+    int64_t v = 0;
+    auto r = std::from_chars(t.data() + at, t.data() + at + n, v);
+    if (r.ec != std::errc() || r.ptr != t.data() + at + n) return std::nullopt;
+    return v;
+  };
+  auto y = num(0, 4), m = num(5, 2), d = num(8, 2), h = num(11, 2), mi = num(14, 2);
+  if (!y || !m || !d || !h || !mi || *m < 1 || *m > 12 || *d < 1 || *h > 23 || *mi > 59) return std::nullopt;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (*y % 4 == 0 && *y % 100 != 0) || *y % 400 == 0;
+  if (*d > kDays[*m - 1] + (*m == 2 && leap ? 1 : 0)) return std::nullopt;
+  // Days from 1970-01-01 of the civil date.
+  const int64_t yy = *y - (*m <= 2);
+  const int64_t era = (yy >= 0 ? yy : yy - 399) / 400;
+  const int64_t yoe = yy - era * 400;
+  const int64_t doy = (153 * (*m + (*m > 2 ? -3 : 9)) + 2) / 5 + *d - 1;
+  const int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+  return days * 86400 + *h * 3600 + *mi * 60 - int64_t(utc_offset_minutes) * 60;
 }
 
 }  // namespace court::app

@@ -2,6 +2,7 @@
 // folder, and the run itself (boot, script or built-in road, transcript, shots).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -39,7 +40,15 @@ struct RunOptions {
   std::string facebook;
   std::string platform_file;
   std::filesystem::path base_dir = source_root();  // the data root (app::data_root)
+  // The moment the run starts at, in unix seconds (from --at); none: the wall time.
+  std::optional<int64_t> start_unix_seconds;
+  // Take the built-in road to the main screen first, then the script.
+  bool road_then_script = false;
 };
+
+// "YYYY-MM-DD HH:MM" in a zone `utc_offset_minutes` east of UTC, as unix seconds;
+// nullopt when the text is not such a moment.
+std::optional<int64_t> unix_seconds_at(std::string_view text, int utc_offset_minutes);
 
 // $XDG_CACHE_HOME when set to an absolute path, else $HOME/.cache; nullopt when
 // neither is usable.

@@ -111,12 +111,23 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
         if (auto e = need_path()) return *e;
         s.text = std::string(trim_left(rest));
         rest = {};
-      } else if (what == "visible") {
-        s.kind = ScriptStep::Kind::expect_visible;
+      } else if (what == "visible" || what == "hidden" || what == "grey") {
+        s.kind = what == "visible"  ? ScriptStep::Kind::expect_visible
+                 : what == "hidden" ? ScriptStep::Kind::expect_hidden
+                                    : ScriptStep::Kind::expect_grey;
         if (auto e = need_path()) return *e;
       } else {
-        return fail(what.empty() ? line.substr(line.size()) : what, "expect takes 'text' or 'visible'");
+        return fail(what.empty() ? line.substr(line.size()) : what,
+                    "expect takes 'text', 'visible', 'hidden' or 'grey'");
       }
+    } else if (verb == "open") {
+      s.kind = ScriptStep::Kind::open_window;
+      std::string_view id = word(rest);
+      if (id.empty()) return fail(line.substr(line.size()), "open takes a window id");
+      if (auto parsed = common::parse_window_id(id); !parsed.ok()) {
+        return fail(id, "open: " + parsed.error().message);
+      }
+      s.text = std::string(id);
     } else if (verb == "device") {
       std::string_view what = word(rest);
       std::string_view v = word(rest);
@@ -195,7 +206,7 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
       if (to.empty()) return fail(line.substr(line.size()), "code takes the phone number or e-mail address it went to");
       s.text = std::string(to);
     } else {
-      return fail(verb, "unknown step '" + excerpt(verb) + "' (tap, type, step, expect, device, shot, service, code)");
+      return fail(verb, "unknown step '" + excerpt(verb) + "' (tap, type, step, expect, device, shot, service, code, open)");
     }
     if (!trim_left(rest).empty()) return fail(trim_left(rest), "unexpected words after the step");
     steps.push_back(std::move(s));
@@ -347,6 +358,22 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         if (!node->visible_in_tree()) return at(Error("the node at " + excerpt(s.path) + " is hidden"));
         say("expect visible " + s.path + ": ok");
         break;
+      case ScriptStep::Kind::expect_hidden:
+        if (!node) return at(Error("no node at " + excerpt(s.path)));
+        if (node->visible_in_tree()) return at(Error("the node at " + excerpt(s.path) + " is shown"));
+        say("expect hidden " + s.path + ": ok");
+        break;
+      case ScriptStep::Kind::expect_grey:
+        if (!node) return at(Error("no node at " + excerpt(s.path)));
+        if (node->enabled_in_tree()) return at(Error("the node at " + excerpt(s.path) + " is not grey"));
+        say("expect grey " + s.path + ": ok");
+        break;
+      case ScriptStep::Kind::open_window: {
+        before_action();
+        common::RouteDecision d = client_.router().open(s.text);
+        say("open " + s.text + ": " + common::describe(d));
+        break;
+      }
       case ScriptStep::Kind::device_battery:
         before_action();
         client_.device_status().set_battery(s.fraction);

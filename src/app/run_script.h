@@ -41,7 +41,10 @@
 namespace court::app {
 
 struct ScriptStep {
-  enum class Kind { tap, type, step, expect_text, expect_visible, device_battery, device_network, shot, service, code };
+  enum class Kind {
+    tap, type, step, expect_text, expect_visible, device_battery, device_network, shot, service, code,
+    expect_hidden, expect_grey, open_window
+  };
   Kind kind = Kind::step;
   int line = 0;
   std::string path;

@@ -73,7 +73,7 @@ Answer<service::Agreement> LocalGameService::do_agreement(const service::Agreeme
   }
   service::Agreement out;
   {
-    // The newest version; a region without its own text of it reads the zh_cn text.
+    // The newest version; a region without its own text of it reads another region's.
     auto stmt = db.prepare(
         "SELECT version, body FROM agreements WHERE version = (SELECT max(version) FROM agreements)"
         " ORDER BY region = ? DESC, region = 'zh_cn' DESC LIMIT 1",

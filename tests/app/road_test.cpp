@@ -436,11 +436,14 @@ TEST(RunScript, ParseErrorsCarryLineAndColumn) {
     std::string error;
   };
   const Case cases[] = {
-      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device, shot, service, code)"},
+      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device, shot, service, code, open)"},
       {"\nstep ten", "s:2:6: error: step takes milliseconds, 0 to 86400000"},
       {"tap", "s:1:4: error: expected a node path"},
       {"tap A B", "s:1:7: error: unexpected words after the step"},
-      {"expect hidden A", "s:1:8: error: expect takes 'text' or 'visible'"},
+      {"expect gone A", "s:1:8: error: expect takes 'text', 'visible', 'hidden' or 'grey'"},
+      {"expect grey", "s:1:12: error: expected a node path"},
+      {"open", "s:1:5: error: open takes a window id"},
+      {"open win_", "s:1:6: error: open: bad window id \"win_\": no view class"},
       {"device battery 2", "s:1:16: error: device battery takes a fraction from 0 to 1"},
       {"device network 5g", "s:1:16: error: device network takes wifi, cellular or none"},
       {"code A", "s:1:7: error: code takes the phone number or e-mail address it went to"},
@@ -451,7 +454,7 @@ TEST(RunScript, ParseErrorsCarryLineAndColumn) {
       {"tap A\x7F", "s:1:6: error: control character 0x7F in a script line (only TAB may stand there)"},
       {"type 铜\xC2\x85", "s:1:7: error: control character 0xC2 in a script line (only TAB may stand there)"},
       // An error quotes a bounded excerpt of a huge word.
-      {std::string(100000, 'j'), "s:1:1: error: unknown step '" + std::string(40, 'j') + "…' (tap, type, step, expect, device, shot, service, code)"},
+      {std::string(100000, 'j'), "s:1:1: error: unknown step '" + std::string(40, 'j') + "…' (tap, type, step, expect, device, shot, service, code, open)"},
   };
   for (const Case& c : cases) {
     auto r = parse_script(c.text, "s");

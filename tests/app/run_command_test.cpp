@@ -276,11 +276,29 @@ TEST_F(RunCommandTest, ServiceStepsFeedTheDailyActivityAndAchievements) {
                            "notice: join prompt 1"}) {
     EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line << ::testing::PrintToString(out);
   }
+  // The guide through the router, as a jump: the challenge source is grey below level 32.
+  ASSERT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) +
+                       "service level 20\nstep 100\nopen win_ExpGetView\n"
+                       "expect grey ExpGetView/source_10001\nexpect visible ExpGetView/source_10000/img_recommend\n"),
+            0)
+      << (err.empty() ? "" : err[0]) << ::testing::PrintToString(out);
+  EXPECT_NE(std::find(out.begin(), out.end(), "expect grey ExpGetView/source_10001: ok"), out.end());
+  EXPECT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) +
+                       "open win_ExpGetView\nexpect grey ExpGetView/source_10000\n"),
+            1);
+  ASSERT_FALSE(err.empty());
+  EXPECT_NE(err[0].find(":7:1: error: the node at ExpGetView/source_10000 is not grey"), std::string::npos) << err[0];
+  EXPECT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) +
+                       "open win_ExpGetView\nexpect hidden ExpGetView/source_10000\n"),
+            1);
+  ASSERT_FALSE(err.empty());
+  EXPECT_NE(err[0].find("is shown"), std::string::npos) << err[0];
+
   // A task the role's level does not offer is the service's refusal, at the step (the
   // role made above is entered again).
-  EXPECT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) + "service task 10001\n"), 1);
+  EXPECT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) + "service task 10002\n"), 1);
   ASSERT_FALSE(err.empty());
-  EXPECT_NE(err[0].find(":6:1: error: task 10001 is offered from level 13"), std::string::npos) << err[0];
+  EXPECT_NE(err[0].find(":6:1: error: task 10002 is offered from level 37"), std::string::npos) << err[0];
   struct Bad {
     const char* step;
     const char* says;

@@ -87,17 +87,9 @@ std::optional<act::DayTime> moment(const std::string& t) {
   return act::DayTime{static_cast<int>(((days % 7) + 7 + 4) % 7), static_cast<int>(*h * 60 + *mi)};
 }
 
-// A window id as written.
+// A window id as written; "none" for the empty one.
 std::string window_text(const common::WindowId& id) {
-  switch (id.kind) {
-    case common::WindowIdKind::none: return "none";
-    case common::WindowIdKind::alert: return "alert_" + id.text;
-    case common::WindowIdKind::fashion_contests: return "fashionContests";
-    case common::WindowIdKind::view: break;
-  }
-  std::string out = (id.bare ? "" : "win_") + id.view_class;
-  for (const auto& a : id.args) out += "_" + a;
-  return out;
+  return id.kind == common::WindowIdKind::none ? "none" : act::window_id_text(id);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ const CommandSpec& run_spec() {
       "run",
       "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH] "
       "[--fresh] [--timings] [--account-road game|kesta] [--facebook ID] [--platform FILE] "
-      "[--pack FILE]",
+      "[--pack FILE] [--at \"YYYY-MM-DD HH:MM\"] [--road]",
       "boots the client headless from start-up to the main screen and prints a transcript",
       {region_option(), root_option(),
        {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
@@ -22,6 +22,8 @@ const CommandSpec& run_spec() {
        {"script", "FILE", "steps to take instead of the new player's road"},
        {"screen", "WxH", "the device screen (default 1334x750)"},
        {"fresh", "", "start over: remove the device's storage and the service's file first (says what it removes)"},
+       {"at", "\"YYYY-MM-DD HH:MM\"", "start the clock at this moment of the service's zone (UTC+8) instead of now"},
+       {"road", "", "take the built-in road to the main screen first, then the script"},
        {"timings", "", "print the milliseconds of each phase after the run (GL start and each shot apart)"},
        {"account-road", "game|kesta", "log in with the game's own forms (default) or the account platform's panel"},
        {"facebook", "ID", "the identity the stand-in Facebook login gives (default: none, it fails)"},
@@ -59,6 +61,14 @@ int cmd_run(const Argv& argv) {
   options.shots_dir = args->get_or("shots", "");
   options.script_file = args->get_or("script", "");
   options.fresh = args->has("fresh");
+  options.road_then_script = args->has("road");
+  if (auto at = args->get("at")) {
+    options.start_unix_seconds = app::unix_seconds_at(*at, 8 * 60);
+    if (!options.start_unix_seconds) {
+      std::fprintf(stderr, "error: --at takes \"YYYY-MM-DD HH:MM\", not '%s'\n", at->c_str());
+      return 2;
+    }
+  }
   options.timings = args->has("timings");
   options.pack_file = args->get_or("pack", "");
   options.account_road = args->get_or("account-road", "game");

@@ -5,6 +5,7 @@
 
 #include "common/layout_frames.h"
 #include "modules/activity/activity_rules.h"
+#include "modules/activity/exp_get_view.h"
 
 namespace court::modules::activity {
 
@@ -137,6 +138,11 @@ void register_feature(common::FeatureRegistry& registry) {
       .table(activity_exp_get_binding())
       .table(activity_limit_binding())
       .table(activity_apply_binding())
+      .view(std::string(ExpGetView::kClass),
+            [](common::FeatureContext& context, const std::string&, const std::vector<std::string>& args) {
+              return std::make_unique<ExpGetView>(context, args);
+            })
+      .words({"activity.go"})
       .check("activity", check_all);
 }
 
