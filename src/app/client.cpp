@@ -172,6 +172,7 @@ Status Client::load() {
   localservice::LocalServiceSettings service;
   service.database_path = s.service_file;
   service.hash_cost = s.hash_cost;
+  service.data_dir = data_dir;  // the service decides by the tables the client reads
   service_ = std::make_unique<localservice::LocalGameService>(scene_->scheduler(), service);
   if (service_->store_error()) return *service_->store_error();
   notice_handle_ = service_->subscribe_notices([this](const service::Notice& n) { apply_notice(n); });

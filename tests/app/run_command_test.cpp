@@ -315,3 +315,23 @@ TEST_F(RunCommandTest, ServiceStepsFeedTheDailyActivityAndAchievements) {
 
 }  // namespace
 }  // namespace court::app
+
+namespace court::app {
+namespace {
+
+TEST(RunAt, MomentsOfTheServicesZoneAreUnixSeconds) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> seconds;
+  };
+  for (const Case& c : {Case{"2026-01-01 08:00", 1767225600}, Case{"2026-01-01 00:00", 1767225600 - 8 * 3600},
+                        Case{"2024-02-29 12:30", 1709181000}, Case{"2026-02-29 12:30", std::nullopt},
+                        Case{"2026-13-01 00:00", std::nullopt}, Case{"2026-01-01 24:00", std::nullopt},
+                        Case{"2026-01-01", std::nullopt}, Case{"2026-01-01T08:00", std::nullopt}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(unix_seconds_at(c.text, 480), c.seconds);
+  }
+}
+
+}  // namespace
+}  // namespace court::app

@@ -131,6 +131,7 @@ TEST(CommandLines, ExitCodesAndWhatTheySay) {
       {"activity achievement 1 --value 3", 1, "error: no achievement 1"},
       {"activity tiers --points 99", 0, "1001 100 not reached"},
       {"activity nosuch", 2, "error: unknown activity query 'nosuch'"},
+      {"run --at \"2026-02-30 10:00\"", 2, "error: --at takes \"YYYY-MM-DD HH:MM\", not '2026-02-30 10:00'"},
       {"table activate_base --nope", 2, "error: unknown option --nope (see court table --help)"},
       {"table activate_base --region zh_xx", 2, bad_region},
       {"open win_HeroView --region=zh_xx", 2, bad_region},
