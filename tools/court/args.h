@@ -2,6 +2,8 @@
 // codes, shown by --help) and the parse of its positionals, options and flags.
 #pragma once
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -93,6 +95,20 @@ struct Args {
     return r;
   }
 };
+
+// Prints a usage error; the exit status for it.
+inline int usage_error(const std::string& message) {
+  std::fprintf(stderr, "error: %s\n", message.c_str());
+  return 2;
+}
+
+// A whole decimal number, the whole text; none for anything else.
+inline std::optional<int64_t> whole_number(const std::string& text) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
 
 // Writes the help of a subcommand: usage, options and exit codes.
 inline void print_help(const CommandSpec& spec, std::FILE* out) {

@@ -39,18 +39,6 @@ const CommandSpec& activity_spec() {
 
 namespace {
 
-int usage(const std::string& message) {
-  std::fprintf(stderr, "error: %s\n", message.c_str());
-  return 2;
-}
-
-std::optional<int64_t> number(const std::string& text) {
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
 // --level N in 1-100 (required).
 std::optional<int32_t> level_of(const Args& args, std::string& error) {
   auto text = args.get("level");
@@ -58,7 +46,7 @@ std::optional<int32_t> level_of(const Args& args, std::string& error) {
     error = "--level N is required";
     return std::nullopt;
   }
-  auto v = number(*text);
+  auto v = whole_number(*text);
   if (!v || *v < act::ActivityConstants::kMinLevel || *v > act::ActivityConstants::kMaxLevel) {
     error = "--level takes a level 1-100, not '" + *text + "'";
     return std::nullopt;
@@ -78,8 +66,8 @@ int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
 // "YYYY-MM-DD HH:MM" to weekday and minute.
 std::optional<act::DayTime> moment(const std::string& t) {
   if (t.size() != 16 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':') return std::nullopt;
-  auto y = number(t.substr(0, 4)), mo = number(t.substr(5, 2)), d = number(t.substr(8, 2));
-  auto h = number(t.substr(11, 2)), mi = number(t.substr(14, 2));
+  auto y = whole_number(t.substr(0, 4)), mo = whole_number(t.substr(5, 2)), d = whole_number(t.substr(8, 2));
+  auto h = whole_number(t.substr(11, 2)), mi = whole_number(t.substr(14, 2));
   if (!y || !mo || !d || !h || !mi || *mo < 1 || *mo > 12 || *d < 1 || *d > 31 || *h > 23 || *mi > 59) {
     return std::nullopt;
   }
@@ -97,23 +85,23 @@ std::string window_text(const common::WindowId& id) {
 int cmd_activity(const Argv& argv) {
   auto args = parse_args(argv, activity_spec());
   if (!args) return args.exit_code;
-  if (args->positional.empty()) return usage("court activity takes formula, tasks, calendar, prompt, achievement or tiers");
+  if (args->positional.empty()) return usage_error("court activity takes formula, tasks, calendar, prompt, achievement or tiers");
   const std::string what = args->positional[0];
   const size_t want_positional = (what == "formula" || what == "prompt" || what == "achievement") ? 2 : 1;
   if (what != "formula" && what != "tasks" && what != "calendar" && what != "prompt" && what != "achievement" &&
       what != "tiers") {
-    return usage("unknown activity query '" + what + "'");
+    return usage_error("unknown activity query '" + what + "'");
   }
-  if (args->positional.size() != want_positional) return usage("court activity " + what + ": wrong number of arguments");
+  if (args->positional.size() != want_positional) return usage_error("court activity " + what + ": wrong number of arguments");
   std::string error;
 
   if (what == "formula") {
     auto level = level_of(*args, error);
-    if (!level) return usage(error);
+    if (!level) return usage_error(error);
     auto f = act::read_level_formula(args->positional[1]);
-    if (!f.ok()) return usage("formula:" + std::to_string(f.error().pos.column) + ": " + f.error().message);
+    if (!f.ok()) return usage_error("formula:" + std::to_string(f.error().pos.column) + ": " + f.error().message);
     auto v = act::evaluate(*f, *level);
-    if (!v.ok()) return usage("formula:" + std::to_string(v.error().pos.column) + ": " + v.error().message);
+    if (!v.ok()) return usage_error("formula:" + std::to_string(v.error().pos.column) + ": " + v.error().message);
     std::printf("%s -> %lld\n", v->decimal().c_str(), static_cast<long long>(v->floor()));
     return 0;
   }
@@ -134,7 +122,7 @@ int cmd_activity(const Argv& argv) {
 
   if (what == "tasks") {
     auto level = level_of(*args, error);
-    if (!level) return usage(error);
+    if (!level) return usage_error(error);
     act::ActivityTaskCfg cfg(activity->tasks);
     for (int32_t type : {act::ActivityConstants::kDailyTask, act::ActivityConstants::kMentorshipTask}) {
       for (const auto* t : cfg.offered(type, *level)) {
@@ -153,13 +141,13 @@ int cmd_activity(const Argv& argv) {
 
   if (what == "calendar") {
     auto at_text = args->get("at");
-    if (!at_text) return usage("--at \"YYYY-MM-DD HH:MM\" is required");
+    if (!at_text) return usage_error("--at \"YYYY-MM-DD HH:MM\" is required");
     auto at = moment(*at_text);
-    if (!at) return usage("--at takes \"YYYY-MM-DD HH:MM\", not '" + *at_text + "'");
+    if (!at) return usage_error("--at takes \"YYYY-MM-DD HH:MM\", not '" + *at_text + "'");
     std::optional<int32_t> level;
     if (args->get("level")) {
       level = level_of(*args, error);
-      if (!level) return usage(error);
+      if (!level) return usage_error(error);
     }
     for (const auto* e : act::ActivityHelper::entries_by_id(activity->entries)) {
       auto jump = act::ActivityHelper::jump(*e);
@@ -173,10 +161,10 @@ int cmd_activity(const Argv& argv) {
   }
 
   if (what == "prompt") {
-    auto id = number(args->positional[1]);
-    if (!id) return usage("prompt takes an id, not '" + args->positional[1] + "'");
+    auto id = whole_number(args->positional[1]);
+    if (!id) return usage_error("prompt takes an id, not '" + args->positional[1] + "'");
     auto level = level_of(*args, error);
-    if (!level) return usage(error);
+    if (!level) return usage_error(error);
     const act::JoinPrompt* p = act::ActivityHelper::prompt(activity->prompts, static_cast<int32_t>(*id));
     if (!p) {
       std::fprintf(stderr, "error: no join prompt %lld\n", static_cast<long long>(*id));
@@ -192,12 +180,12 @@ int cmd_activity(const Argv& argv) {
   }
 
   if (what == "achievement") {
-    auto id = number(args->positional[1]);
-    if (!id) return usage("achievement takes an id, not '" + args->positional[1] + "'");
+    auto id = whole_number(args->positional[1]);
+    if (!id) return usage_error("achievement takes an id, not '" + args->positional[1] + "'");
     auto value_text = args->get("value");
-    if (!value_text) return usage("--value V is required");
-    auto value = number(*value_text);
-    if (!value || *value < 0) return usage("--value takes a count 0 or more, not '" + *value_text + "'");
+    if (!value_text) return usage_error("--value V is required");
+    auto value = whole_number(*value_text);
+    if (!value || *value < 0) return usage_error("--value takes a count 0 or more, not '" + *value_text + "'");
     const ach::Achievement* a = ach::by_id(achievements->achievements, static_cast<int32_t>(*id));
     if (!a) {
       std::fprintf(stderr, "error: no achievement %lld\n", static_cast<long long>(*id));
@@ -209,9 +197,9 @@ int cmd_activity(const Argv& argv) {
 
   // tiers
   auto points_text = args->get("points");
-  if (!points_text) return usage("--points P is required");
-  auto points = number(*points_text);
-  if (!points || *points < 0) return usage("--points takes a count 0 or more, not '" + *points_text + "'");
+  if (!points_text) return usage_error("--points P is required");
+  auto points = whole_number(*points_text);
+  if (!points || *points < 0) return usage_error("--points takes a count 0 or more, not '" + *points_text + "'");
   for (const auto* t : ach::tiers_ascending(achievements->tiers)) {
     std::printf("%d %d %s\n", t->id, t->point, *points >= t->point ? "reached" : "not reached");
   }

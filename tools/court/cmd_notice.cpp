@@ -39,18 +39,6 @@ const CommandSpec& notice_spec() {
 
 namespace {
 
-int usage(const std::string& message) {
-  std::fprintf(stderr, "error: %s\n", message.c_str());
-  return 2;
-}
-
-std::optional<int64_t> number(const std::string& text) {
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
 std::string local_date(int64_t unix_seconds) {
   std::time_t at = static_cast<std::time_t>(unix_seconds);
   std::tm local{};
@@ -108,19 +96,19 @@ int cmd_notice(const Argv& argv) {
   auto args = parse_args(argv, notice_spec());
   if (!args) return args.exit_code;
   const auto& pos = args->positional;
-  if (pos.empty()) return usage("court notice takes add, list, remove ID or agreement VERSION");
+  if (pos.empty()) return usage_error("court notice takes add, list, remove ID or agreement VERSION");
   const std::string& verb = pos[0];
   if (verb != "add" && verb != "list" && verb != "remove" && verb != "agreement") {
-    return usage("unknown notice action '" + verb + "' (add, list, remove, agreement)");
+    return usage_error("unknown notice action '" + verb + "' (add, list, remove, agreement)");
   }
-  if ((verb == "add" || verb == "list") && pos.size() != 1) return usage("court notice " + verb + " takes no more words");
+  if ((verb == "add" || verb == "list") && pos.size() != 1) return usage_error("court notice " + verb + " takes no more words");
   if ((verb == "remove" || verb == "agreement") && pos.size() != 2) {
-    return usage("court notice " + verb + (verb == "remove" ? " takes one ID" : " takes one VERSION"));
+    return usage_error("court notice " + verb + (verb == "remove" ? " takes one ID" : " takes one VERSION"));
   }
   std::optional<int64_t> id_or_version;
   if (pos.size() == 2) {
-    id_or_version = number(pos[1]);
-    if (!id_or_version || *id_or_version < 1) return usage("'" + pos[1] + "' is not a number from 1");
+    id_or_version = whole_number(pos[1]);
+    if (!id_or_version || *id_or_version < 1) return usage_error("'" + pos[1] + "' is not a number from 1");
   }
   std::optional<Region> region;
   if (verb == "agreement") {
@@ -129,10 +117,10 @@ int cmd_notice(const Argv& argv) {
   }
   std::optional<int64_t> date;
   if (verb == "add") {
-    if (!args->get("title") || !args->get("signer")) return usage("court notice add needs --title and --signer");
+    if (!args->get("title") || !args->get("signer")) return usage_error("court notice add needs --title and --signer");
     if (auto text = args->get("date")) {
       date = parse_date(*text);
-      if (!date) return usage("--date '" + *text + "' is not a date YYYY-MM-DD");
+      if (!date) return usage_error("--date '" + *text + "' is not a date YYYY-MM-DD");
     }
   }
 
@@ -140,7 +128,7 @@ int cmd_notice(const Argv& argv) {
   options.service_file = args->get_or("service", "");
   if (options.service_file.empty()) {
     auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-    if (!cache) return usage("no cache folder ($XDG_CACHE_HOME and $HOME unset): give --service");
+    if (!cache) return usage_error("no cache folder ($XDG_CACHE_HOME and $HOME unset): give --service");
     app::apply_default_folders(options, *cache);
   }
   // Bodies are checked before the service file is touched.
