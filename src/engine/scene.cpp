@@ -6,7 +6,7 @@
 namespace court::engine {
 
 Scene::Scene(const Clock& clock, Size screen)
-    : root_(std::make_shared<Node>("Scene")), scheduler_(clock), screen_(screen) {
+    : scheduler_(clock), root_(std::make_shared<Node>("Scene")), screen_(screen) {
   root_->set_size(kCanvasSize);
 }
 

@@ -40,8 +40,10 @@ class Scene {
   void set_screen(Size s) { screen_ = s; }
 
  private:
-  NodePtr root_;
+  // The scheduler outlives the tree: nodes that hold timers (frame animations, say)
+  // cancel them as the tree goes, which the scene destroys first.
   Scheduler scheduler_;
+  NodePtr root_;
   Size screen_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/clock.h"
+#include "engine/scene.h"
 
 namespace court::engine {
 namespace {
@@ -73,6 +74,29 @@ TEST_F(AnimFixture, TheEndCallbackMayDestroyTheAnimation) {
   anim->play();
   run(200);
   EXPECT_EQ(anim, nullptr);
+}
+
+}  // namespace
+}  // namespace court::engine
+
+namespace court::engine {
+namespace {
+
+// A node that plays as long as it lives, as an effect does.
+struct PlayingNode : GUIImage {
+  PlayingNode(Scheduler& s) : GUIImage("playing"), animation(s, *this, {{"a", "b"}, 24, 0, 0}) { animation.play(); }
+  FrameAnimation animation;
+};
+
+TEST(FrameAnimationInAScene, TheSceneGoesWithAnAnimationStillPlaying) {
+  ManualClock clock;
+  {
+    Scene scene(clock);
+    scene.add(std::make_shared<PlayingNode>(scene.scheduler()));
+    clock.advance_ms(16);
+    scene.scheduler().tick();
+  }  // the tree cancels its timers while the scheduler still stands (the sanitizer build sees it)
+  SUCCEED();
 }
 
 }  // namespace
