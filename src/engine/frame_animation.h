@@ -21,7 +21,7 @@ struct FrameAnimationSpec {
   int64_t duration_ms = 0;
 };
 
-// Shows frame i of the spec on its image from the moment play() is called, on the
+// Shows frame i of its frame list on its image from the moment play() is called, on the
 // scheduler's frame updates (time read from the scheduler's clock, so a test steps
 // a ManualClock and ticks). Cancels its update when it ends, stops or goes.
 class FrameAnimation {

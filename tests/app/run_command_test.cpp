@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A new player's steps from start-up to the main screen, typing nothing.
+const std::string kToMain =
+    "step 5000\n"
+    "tap LoginView/Node/node_not_login/btn_quick_login\n"
+    "step 200\n"
+    "tap LoginView/Node/node_login/mid_node/btn_login\n"
+    "step 200\n"
+    "tap RoleCreateView/Node/node_name/btn_random\n"
+    "tap RoleCreateView/Node/node_func/btn_enter\n"
+    "step 200\n";
+
 struct RunCommandTest : ::testing::Test {
   platform::testing::TempDir temp{"court_runcmd_"};
   RunOptions options;
   std::vector<std::string> out, err;
+  // An in-process client on the same folders, for what a script can not reach.
+  ManualClock clock{0, 86400 * 20000};
+  std::unique_ptr<Client> client;
+  std::unique_ptr<Runner> runner;
 
   void SetUp() override { apply_default_folders(options, temp.path()); }
+
+  // Boots the in-process client and takes the built-in road to the main screen.
+  void boot_to_main(uint64_t name_seed) {
+    ClientSettings s;
+    s.device_dir = options.device_dir;
+    s.service_file = options.service_file;
+    s.hash_cost = localservice::HashCost::lowest();
+    s.name_seed = name_seed;
+    auto c = Client::create(clock, s);
+    ASSERT_TRUE(c.ok()) << c.error().format();
+    client = std::move(c).value();
+    out.clear();
+    runner = std::make_unique<Runner>(*client, clock, [this](const std::string& l) { out.push_back(l); });
+    ASSERT_TRUE(client->start().ok());
+    ASSERT_TRUE(runner->run_default_road().ok());
+  }
 
   int run_script(const std::string& text) {
     fs::path script = temp.path() / "s.script";
@@ -125,19 +157,8 @@ TEST_F(RunCommandTest, RefusalsAndLockTextsFollowTheirTapOnce) {
   EXPECT_EQ(*(tap + 1), "refused: 密码需6-20位");
 
   // The built-in road to the main screen, then a locked feature's button.
-  ManualClock clock(0, 86400 * 20000);
-  ClientSettings s;
-  s.device_dir = options.device_dir;
-  s.service_file = options.service_file;
-  s.hash_cost = localservice::HashCost::lowest();
-  s.name_seed = 3;
-  auto client = Client::create(clock, s);
-  ASSERT_TRUE(client.ok()) << client.error().format();
-  out.clear();
-  Runner runner(**client, clock, [&](const std::string& l) { out.push_back(l); });
-  ASSERT_TRUE((*client)->start().ok());
-  ASSERT_TRUE(runner.run_default_road().ok());
-  ASSERT_TRUE(runner.tap("MainUIView/Node/node_right_top/btn_courtyard").ok());
+  boot_to_main(3);
+  ASSERT_TRUE(runner->tap("MainUIView/Node/node_right_top/btn_courtyard").ok());
   size_t words = 0;
   for (const std::string& l : out) words += l.find("到达33级可开启庭院") != std::string::npos;
   EXPECT_EQ(words, 1u) << ::testing::PrintToString(out);
@@ -151,17 +172,8 @@ namespace court::app {
 namespace {
 
 TEST_F(RunCommandTest, ServiceStepsDriveTheUnlockRoadFromTheServiceSide) {
-  const std::string to_main =
-      "step 5000\n"
-      "tap LoginView/Node/node_not_login/btn_quick_login\n"
-      "step 200\n"
-      "tap LoginView/Node/node_login/mid_node/btn_login\n"
-      "step 200\n"
-      "tap RoleCreateView/Node/node_name/btn_random\n"
-      "tap RoleCreateView/Node/node_func/btn_enter\n"
-      "step 200\n";
   const std::string fashion = "MainUIView/Node/node_right_bottom/node_btn_bottom/btn_fashion";
-  ASSERT_EQ(run_script(to_main + "service level 2\nstep 1000\nexpect visible " + fashion + "\n"), 0)
+  ASSERT_EQ(run_script(kToMain + "service level 2\nstep 1000\nexpect visible " + fashion + "\n"), 0)
       << (err.empty() ? "" : err[0]) << ::testing::PrintToString(out);
   // The notice, then the flight, then the button.
   auto line_of = [&](std::string_view part) {
@@ -217,18 +229,8 @@ namespace court::app {
 namespace {
 
 TEST_F(RunCommandTest, TheClientOpensTheStoryScreenForItsCallers) {
-  ManualClock clock(0, 86400 * 20000);
-  ClientSettings s;
-  s.device_dir = options.device_dir;
-  s.service_file = options.service_file;
-  s.hash_cost = localservice::HashCost::lowest();
-  s.name_seed = 5;
-  auto client = Client::create(clock, s);
-  ASSERT_TRUE(client.ok()) << client.error().format();
-  Client& c = **client;
-  Runner runner(c, clock, [&](const std::string& l) { out.push_back(l); });
-  ASSERT_TRUE(c.start().ok());
-  ASSERT_TRUE(runner.run_default_road().ok());
+  boot_to_main(5);
+  Client& c = *client;
 
   std::vector<std::string> events;
   bool closed = false;
@@ -238,11 +240,11 @@ TEST_F(RunCommandTest, TheClientOpensTheStoryScreenForItsCallers) {
   auto view = c.open_story(std::nullopt, 10001, cb);
   ASSERT_TRUE(view.ok()) << view.error().format();
   EXPECT_NE(find_node(c.scene().root(), "StoryView"), nullptr);
-  runner.step(100);
+  runner->step(100);
   EXPECT_EQ(c.sound().played(), std::vector<int32_t>{10003}) << "the contest's opening plays its sound";
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), "sound 10003");
-  ASSERT_TRUE(runner.tap("StoryView/Node/btn_skip").ok());
+  ASSERT_TRUE(runner->tap("StoryView/Node/btn_skip").ok());
   EXPECT_TRUE(closed);
   EXPECT_EQ(find_node(c.scene().root(), "StoryView"), nullptr);
 
@@ -257,16 +259,7 @@ namespace court::app {
 namespace {
 
 TEST_F(RunCommandTest, ServiceStepsFeedTheDailyActivityAndAchievements) {
-  const std::string to_main =
-      "step 5000\n"
-      "tap LoginView/Node/node_not_login/btn_quick_login\n"
-      "step 200\n"
-      "tap LoginView/Node/node_login/mid_node/btn_login\n"
-      "step 200\n"
-      "tap RoleCreateView/Node/node_name/btn_random\n"
-      "tap RoleCreateView/Node/node_func/btn_enter\n"
-      "step 200\n";
-  ASSERT_EQ(run_script(to_main +
+  ASSERT_EQ(run_script(kToMain +
                        "service level 10\nservice task 10008 2\nservice attrs {1,50000},{2,10}\n"
                        "service stars 15 150\nservice prompt 1\nstep 200\n"),
             0)
@@ -277,18 +270,18 @@ TEST_F(RunCommandTest, ServiceStepsFeedTheDailyActivityAndAchievements) {
     EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line << ::testing::PrintToString(out);
   }
   // The guide through the router, as a jump: the challenge source is grey below level 32.
-  ASSERT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) +
+  ASSERT_EQ(run_script(kToMain.substr(0, kToMain.find("tap RoleCreateView")) +
                        "service level 20\nstep 100\nopen win_ExpGetView\n"
                        "expect grey ExpGetView/source_10001\nexpect visible ExpGetView/source_10000/img_recommend\n"),
             0)
       << (err.empty() ? "" : err[0]) << ::testing::PrintToString(out);
   EXPECT_NE(std::find(out.begin(), out.end(), "expect grey ExpGetView/source_10001: ok"), out.end());
-  EXPECT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) +
+  EXPECT_EQ(run_script(kToMain.substr(0, kToMain.find("tap RoleCreateView")) +
                        "open win_ExpGetView\nexpect grey ExpGetView/source_10000\n"),
             1);
   ASSERT_FALSE(err.empty());
   EXPECT_NE(err[0].find(":7:1: error: the node at ExpGetView/source_10000 is not grey"), std::string::npos) << err[0];
-  EXPECT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) +
+  EXPECT_EQ(run_script(kToMain.substr(0, kToMain.find("tap RoleCreateView")) +
                        "open win_ExpGetView\nexpect hidden ExpGetView/source_10000\n"),
             1);
   ASSERT_FALSE(err.empty());
@@ -296,7 +289,7 @@ TEST_F(RunCommandTest, ServiceStepsFeedTheDailyActivityAndAchievements) {
 
   // A task the role's level does not offer is the service's refusal, at the step (the
   // role made above is entered again).
-  EXPECT_EQ(run_script(to_main.substr(0, to_main.find("tap RoleCreateView")) + "service task 10002\n"), 1);
+  EXPECT_EQ(run_script(kToMain.substr(0, kToMain.find("tap RoleCreateView")) + "service task 10002\n"), 1);
   ASSERT_FALSE(err.empty());
   EXPECT_NE(err[0].find(":6:1: error: task 10002 is offered from level 37"), std::string::npos) << err[0];
   struct Bad {

@@ -2,15 +2,14 @@
 // their output, and every command line the README shows.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/run_shell.h"
 
 namespace {
 
@@ -27,24 +26,12 @@ struct Sandbox {
   ~Sandbox() { fs::remove_all(dir); }
 };
 
-struct Ran {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
+using court::testing::Ran;
 
 // Runs `court ARGS` (ARGS as a shell would split them) inside the sandbox.
 Ran run(const Sandbox& box, const std::string& args) {
-  std::string cmd = "cd '" + box.dir.string() + "' && XDG_CACHE_HOME='" + (box.dir / "cache").string() + "' '" +
-                    COURT_BINARY + "' " + args + " 2>&1";
-  Ran r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  return court::testing::run_shell("cd '" + box.dir.string() + "' && XDG_CACHE_HOME='" + (box.dir / "cache").string() +
+                                   "' '" + COURT_BINARY + "' " + args);
 }
 
 size_t count(const std::string& text, const std::string& part) {

@@ -2,13 +2,11 @@
 // and where it says the fault is.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tools/run_shell.h"
 
 namespace {
 
@@ -24,21 +22,9 @@ class NoticeCommand : public ::testing::Test {
 
   void write(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / name, std::ios::binary) << bytes; }
 
-  struct Ran {
-    int status = -1;
-    std::string output;
-  };
-  Ran run(const std::string& args) {
-    std::string cmd = "cd '" + dir_.string() + "' && '" + COURT_BINARY + "' notice " + args + " --service s.db 2>&1";
-    Ran r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+  court::testing::Ran run(const std::string& args) {
+    return court::testing::run_shell("cd '" + dir_.string() + "' && '" + COURT_BINARY + "' notice " + args +
+                                     " --service s.db");
   }
 
   fs::path dir_ = fs::temp_directory_path() / ("court_notice_" + std::to_string(::getpid()));

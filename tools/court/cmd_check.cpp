@@ -5,6 +5,7 @@
 #include "app/features.h"
 #include "args.h"
 #include "commands.h"
+#include "output.h"
 #include "common/data_check.h"
 #include "common/data_manager.h"
 #include "common/feature_registry.h"
@@ -31,14 +32,7 @@ int cmd_check(const Argv& argv) {
   if (!root) return 2;
   const std::string data_dir = args->data_dir(*root);
   std::shared_ptr<const common::TablePack> pack;
-  if (auto file = args->get("pack")) {
-    auto opened = common::TablePack::open(*file, data_dir);
-    if (!opened.ok()) {
-      std::fprintf(stderr, "%s\n", opened.error().format().c_str());
-      return 1;
-    }
-    pack = *opened;
-  }
+  if (!open_pack_option(args->get("pack"), data_dir, pack)) return 1;
   common::DataManager zh_cn(data_dir, Region::zh_cn, pack);
   common::DataManager zh_tw(data_dir, Region::zh_tw, pack);
   common::CheckContext ctx{data_dir, zh_cn, zh_tw, root->string()};

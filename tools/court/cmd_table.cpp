@@ -4,6 +4,7 @@
 
 #include "args.h"
 #include "commands.h"
+#include "output.h"
 #include "common/data_manager.h"
 #include "common/table_text.h"
 
@@ -32,14 +33,7 @@ int cmd_table(const Argv& argv) {
   if (!root) return 2;
   const std::string data_dir = args->data_dir(*root);
   std::shared_ptr<const common::TablePack> pack;
-  if (auto file = args->get("pack")) {
-    auto opened = common::TablePack::open(*file, data_dir);
-    if (!opened.ok()) {
-      std::fprintf(stderr, "%s\n", opened.error().format().c_str());
-      return 1;
-    }
-    pack = *opened;
-  }
+  if (!open_pack_option(args->get("pack"), data_dir, pack)) return 1;
   common::DataManager data(data_dir, *region, pack);
   auto table = data.get(name);
   if (!table.ok()) {

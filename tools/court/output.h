@@ -1,12 +1,15 @@
-// What several subcommands print the same way.
+// What several subcommands do and print the same way.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/shots.h"
 #include "base/region.h"
+#include "common/data_manager.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 
@@ -24,6 +27,20 @@ inline int write_scene_png(engine::Node& root, const std::string& png, Region re
   }
   std::printf("wrote %s (%d nodes, %d placeholder frames)\n", png.c_str(), stats.nodes_drawn, stats.placeholders);
   return 0;
+}
+
+// The table pack named by --pack (none without the option) into `pack`; false, with
+// the error printed, when it does not open.
+inline bool open_pack_option(const std::optional<std::string>& file, const std::string& data_dir,
+                             std::shared_ptr<const common::TablePack>& pack) {
+  if (!file) return true;
+  auto opened = common::TablePack::open(*file, data_dir);
+  if (!opened.ok()) {
+    std::fprintf(stderr, "%s\n", opened.error().format().c_str());
+    return false;
+  }
+  pack = *opened;
+  return true;
 }
 
 }  // namespace court::cli
