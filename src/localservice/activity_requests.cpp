@@ -254,21 +254,28 @@ Status LocalGameService::operator_count_task(int64_t role_id, int uid, int times
 
 // ---- Achievements ----------------------------------------------------------------------
 
-Result<service::AchievementState> LocalGameService::achievement_state(const service::RoleInfo& role) {
+Result<ach::RoleProgress> LocalGameService::role_progress(const service::RoleInfo& role) {
   ActivityStore as(*store_->db());
   auto attrs = as.attributes(role.id);
   if (!attrs.ok()) return attrs.error();
   auto stars = as.chapter_stars(role.id);
   if (!stars.ok()) return stars.error();
-  auto claimed = as.claims(role.id);
-  if (!claimed.ok()) return claimed.error();
-  auto tiers = as.tier_claims(role.id);
-  if (!tiers.ok()) return tiers.error();
   auto values = attr_values(*attrs);
   if (!values.ok()) return values.error();
   auto power = common::combat_power(activity_->ratios, *values);
   if (!power.ok()) return power.error();
-  ach::RoleProgress progress{role.level, common::combat_power_for_display(*power), *stars};
+  return ach::RoleProgress{role.level, common::combat_power_for_display(*power), *stars};
+}
+
+Result<service::AchievementState> LocalGameService::achievement_state(const service::RoleInfo& role) {
+  ActivityStore as(*store_->db());
+  auto claimed = as.claims(role.id);
+  if (!claimed.ok()) return claimed.error();
+  auto tiers = as.tier_claims(role.id);
+  if (!tiers.ok()) return tiers.error();
+  auto role_now = role_progress(role);
+  if (!role_now.ok()) return role_now.error();
+  const ach::RoleProgress& progress = *role_now;
   service::AchievementState out;
   std::vector<const ach::Achievement*> all;
   for (const auto& a : activity_->achievements.achievements) all.push_back(&a);
@@ -320,15 +327,10 @@ Answer<service::ClaimReply> LocalGameService::do_claim_achievement(const service
   ActivityStore as(*store_->db());
   SqlTransaction tx(*store_->db());
   if (!tx.started().ok()) return Reason::service_fault;
-  auto attrs = as.attributes(id);
-  auto stars = as.chapter_stars(id);
   auto claimed = as.claims(id);
-  if (!attrs.ok() || !stars.ok() || !claimed.ok()) return Reason::service_fault;
-  auto values = attr_values(*attrs);
-  if (!values.ok()) return Reason::service_fault;
-  auto power = common::combat_power(activity_->ratios, *values);
-  if (!power.ok()) return Reason::service_fault;
-  ach::RoleProgress progress{role.value().level, common::combat_power_for_display(*power), *stars};
+  auto role_now = role_progress(role.value());
+  if (!claimed.ok() || !role_now.ok()) return Reason::service_fault;
+  const ach::RoleProgress& progress = *role_now;
   const auto& all = activity_->achievements.achievements;
   if (auto refused = ach::step_claim_refusal(all, request.id, progress, *claimed)) return reason_of(*refused);
   service::ClaimReply reply;

@@ -19,6 +19,7 @@
 #include "localservice/role_store.h"
 #include "localservice/security_store.h"
 #include "localservice/service_store.h"
+#include "modules/achievement/achievement_rules.h"
 #include "service/answer_delivery.h"
 #include "service/game_service.h"
 #include "service/notice_channel.h"
@@ -180,6 +181,8 @@ class LocalGameService final : public service::GameService {
   service::Answer<service::ClaimReply> do_claim_achievement(const service::ClaimIdRequest& request);
   service::Answer<service::ClaimReply> do_claim_tier(const service::ClaimIdRequest& request);
   Result<service::AchievementState> achievement_state(const service::RoleInfo& role);
+  // What the achievements count of a role now: level, shown combat power, stars.
+  Result<modules::achievement::RoleProgress> role_progress(const service::RoleInfo& role);
   void send_prompt_once(const service::RoleInfo& role, int prompt_id);
   // Platform login and log-out (platform_requests.cpp).
   service::Answer<service::LoginReply> do_platform_login(const service::PlatformLoginRequest& request);
