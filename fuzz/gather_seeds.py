@@ -79,6 +79,20 @@ put("device_storage", b"court-device-storage 1\nquick_login_secret\t" + b"a" * 6
 put("update_manifest", b"court-update-manifest 1\nversion\t1.2.0\nfile\tres/a.png\t600\nfile\tres/b.png\t400\n",
     "manifest")
 
+# Feature cells: the activity tables' formula, weekday, window and schedule columns,
+# and real-name forms (the first byte picks the reader).
+columns = {"experience": 0, "lead": 0, "support": 0, "day": 1, "time": 2, "show_time": 3}
+for p in files("src/data/activity_*.tsv"):
+    lines = p.read_bytes().split(b"\n")
+    names = [c.split(b":")[0].decode() for c in lines[0].split(b"\t")]
+    for line in lines[1:]:
+        for name, cell in zip(names, line.split(b"\t")):
+            if name in columns and cell:
+                put("feature_cells", bytes([columns[name]]) + cell, "cell")
+for number in (b"11010519491231002X", b"110105200002290017", b" 11010519491231002x "):
+    put("feature_cells", bytes([4]) + number, "identity")
+put("feature_cells", bytes([5]) + "李·明".encode(), "name")
+
 # Inputs kept after a crash are seeds too.
 for p in files("tests/fixtures/fuzz/*/*"):
     put(p.parent.name, p.read_bytes(), "kept")

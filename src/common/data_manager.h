@@ -182,6 +182,9 @@ struct PackTable {
   bool variant;
 };
 
+// The pack's checksum of the `n` bytes after its header.
+uint64_t pack_checksum(const char* p, size_t n);
+
 // Writes the tables (each loaded from `data_dir`, whose files' times and sizes the
 // pack records) into one pack file.
 Status write_pack(const std::string& file, const std::string& data_dir, const std::vector<PackTable>& tables);
@@ -194,6 +197,9 @@ class TablePack {
   // A bad, truncated or stale pack, or one of another version, is an error naming
   // the file and the offset.
   static Result<std::shared_ptr<const TablePack>> open(const std::string& file, const std::string& data_dir);
+  // A pack held in memory, checked as at open but for staleness (it names no source
+  // folder); `file` names it in errors.
+  static Result<std::shared_ptr<const TablePack>> from_bytes(std::string_view bytes, const std::string& file);
 
   const std::string& file() const { return file_; }
   // The tables it holds, as a folder listing would give them.
@@ -204,6 +210,9 @@ class TablePack {
  private:
   TablePack() = default;
   struct Mapping;
+  // The checks of open(); the sources' times and sizes only when `sources` is given.
+  static Result<std::shared_ptr<const TablePack>> read(std::shared_ptr<Mapping> mapping, const std::string& file,
+                                                       const std::string* sources);
   std::string file_;
   std::string data_dir_;
   std::shared_ptr<Mapping> mapping_;

@@ -61,9 +61,11 @@ struct FieldRecord {
   uint32_t physical;  // the header cell whose value the field keeps
 };
 
+}  // namespace
+
 // 64-bit words mixed one at a time (the tail zero-padded): fast enough to check a
 // pack of megabytes at every open.
-uint64_t checksum(const char* p, size_t n) {
+uint64_t pack_checksum(const char* p, size_t n) {
   uint64_t h = 0x9E3779B97F4A7C15ULL ^ n;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -80,6 +82,8 @@ uint64_t checksum(const char* p, size_t n) {
   }
   return h;
 }
+
+namespace {
 
 // The pack being written: sections appended 8-byte aligned.
 class Writer {
@@ -152,7 +156,7 @@ Status write_pack(const std::string& file, const std::string& data_dir, const st
   header.version = kVersion;
   header.table_count = static_cast<uint32_t>(entries.size());
   header.size = w.bytes().size();
-  header.checksum = checksum(w.bytes().data() + sizeof header, w.bytes().size() - sizeof header);
+  header.checksum = pack_checksum(w.bytes().data() + sizeof header, w.bytes().size() - sizeof header);
   std::memcpy(w.bytes().data(), &header, sizeof header);
   // Written beside the target and renamed over it: a reader never sees half a pack.
   const std::string tmp = file + ".tmp";
@@ -169,11 +173,15 @@ Status write_pack(const std::string& file, const std::string& data_dir, const st
 
 // ---- Reading ----------------------------------------------------------------------
 
+// The pack's bytes: a read-only mapping of its file, or a copy held in memory
+// (8-byte aligned, as the records are read in place).
 struct TablePack::Mapping {
   const char* base = nullptr;
   size_t size = 0;
+  bool mapped = false;
+  std::unique_ptr<uint64_t[]> owned;
   ~Mapping() {
-    if (base) ::munmap(const_cast<char*>(base), size);
+    if (mapped && base) ::munmap(const_cast<char*>(base), size);
   }
 };
 
@@ -205,7 +213,25 @@ Result<std::shared_ptr<const TablePack>> TablePack::open(const std::string& file
   auto mapping = std::make_shared<Mapping>();
   mapping->base = static_cast<const char*>(m);
   mapping->size = size;
+  mapping->mapped = true;
+  return read(std::move(mapping), file, &data_dir);
+}
+
+Result<std::shared_ptr<const TablePack>> TablePack::from_bytes(std::string_view bytes, const std::string& file) {
+  if (bytes.size() < sizeof(Header)) return at_offset(file, bytes.size(), "truncated: shorter than the pack header");
+  auto mapping = std::make_shared<Mapping>();
+  mapping->owned = std::make_unique<uint64_t[]>((bytes.size() + 7) / 8);
+  std::memcpy(mapping->owned.get(), bytes.data(), bytes.size());
+  mapping->base = reinterpret_cast<const char*>(mapping->owned.get());
+  mapping->size = bytes.size();
+  return read(std::move(mapping), file, nullptr);
+}
+
+Result<std::shared_ptr<const TablePack>> TablePack::read(std::shared_ptr<Mapping> mapping, const std::string& file,
+                                                         const std::string* sources) {
   const char* base = mapping->base;
+  const size_t size = mapping->size;
+  const std::string data_dir = sources ? *sources : std::string(".");
 
   Header h;
   std::memcpy(&h, base, sizeof h);
@@ -218,7 +244,7 @@ Result<std::shared_ptr<const TablePack>> TablePack::open(const std::string& file
     return at_offset(file, 16, "truncated or padded: the header says " + std::to_string(h.size) +
                                    " bytes, the file has " + std::to_string(size));
   }
-  if (checksum(base + sizeof h, size - sizeof h) != h.checksum) return at_offset(file, 24, "checksum mismatch");
+  if (pack_checksum(base + sizeof h, size - sizeof h) != h.checksum) return at_offset(file, 24, "checksum mismatch");
 
   // Every range inside the file and 4-byte aligned where it holds numbers.
   auto in_file = [&](uint64_t off, uint64_t count, uint64_t unit, bool aligned) {
@@ -251,6 +277,8 @@ Result<std::shared_ptr<const TablePack>> TablePack::open(const std::string& file
     if (!in_file(e.offsets_off, uint64_t(e.string_count) + 1, 4, true)) return bad("string offsets out of range");
     if (!in_file(e.bytes_off, e.bytes_len, 1, false)) return bad("string bytes out of range");
     if (e.pool_count > e.string_count) return bad("pool larger than the strings");
+    // Rows are bounded by their cells in the file; a table without fields has none.
+    if (e.width == 0 && e.row_count != 0) return bad("rows without fields");
     const bool keyed = e.kind == static_cast<uint8_t>(TableKind::keyed);
     if ((e.kind == static_cast<uint8_t>(TableKind::empty)) != (e.row_count == 0)) return bad("kind does not fit the rows");
     if (keyed && !in_file(e.keys_off, e.row_count, 4, true)) return bad("key index out of range");
@@ -301,8 +329,8 @@ Result<std::shared_ptr<const TablePack>> TablePack::open(const std::string& file
     // A table changed since the pack was cooked makes the pack stale.
     struct stat src;
     const std::string source = data_dir + "/" + rel;
-    if (::stat(source.c_str(), &src) != 0 || mtime_ns(src) != e.source_mtime_ns ||
-        static_cast<uint64_t>(src.st_size) != e.source_size) {
+    if (sources && (::stat(source.c_str(), &src) != 0 || mtime_ns(src) != e.source_mtime_ns ||
+                    static_cast<uint64_t>(src.st_size) != e.source_size)) {
       return at_offset(file, at, "stale: " + source + " changed since the pack was cooked: cook it again");
     }
     (e.variant ? pack->listing_.variants : pack->listing_.defaults).insert(name);

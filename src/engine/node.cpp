@@ -28,8 +28,24 @@ Node::Node(std::string name) : Node(NodeKind::GUINode, std::move(name)) {}
 
 Node::Node(NodeKind kind, std::string name) : kind_(kind), name_(std::move(name)) {}
 
+// Children this node alone holds are taken apart here, level by level, before they
+// are freed: a tree built in code far deeper than any layout would otherwise recurse
+// once per level on its way out. A child held elsewhere too keeps its own subtree.
 Node::~Node() {
-  for (auto& c : children_) c->parent_ = nullptr;
+  std::vector<NodePtr> doomed;
+  auto take_children = [&doomed](Node& n) {
+    for (auto& c : n.children_) {
+      c->parent_ = nullptr;
+      doomed.push_back(std::move(c));
+    }
+    n.children_.clear();
+  };
+  take_children(*this);
+  while (!doomed.empty()) {
+    NodePtr n = std::move(doomed.back());
+    doomed.pop_back();
+    if (n.use_count() == 1) take_children(*n);
+  }
 }
 
 bool Node::visible_in_tree() const {

@@ -40,6 +40,27 @@ TEST(Node, ChildrenKeepOrderAndMoveBetweenParents) {
   EXPECT_EQ(a->remove_child(*c1), nullptr);
 }
 
+// Freeing a tree takes it apart without recursing once per level (a chain this deep
+// ran off the call stack), and a subtree still held elsewhere survives whole.
+TEST(Node, ADeepTreeIsFreedWholeAndAHeldSubtreeSurvives) {
+  auto root = std::make_shared<Node>("root");
+  Node* at = root.get();
+  NodePtr held;
+  std::weak_ptr<Node> leaf;
+  for (int d = 0; d < 300000; ++d) {
+    auto n = std::make_shared<Node>("n");
+    if (d == 10) held = n;
+    leaf = n;
+    at = &at->add_child(std::move(n));
+  }
+  root.reset();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->parent(), nullptr);
+  EXPECT_FALSE(leaf.expired());  // below `held`, which is still owned
+  held.reset();
+  EXPECT_TRUE(leaf.expired());
+}
+
 TEST(Node, ChildSpaceStartsAtParentBoxCorner) {
   // The window frame's close button and its decoration 38 px below its bottom edge.
   auto root = make("Node", {0, 0}, {0, 0}, {});

@@ -193,8 +193,6 @@ TEST_F(RenderTest, ATreeThirtyThousandLevelsDeepDraws) {
   chain.back()->add_child(testing::image_node("red", {0, 0}, {kW, kH}));
   Image out = draw(*root);
   EXPECT_EQ(at(out, 5, 5), kRed);
-  // Freed from the bottom up: freeing the chain whole would recurse once per level.
-  for (auto it = chain.rbegin(); it + 1 != chain.rend(); ++it) (*it)->remove_from_parent();
 }
 
 TEST_F(RenderTest, HiddenSubtreeDrawsNothing) {

@@ -25,16 +25,20 @@ std::optional<int64_t> add(int64_t a, int64_t b) {
 }
 
 // Brings a fraction to lowest terms (den > 0).
-Fraction reduce(int64_t num, int64_t den) {
+// The lowest 64-bit value is refused with the overflows: std::gcd and the sign
+// handling below negate their operands.
+std::optional<Fraction> reduce(int64_t num, int64_t den) {
+  if (num == std::numeric_limits<int64_t>::min() || den == std::numeric_limits<int64_t>::min()) return std::nullopt;
   const int64_t g = std::gcd(num, den);
   if (g > 1) {
     num /= g;
     den /= g;
   }
-  return {num, den};
+  return Fraction{num, den};
 }
 
 std::optional<Fraction> frac_mul(Fraction a, int64_t num, int64_t den) {
+  if (num == std::numeric_limits<int64_t>::min() || den == std::numeric_limits<int64_t>::min()) return std::nullopt;
   // Cross-reduce first so that exact results fit where they can.
   const int64_t g1 = std::gcd(a.num, den);
   const int64_t g2 = std::gcd(num, a.den);

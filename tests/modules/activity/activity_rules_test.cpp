@@ -71,6 +71,9 @@ TEST(LevelFormulaTest, ErrorsStandAtTheirCharacter) {
            Case{"9223372036854775807*2", 1, 20, "64 bits"},
            Case{"9223372036854775807+Lev", 1, 20, "64 bits"},
            Case{"4611686018427387904*Lev*Lev", 2, 20, "64 bits"},
+           // The lowest 64-bit value is refused too (found by the fuzzer: it reached
+           // a negation that overflows).
+           Case{"0-9223372036854775807-1", 1, 22, "64 bits"},
        }) {
     SCOPED_TRACE(c.text);
     auto f = read_level_formula(c.text);
