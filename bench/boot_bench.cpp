@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include "common/data_check.h"
 #include "common/data_manager.h"
 #include "common/feature_registry.h"
+#include "platform/password_hash.h"
 
 namespace {
 
@@ -76,6 +78,36 @@ void run_process(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
+// Runs a program to its end and returns what it printed on its standard output.
+std::string run_process_output(const std::vector<std::string>& args) {
+  std::string command;
+  for (const auto& a : args) command += "'" + a + "' ";
+  command += "2>/dev/null";
+  std::string out;
+  if (FILE* f = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    ::pclose(f);
+  }
+  return out;
+}
+
+// The sum of the "timing <name> N ms" lines of a `--timings` transcript whose name
+// starts with `prefix`.
+double timing_sum(const std::string& transcript, const std::string& prefix) {
+  double sum = 0;
+  size_t at = 0;
+  const std::string lead = "timing " + prefix;
+  while ((at = transcript.find(lead, at)) != std::string::npos) {
+    const size_t end = transcript.find(" ms", at);
+    const size_t num = transcript.rfind(' ', end - 1);
+    sum += std::strtod(transcript.c_str() + num + 1, nullptr);
+    at = end;
+  }
+  return sum;
+}
+
 // Loads every shipped table of both regions, as the table check does.
 void load_all_tables() {
   const std::string dir = court::common::default_data_dir();
@@ -125,6 +157,32 @@ void print_rows() {
   const double check = median_of(20, [&] { run_process({BENCH_COURT, "check"}); });
   std::printf("%-58s %7.2f ms whole process (GL context started alongside the tables and layouts)\n",
               "`court check` on the shipped data", check);
+
+  // The shots' road: the whole process against what it reports for the GL start and
+  // the shots (each shot's draw, read-back and PNG write), medians of 5 runs.
+  const std::string shots_dir = (g_folder / "shots").string();
+  std::vector<double> whole, gl_and_draws;
+  for (int i = 0; i < 5; ++i) {
+    fs::remove_all(shots_dir);
+    std::string transcript;
+    whole.push_back(ms_of([&] {
+      transcript = run_process_output({BENCH_COURT, "run", "--timings", "--device", device, "--service", service,
+                                       "--shots", shots_dir});
+    }));
+    gl_and_draws.push_back(timing_sum(transcript, "GL start") + timing_sum(transcript, "shot "));
+  }
+  std::sort(whole.begin(), whole.end());
+  std::sort(gl_and_draws.begin(), gl_and_draws.end());
+  const double w = whole[2], g = gl_and_draws[2];
+  std::printf("%-58s %7.2f ms whole, %7.2f ms GL start + shots  (target under 2x) %.2fx %s\n",
+              "`court run --shots`, returning player", w, g, g > 0 ? w / g : 0.0,
+              g > 0 && w < 2 * g ? "MET" : "NOT MET");
+
+  // Password hashing, measured apart: its cost is kept (never lowered for a figure).
+  const double hash = median_of(5, [] {
+    benchmark::DoNotOptimize(court::platform::hash_password("a password of the bench", court::platform::HashCost::interactive()));
+  });
+  std::printf("%-58s %7.2f ms  (the interactive cost, kept)\n", "one password hash (Argon2id)", hash);
 }
 
 // `court run`'s road: create, start, the built-in road to the main screen. Empty on

@@ -1,12 +1,15 @@
 // Fuzz target: the cell readers features keep for themselves (the activity tables'
 // level formula, weekday set, time window and schedule text; the real-name form's
-// name and identity number). The first byte picks one.
+// name and identity number; the tutorial's conditions and node paths). The first
+// byte picks one.
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "fuzz_support.h"
+#include "common/condition_token.h"
 #include "modules/activity/activity_cfg.h"
+#include "modules/guide/guide_cfg.h"
 #include "modules/health_game/identity_rules.h"
 
 namespace {
@@ -52,19 +55,42 @@ void identity_number(std::string_view text) {
   (void)health::age_on(birth, today);
 }
 
+// What reads is written back as the same text.
+void condition(std::string_view text) {
+  auto c = common::parse_condition(text);
+  if (!c.ok()) {
+    // A token is one word: its error stands at the cell, placed by the table binding.
+    fuzz::require(c.error().message.size() <= 512, "error message longer than 512 bytes");
+    return;
+  }
+  auto again = common::parse_condition(modules::guide::condition_text(*c));
+  fuzz::require(again.ok(), "a condition written back does not read");
+}
+
+void node_path(std::string_view text) {
+  auto p = modules::guide::parse_node_path(text);
+  if (!p.ok()) {
+    fuzz::require_inside_cell(p.error(), text);
+    return;
+  }
+  fuzz::require(modules::guide::node_path_text(*p) == text, "a node path is not written back as read");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text = fuzz::as_text(data + 1, size - 1);
   fuzz::MemoryBound bound(size, 64);
-  switch (data[0] % 6) {
+  switch (data[0] % 8) {
     case 0: level_formula(text); break;
     case 1: typed(activity::read_weekday_set(text), text); break;
     case 2: typed(activity::read_time_window(text), text); break;
     case 3: typed(activity::read_schedule_text(text), text); break;
     case 4: identity_number(text); break;
     case 5: (void)health::check_real_name(text); break;
+    case 6: condition(text); break;
+    case 7: node_path(text); break;
   }
   return 0;
 }

@@ -92,6 +92,15 @@ for p in files("src/data/activity_*.tsv"):
 for number in (b"11010519491231002X", b"110105200002290017", b" 11010519491231002x "):
     put("feature_cells", bytes([4]) + number, "identity")
 put("feature_cells", bytes([5]) + "李·明".encode(), "name")
+for p in files("src/data/guide_cfg.tsv", "src/data/activate_base.tsv"):
+    lines = p.read_bytes().split(b"\n")
+    names = [c.split(b":")[0].decode() for c in lines[0].split(b"\t")]
+    for line in lines[1:]:
+        for name, cell in zip(names, line.split(b"\t")):
+            if name in ("cond1", "cond2", "condition") and cell:
+                put("feature_cells", bytes([6]) + cell, "condition")
+            if name in ("target", "prepare") and cell:
+                put("feature_cells", bytes([7]) + cell, "path")
 
 # Inputs kept after a crash are seeds too.
 for p in files("tests/fixtures/fuzz/*/*"):

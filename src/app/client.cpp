@@ -32,6 +32,8 @@ struct RoleNoticeApplier {
   common::RoleState& state;
   service::RoleInfo& role;
   const std::function<void(const std::string&)>& note;
+  modules::chat::ChatManager& chat;
+  mainui::MainUIView* main;
 
   void operator()(const service::RoleLevelChanged& n) const {
     note("notice: role level " + std::to_string(n.level));
@@ -63,6 +65,43 @@ struct RoleNoticeApplier {
   void operator()(const service::DailyStateChanged&) const { note("notice: daily state changed"); }
   void operator()(const service::AchievementsChanged&) const { note("notice: achievements changed"); }
   void operator()(const service::JoinPromptSent& n) const { note("notice: join prompt " + std::to_string(n.prompt_id)); }
+  void operator()(const service::RoleWornChanged& n) const {
+    std::string list;
+    for (auto [type, id] : n.worn) list += (list.empty() ? "" : ",") + ("{" + std::to_string(type) + "," + std::to_string(id) + "}");
+    note("notice: role worn " + (list.empty() ? std::string("none") : list));
+    role.worn = n.worn;
+  }
+  void operator()(const service::RoleChanged& n) const {
+    std::string line = "notice: role";
+    if (n.level) line += " level " + std::to_string(*n.level);
+    if (n.exp) line += " exp " + std::to_string(*n.exp) + "/" + std::to_string(n.exp_need.value_or(role.exp_need));
+    if (n.vip_level) line += " vip " + std::to_string(*n.vip_level);
+    if (n.name) line += " name " + *n.name;
+    if (n.attributes) {
+      std::string list;
+      for (auto [id, v] : *n.attributes) list += (list.empty() ? "{" : ",{") + std::to_string(id) + "," + std::to_string(v) + "}";
+      line += " attrs " + (list.empty() ? std::string("none") : list);
+    }
+    note(line);
+    // Experience first: a level's listeners (unlocks, flights) see the settled role.
+    if (n.exp) role.exp = *n.exp;
+    if (n.exp_need) role.exp_need = *n.exp_need;
+    if (n.exp || n.exp_need) state.set_exp(role.exp, role.exp_need);
+    if (n.name) state.set_name(role.name = *n.name);
+    if (n.attributes) state.set_attributes(role.attributes = *n.attributes);
+    if (n.vip_level) state.set_vip_level(role.vip_level = *n.vip_level);
+    if (n.level) state.set_level(role.level = *n.level);
+  }
+  void operator()(const service::WorldChatLine& n) const {
+    // Player-made text goes to the transcript as it came, after a fixed prefix.
+    note("chat: " + n.sender + (n.voice_ms > 0 ? " voice " + std::to_string(n.voice_ms) + " ms" : ": " + n.text));
+    chat.add(modules::chat::ChatLine{n.id, n.sender, n.text, n.voice_ms, n.unix_seconds});
+  }
+  void operator()(const service::StoryTaskChanged& n) const {
+    note("notice: story task " + std::to_string(n.task.id) + " " + std::to_string(n.task.progress) + "/" +
+         std::to_string(n.task.target));
+    if (main) main->on_story_task(n.task);
+  }
 };
 
 }  // namespace
@@ -82,8 +121,13 @@ Client::Client(const Clock& clock, ClientSettings settings) : clock_(clock), set
 
 Client::~Client() {
   if (service_) service_->unsubscribe_notices(notice_handle_);
+  activity_.reset();
+  achievements_.reset();
   // Views go first: they unsubscribe from what the client owns.
+  guide_.reset();
   story_.reset();
+  inherit_.reset();
+  reminders_.reset();
   kesta_.reset();
   popups_.reset();
   main_.reset();
@@ -143,6 +187,9 @@ Status Client::load() {
   auto names = login::NicknameDataReader::load(*data_);
   if (!names.ok()) return names.error();
   names_ = std::move(names).value();
+  auto guides = modules::guide::GuideCfg::load(*data_);
+  if (!guides.ok()) return guides.error();
+  guide_cfg_ = std::move(guides).value();
   auto main_data = mainui::MainUIData::load(*data_);
   if (!main_data.ok()) return main_data.error();
   main_data_ = std::move(main_data).value();
@@ -173,6 +220,7 @@ Status Client::load() {
   service.database_path = s.service_file;
   service.hash_cost = s.hash_cost;
   service.data_dir = data_dir;  // the service decides by the tables the client reads
+  service.random_seed = s.service_seed;
   service_ = std::make_unique<localservice::LocalGameService>(scene_->scheduler(), service);
   if (service_->store_error()) return *service_->store_error();
   notice_handle_ = service_->subscribe_notices([this](const service::Notice& n) { apply_notice(n); });
@@ -234,6 +282,25 @@ Status Client::load() {
   context_->provide<common::RoleState>(role_);
   context_->provide<service::GameService>(*service_);
   context_->provide<platform::DeviceStatus>(*device_status_);
+  voice_ = std::make_unique<platform::VoiceManager>(scene_->scheduler());
+  context_->provide<platform::VoiceManager>(*voice_);
+  context_->provide<modules::chat::ChatManager>(chat_);
+  context_->provide<common::PlayerSession>(player_session_);
+  context_->provide<common::ItemDisplay>(item_display_);
+  // The features' long-lived parts (their managers), once the runtime they use is up.
+  if (const auto* parts = features_.find_part<common::ClientParts>()) {
+    for (const auto& make : parts->makers()) client_parts_.push_back(make(*context_));
+  }
+  auto note_fn = [this](const std::string& line) { note(line); };
+  auto message_fn = [this](const std::string& words) { show_message(words); };
+  activity_ = std::make_unique<modules::activity::ActivityLink>(*context_, *service_,
+                                                                modules::activity::LinkHooks{note_fn, message_fn});
+  context_->provide<modules::activity::ActivityLink>(*activity_);
+  achievements_ = std::make_unique<modules::achievement::AchievementLink>(
+      *context_, *service_, modules::achievement::AchievementHooks{note_fn, message_fn});
+  context_->provide<modules::achievement::AchievementLink>(*achievements_);
+  context_->provide<common::ItemDisplay>(item_display_);
+  wire_account_features();
   mark("data");  // effects and dialogs
   return {};
 }
@@ -252,7 +319,29 @@ Status Client::start() {
   exits.logged_out = [this](const std::optional<std::string>& kesta_token) {
     note("logged out");
     session_.reset();
+    player_session_ = common::PlayerSession{};
     if (kesta_token) platform_->revoke_token(*kesta_token, [](const platform::PlatformAnswer<platform::Done>&) {});
+  };
+  // The agreement opens by itself over node_not_login until this device accepted the
+  // service's current version.
+  exits.not_login_shown = [this](login::LoginView&) {
+    agreement_pending_ = true;
+    service_->agreement({std::string(region_name(settings_.region))},
+                        [this](const service::Answer<service::Agreement>& a) {
+                          agreement_pending_ = false;
+                          if (!a.ok() || !login_view()) return;
+                          if (login::agreement_due(device_->get(login::kAcceptedAgreementKey), a.value().version)) {
+                            router_->open(login::kAgreementWindow);
+                          }
+                        });
+  };
+  // The first quick login here made a new account: the player may have one elsewhere
+  // to bring over. Offered once per device.
+  exits.first_quick_login = [this](login::LoginView&) {
+    namespace inherit = modules::inherit_code;
+    if (device_->get(inherit::kOfferedKey)) return;
+    if (auto st = device_->set(inherit::kOfferedKey, "1"); !st.ok()) return show_message(st.error().message);
+    confirm(words_->word(inherit::kOffer), [this] { router_->open(inherit::kRedeemWindow); });
   };
   login_ = std::make_unique<login::LoginView>(deps, std::move(exits));
   if (auto st = login_->open(*scene_); !st.ok()) return st;
@@ -291,14 +380,68 @@ void Client::keep_session(const login::LoginView& login) {
     session_.reset();
   } else if (!session_ || session_->token != account->session) {
     session_ = service::Session{account->session, account->account_name};
+    real_name_offer_ = account->real_name_offer;
+    under_18_ = account->under_18;
   }
+}
+
+void Client::wire_account_features() {
+  health_hooks_.session = [this]() -> std::optional<service::Session> {
+    if (login::LoginView* v = login_view()) keep_session(*v);
+    return session_;
+  };
+  health_hooks_.message = [this](const std::string& words) { show_message(words); };
+  health_hooks_.verified = [this](bool under_18) { real_name_verified(under_18); };
+  context_->provide<modules::health_game::HealthGameHooks>(health_hooks_);
+  reminders_ = std::make_unique<modules::health_game::HealthGameRemindView>(
+      scene_->scheduler(), *words_, [this](const std::string& words) { show_message(words); });
+
+  board_hooks_.utc_offset_minutes = settings_.utc_offset_minutes;
+  board_hooks_.message = [this](const std::string& words) { show_message(words); };
+  board_hooks_.device_get = [this](std::string_view key) { return device_->get(key); };
+  board_hooks_.device_set = [this](std::string_view key, const std::string& value) {
+    if (auto st = device_->set(key, value); !st.ok()) show_message(st.error().message);
+  };
+  context_->provide<login::BoardHooks>(board_hooks_);
+
+  modules::inherit_code::InheritHooks inherit;
+  inherit.session = health_hooks_.session;
+  inherit.message = [this](const std::string& words) { show_message(words); };
+  inherit.redeemed = [this](const service::RedeemInheritReply& reply) { relogin_after_redeem(reply); };
+  inherit_ = std::make_unique<modules::inherit_code::InheritCodeManager>(*service_, *device_, *scene_,
+                                                                         std::move(inherit));
+  context_->provide<modules::inherit_code::InheritCodeManager>(*inherit_);
+}
+
+void Client::real_name_verified(bool under_18) {
+  note(std::string("real name verified") + (under_18 ? ": under 18" : ""));
+  // Both buttons go at once: the offer is over.
+  real_name_offer_ = false;
+  under_18_ = under_18;
+  if (login::LoginView* v = login_view()) v->end_real_name_offer();
+  if (main_ui()) {
+    if (engine::Node* b = main_->layout().find_path({"node_special", "btn_identity_cfm"})) b->set_visible(false);
+    if (under_18) reminders_->start();
+  }
+}
+
+void Client::relogin_after_redeem(const service::RedeemInheritReply& reply) {
+  note("inherit redeemed: this device's quick login reaches " + reply.account_name);
+  auto secret = platform::quick_login_secret(*device_);
+  if (!secret) return;
+  service_->quick_login({*secret}, [this](const service::Answer<service::LoginReply>& a) {
+    login::LoginView* v = login_view();
+    if (!v) return;
+    if (!a.ok()) return show_message(std::string(login::reason_text(*words_, a.reason())));
+    v->accept_login(a.value());
+  });
 }
 
 void Client::apply_notice(const service::Notice& notice) {
   // Notices about other roles (another client's, one left behind) are not ours.
   if (!entered_role_ || notice.role_id != entered_role_->id) return;
   std::function<void(const std::string&)> line = [this](const std::string& l) { note(l); };
-  std::visit(RoleNoticeApplier{role_, *entered_role_, line}, notice.body);
+  std::visit(RoleNoticeApplier{role_, *entered_role_, line, chat_, main_ui()}, notice.body);
 }
 
 void Client::show_message(const std::string& words) {
@@ -430,6 +573,8 @@ void Client::enter_zone(login::LoginView& login) {
     }
     note("entered zone " + a.value().zone.name + (a.value().role ? " with role " + a.value().role->name : " without a role"));
     entered_zone_ = a.value().zone;
+    service_clock_ = modules::activity::ServiceClock{a.value().service_unix_seconds - clock_.unix_seconds(),
+                                                     a.value().utc_offset_minutes};
     if (a.value().role) enter_world(*a.value().role);
     else open_role_create(a.value().zone);
   });
@@ -461,6 +606,8 @@ void Client::open_role_create(const service::ZoneRecord& zone) {
 
 void Client::enter_world(const service::RoleInfo& role) {
   entered_role_ = role;
+  player_session_ = common::PlayerSession{session_ ? session_->token : std::string(),
+                                          entered_zone_ ? entered_zone_->id : 0, role.id};
   // The unlock rules read the role from here on; features open already are not announced.
   role_.set_level(role.level);
   role_.set_guides(std::set<int>(role.guides.begin(), role.guides.end()));
@@ -468,13 +615,49 @@ void Client::enter_world(const service::RoleInfo& role) {
   role_.set_gradeup(role.gradeup);
   role_.set_vip_level(role.vip_level);
   role_.set_review_mode(role.review_mode);
+  role_.set_exp(role.exp, role.exp_need);
+  role_.set_name(role.name);
+  role_.set_look(role.career, role.sex);
+  role_.set_attributes(role.attributes);
+  chat_.clear();
+  if (session_) {
+    activity_->enter(session_->token, role.id, service_clock_);
+    achievements_->enter(session_->token, role.id);
+  }
   retire(role_create_);
   retire(zone_board_);
   retire(login_);
   mainui::MainUIDeps deps{**layouts_->load(kMainLayout), *main_data_, *unlock_, *router_, *device_status_,
                           [this](const std::string& line) { note(line); }};
+  deps.widgets = std::make_shared<const mainui::WidgetDeps>(mainui::WidgetDeps{
+      *context_, session_ ? session_->token : std::string(), [this](const std::string& line) { note(line); }});
+  guide_.reset();
   main_ = std::make_unique<mainui::MainUIView>(std::move(deps));
-  if (auto st = main_->open(*scene_); !st.ok()) show_message(st.error().message);
+  if (auto st = main_->open(*scene_); !st.ok()) return show_message(st.error().message);
+  // The main screen's real-name button: shown while the offer holds, opening the form.
+  if (engine::Node* b = main_->layout().find_path({"node_special", "btn_identity_cfm"})) {
+    b->set_visible(real_name_offer_);
+    b->set_on_tap([this](engine::Node&) { router_->open(modules::health_game::kIdentityWindow); });
+  }
+  if (under_18_) reminders_->start();
+  // The tutorial looks for its step on every frame from here on, above every screen.
+  modules::guide::GuideDeps guide{*guide_cfg_, role_, *scene_, **layouts_->load(modules::guide::kGuideLayout),
+                                  [this, session = session_ ? session_->token : std::string()](
+                                      int step, bool skip, service::Callback<service::GuideReply> done) {
+                                    service::GuideStepRequest request{session, step};
+                                    if (skip) service_->skip_guide(request, std::move(done));
+                                    else service_->complete_guide(request, std::move(done));
+                                  },
+                                  [this](const std::string& line) { note(line); }};
+  guide_ = std::make_unique<modules::guide::GuideManager>(std::move(guide));
+}
+
+common::RoleLook Client::role_look() const {
+  common::RoleLook look;
+  if (!entered_role_) return look;
+  look.sex = entered_role_->sex;
+  look.worn = entered_role_->worn;
+  return look;
 }
 
 Result<component::story::StoryView*> Client::open_story(std::optional<std::string> source, int32_t dialogue_id,
@@ -488,7 +671,7 @@ Result<component::story::StoryView*> Client::open_story(std::optional<std::strin
   if (!layout.ok()) return layout.error();
   if (story_) story_->close();
   story::StoryDeps deps{**layout, *figures_, sound_, *npc_names_, [this](const std::string& line) { note(line); }};
-  story::StoryRole role{entered_role_ ? entered_role_->name : std::string(), {}};
+  story::StoryRole role{entered_role_ ? entered_role_->name : std::string(), role_look()};
   story_ = std::make_unique<story::StoryView>(std::move(deps), std::move(role), std::move(script).value(),
                                               std::move(callbacks));
   if (auto st = story_->open(*scene_); !st.ok()) {

@@ -16,6 +16,7 @@
 #include "base/region.h"
 #include "base/result.h"
 #include "base/source_root.h"
+#include "common/ask_verbs.h"
 #include "common/data_manager.h"
 #include "common/feature_registry.h"
 #include "common/item_display.h"
@@ -32,6 +33,7 @@
 #include "i18n/string_table.h"
 #include "i18n/words.h"
 #include "localservice/local_game_service.h"
+#include "login/board_views.h"
 #include "login/kesta_sdk_view.h"
 #include "login/login_view.h"
 #include "login/nickname_data_reader.h"
@@ -41,14 +43,21 @@
 #include "mainui/main_ui_view.h"
 #include "modules/activate/activate_cfg.h"
 #include "modules/activate/activate_manager.h"
+#include "modules/achievement/achievement_link.h"
+#include "modules/activity/activity_link.h"
+#include "modules/chat/chat_manager.h"
 #include "modules/figure/figure_composition.h"
 #include "modules/figure/shape_composition.h"
 #include "modules/figure/npc_names.h"
+#include "modules/guide/guide_manager.h"
+#include "modules/health_game/health_game_views.h"
+#include "modules/inherit_code/inherit_code_manager.h"
 #include "platform/device_status.h"
 #include "platform/device_storage.h"
 #include "platform/kesta_platform.h"
 #include "platform/login_update_mgr.h"
 #include "platform/sound.h"
+#include "platform/voice_manager.h"
 
 namespace court::app {
 
@@ -68,6 +77,7 @@ struct ClientSettings {
   std::string update_version = "1.0.1";
   // Random names: seeded for a reproducible run; none: the secure source.
   std::optional<uint64_t> name_seed;
+  std::optional<uint64_t> service_seed;  // the local service's draws (none: the secure source)
   localservice::HashCost hash_cost = localservice::HashCost::interactive();
   // The road into the game: "game" (the login scene's own forms) or "kesta" (the
   // account platform's panel over node_not_login).
@@ -102,6 +112,9 @@ class Client {
   void observe();
 
   const ClientSettings& settings() const { return settings_; }
+  // What the features registered, and the context their parts and views run on.
+  const common::FeatureRegistry& features() const { return features_; }
+  common::FeatureContext& context() { return *context_; }
   engine::Scene& scene() { return *scene_; }
   common::RoleState& role() { return role_; }
   platform::StandInDeviceStatus& device_status() { return *device_status_; }
@@ -109,6 +122,9 @@ class Client {
   common::WindowRouter& router() { return *router_; }
   modules::activate::ActivateManager& unlock() { return *unlock_; }
   common::FigureComposition& figures() { return *figures_; }
+  // The daily activity's and the achievements' hold on the service for the entered role.
+  modules::activity::ActivityLink& activity() { return *activity_; }
+  modules::achievement::AchievementLink& achievements() { return *achievements_; }
   // The shared dialogs, handed to the screens that open them.
   component::Dialogs& dialogs() { return *dialogs_; }
   platform::StandInSound& sound() { return sound_; }
@@ -128,8 +144,20 @@ class Client {
   login::SelectZoneView* zone_board() const { return open_or_null(zone_board_.get()); }
   login::RoleCreateView* role_create() const { return open_or_null(role_create_.get()); }
   mainui::MainUIView* main_ui() const { return open_or_null(main_.get()); }
+  // The tutorial runner while the main screen is open, else null.
+  modules::guide::GuideManager* guide() const { return main_ui() ? guide_.get() : nullptr; }
+  const modules::guide::GuideCfg& guide_cfg() const { return *guide_cfg_; }
+  // Opens the main screen for `role` without a login (court guide and the tutorial's
+  // checks read it): the role state is the role's; without a session no step records.
+  void show_main_screen(const service::RoleInfo& role) { enter_world(role); }
   login::KestaSdkView* kesta_panel() const { return open_or_null(kesta_.get()); }
   login::SecurityPopups& popups() { return *popups_; }
+  // The inherit-code requests and the popups over the hub.
+  modules::inherit_code::InheritCodeManager& inherit_codes() { return *inherit_; }
+  // The play-time reminders of an under-18 player (running while one is in the world).
+  const modules::health_game::HealthGameRemindView& reminders() const { return *reminders_; }
+  // The login scene asked the service for the agreement and has no answer yet.
+  bool agreement_pending() const { return agreement_pending_; }
   platform::KestaPlatform& account_platform() { return *platform_; }
   // The login's session, kept from login on for the life of the road: the login scene
   // goes on the entry into the world, later screens send their requests with this.
@@ -138,6 +166,9 @@ class Client {
   // notices have changed it since).
   const std::optional<service::ZoneRecord>& entered_zone() const { return entered_zone_; }
   const std::optional<service::RoleInfo>& entered_role() const { return entered_role_; }
+  // The entered role's look for its figures: its sex and what it wears (the default
+  // look before a role is entered).
+  common::RoleLook role_look() const;
   // Words last shown outside a layout.
   const std::string& last_message() const { return last_message_; }
   // The newest live verification code the stand-in phone or mailbox got at
@@ -192,6 +223,7 @@ class Client {
   common::ViewRegistry registry_;
   modules::activate::ActivateCfg activate_cfg_;
   common::RoleState role_;
+  modules::chat::ChatManager chat_;  // the world channel's newest lines
   std::unique_ptr<modules::activate::ActivateManager> unlock_;
   std::unique_ptr<common::WindowRouter> router_;
   std::optional<platform::DeviceStorage> device_;
@@ -214,15 +246,32 @@ class Client {
   std::unique_ptr<login::SelectZoneView> zone_board_;
   std::unique_ptr<login::RoleCreateView> role_create_;
   std::unique_ptr<mainui::MainUIView> main_;
+  std::optional<modules::guide::GuideCfg> guide_cfg_;
+  std::unique_ptr<modules::guide::GuideManager> guide_;
   std::unique_ptr<platform::KestaPlatform> platform_;
   std::unique_ptr<login::SecurityPopups> popups_;
   std::unique_ptr<login::KestaSdkView> kesta_;
   bool platform_login_pending_ = false;
+  // Real-name verification, the notice board and agreement, inherit codes.
+  modules::health_game::HealthGameHooks health_hooks_;
+  login::BoardHooks board_hooks_;
+  std::unique_ptr<modules::inherit_code::InheritCodeManager> inherit_;
+  std::unique_ptr<modules::health_game::HealthGameRemindView> reminders_;
+  bool real_name_offer_ = false;
+  bool under_18_ = false;
+  bool agreement_pending_ = false;
+  void wire_account_features();
+  void real_name_verified(bool under_18);
+  void relogin_after_redeem(const service::RedeemInheritReply& reply);
   std::vector<std::unique_ptr<common::View>> retired_;
   std::optional<service::Session> session_;
   std::optional<service::ZoneRecord> entered_zone_;
   std::optional<service::RoleInfo> entered_role_;
   int notice_handle_ = 0;
+  // The daily activity's and the achievements' hold on the service for the entered role.
+  std::unique_ptr<modules::activity::ActivityLink> activity_;
+  std::unique_ptr<modules::achievement::AchievementLink> achievements_;
+  modules::activity::ServiceClock service_clock_;
   bool entering_ = false;
   std::string last_message_;
 
@@ -230,6 +279,12 @@ class Client {
   std::vector<std::string> seen_screens_;
   std::optional<login::LoginState> seen_state_;
   std::optional<platform::UpdateStage> seen_update_;
+  // The login the features' requests carry, and the parts features made (their
+  // managers); last, so they go before what they hold on to.
+  common::PlayerSession player_session_;
+  std::vector<std::shared_ptr<void>> client_parts_;
+  // The stand-in microphone's recorder, on the scene's scheduler (goes before it).
+  std::unique_ptr<platform::VoiceManager> voice_;
 };
 
 }  // namespace court::app

@@ -2,6 +2,7 @@
 #include "app/features.h"
 
 #include "app/achievement_stars_check.h"
+#include "app/guide_report.h"
 
 #include "common/data_check.h"
 #include "common/shader_manager.h"
@@ -13,15 +14,21 @@
 #include "i18n/layout_word_check.h"
 #include "i18n/words.h"
 #include "login/account_security_feature.h"
+#include "login/board_views.h"
 #include "login/feature.h"
 #include "mainui/feature.h"
 #include "modules/achievement/feature.h"
 #include "modules/activity/feature.h"
 #include "modules/activate/feature.h"
+#include "modules/cosmetic/feature.h"
 #include "modules/dungeon/feature.h"
 #include "modules/fashion/feature.h"
 #include "modules/fashion_contest/feature.h"
+#include "modules/health_game/feature.h"
+#include "modules/inherit_code/feature.h"
 #include "modules/figure/feature.h"
+#include "modules/guide/feature.h"
+#include "modules/story_task/feature.h"
 
 namespace court::app {
 
@@ -51,6 +58,7 @@ void register_shared_checks(common::FeatureRegistry& r) {
         i18n::check_words(c.base_dir, keys, report);
       })
       .check("achievement stars", check_achievement_stars)
+      .check("tutorial targets", check_guide_targets)
       .check_alongside("shaders", [](common::CheckContext& c, common::CheckReport& report) {
         common::check_shaders(report, c.base_dir);
       });
@@ -75,10 +83,16 @@ void register_features(common::FeatureRegistry& r) {
   modules::fashion_contest::register_feature(r);
   modules::figure::register_feature(r);
   modules::dungeon::register_feature(r);
+  modules::cosmetic::register_feature(r);
   modules::activity::register_feature(r);
   modules::achievement::register_feature(r);
+  modules::guide::register_feature(r);
+  modules::story_task::register_feature(r);
   login::register_feature(r);
   login::register_account_security(r);
+  login::register_board(r);
+  modules::health_game::register_feature(r);
+  modules::inherit_code::register_feature(r);
   mainui::register_feature(r);
   register_shared_checks(r);
 }

@@ -151,6 +151,7 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
   settings.account_road = options.account_road;
   settings.facebook_identity = options.facebook;
   settings.platform_file = options.platform_file;
+  settings.service_seed = options.seed;
   settings.utc_offset_minutes = platform::system_utc_offset_minutes(now);
   auto client = Client::create(clock, settings);
   if (!client.ok()) {

@@ -44,6 +44,8 @@ struct RunOptions {
   std::optional<int64_t> start_unix_seconds;
   // Take the built-in road to the main screen first, then the script.
   bool road_then_script = false;
+  // The seed of the service's draws (--seed); none: the secure source.
+  std::optional<uint64_t> seed;
 };
 
 // "YYYY-MM-DD HH:MM" in a zone `utc_offset_minutes` east of UTC, as unix seconds;

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
 #include "base/excerpt.h"
 #include "base/utf8.h"
+#include "common/ask_verbs.h"
+#include "modules/figure/figure_parts.h"
+#include "modules/figure/shape_composition.h"
 
 namespace court::app {
 
@@ -116,9 +120,14 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
                  : what == "hidden" ? ScriptStep::Kind::expect_hidden
                                     : ScriptStep::Kind::expect_grey;
         if (auto e = need_path()) return *e;
+      } else if (what == "answer") {
+        s.kind = ScriptStep::Kind::expect_answer;
+        s.text = std::string(trim_left(rest));
+        rest = {};
+        if (s.text.empty()) return fail(line.substr(line.size()), "expect answer takes the words the answer printed");
       } else {
         return fail(what.empty() ? line.substr(line.size()) : what,
-                    "expect takes 'text', 'visible', 'hidden' or 'grey'");
+                    "expect takes 'text', 'visible', 'hidden', 'grey' or 'answer'");
       }
     } else if (verb == "open") {
       s.kind = ScriptStep::Kind::open_window;
@@ -147,6 +156,26 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
       } else {
         return fail(what.empty() ? line.substr(line.size()) : what, "device takes 'battery' or 'network'");
       }
+    } else if (verb == "ask") {
+      // The verb's own reader takes the words when the step runs (features register verbs).
+      s.kind = ScriptStep::Kind::ask;
+      std::string_view v = word(rest);
+      if (v.empty()) return fail(line.substr(line.size()), "ask takes a verb and its words");
+      s.text = std::string(v);
+      for (std::string_view w = word(rest); !w.empty(); w = word(rest)) s.words.emplace_back(w);
+    } else if (verb == "drag") {
+      s.kind = ScriptStep::Kind::drag;
+      if (auto e = need_path()) return *e;
+      std::string_view n = word(rest);
+      int dy = 0;
+      auto res = std::from_chars(n.data(), n.data() + n.size(), dy);
+      if (n.empty() || res.ec != std::errc() || res.ptr != n.data() + n.size() || dy < -10000 || dy > 10000) {
+        return fail(n.empty() ? line.substr(line.size()) : n, "drag takes canvas pixels, -10000 to 10000");
+      }
+      s.numbers = {dy};
+    } else if (verb == "figure") {
+      s.kind = ScriptStep::Kind::figure;
+      if (auto e = need_path()) return *e;
     } else if (verb == "shot") {
       s.kind = ScriptStep::Kind::shot;
       std::string_view name = word(rest);
@@ -165,7 +194,40 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
       if (what == "review") {
         if (v != "on" && v != "off") return fail(at_value(), "service review takes on or off");
         s.numbers = {v == "on" ? 1 : 0};
-      } else if (what == "level" || what == "guide" || what == "grade" || what == "gradeup") {
+      } else if (what == "chat") {
+        // chat NAME TEXT: the text runs to the end of the line (spaces included).
+        std::string_view text = trim_left(rest);
+        if (v.empty() || text.empty()) {
+          return fail(v.empty() ? at_value() : line.substr(line.size()), "service chat takes a role name and a line");
+        }
+        s.words = {std::string(v), std::string(text)};
+        rest = {};
+      } else if (what == "give" || what == "lucky") {
+        // give ITEM N; lucky ID FROM TO (unix seconds), or lucky 0 to end it.
+        auto whole = [](std::string_view t, int64_t& out) {
+          auto res = std::from_chars(t.data(), t.data() + t.size(), out);
+          return !t.empty() && res.ec == std::errc() && res.ptr == t.data() + t.size() && out >= 0;
+        };
+        const char* form = what == "give" ? "service give takes an item id and a count"
+                                          : "service lucky takes a lucky day id and its start and end (unix seconds)";
+        int64_t first = 0;
+        if (!whole(v, first) || first > INT32_MAX) return fail(at_value(), form);
+        s.numbers = {static_cast<int>(first)};
+        const int more = what == "give" ? 1 : first == 0 ? 0 : 2;
+        for (int i = 0; i < more; ++i) {
+          std::string_view w = word(rest);
+          int64_t n = 0;
+          if (!whole(w, n)) return fail(w.empty() ? line.substr(line.size()) : w, form);
+          s.words.push_back(std::to_string(n));  // 64-bit values ride as words
+        }
+      } else if (what == "exp" || what == "vip") {
+        int n = 0;
+        auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (v.empty() || res.ec != std::errc() || res.ptr != v.data() + v.size() || n < 0) {
+          return fail(at_value(), "service " + std::string(what) + " takes a whole number");
+        }
+        s.numbers = {n};
+} else if (what == "level" || what == "guide" || what == "grade" || what == "gradeup") {
         // One number, or for guide the steps joined by commas (an id list).
         auto ids = common::read_id_list(v);
         if (v.empty() || !ids.ok() || (what != "guide" && ids->size() != 1)) {
@@ -196,8 +258,8 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
         for (const auto& a : *attrs) s.numbers.insert(s.numbers.end(), {a.attr_id, a.value});
       } else {
         return fail(what.empty() ? line.substr(line.size()) : what,
-                    "service takes 'level', 'guide', 'grade', 'gradeup', 'review', 'task', 'attrs', 'stars' or "
-                    "'prompt'");
+                    "service takes 'level', 'guide', 'grade', 'gradeup', 'review', 'task', 'attrs', 'stars', "
+                    "'prompt', 'exp', 'vip', 'chat', 'give' or 'lucky'");
       }
     } else if (verb == "code") {
       s.kind = ScriptStep::Kind::code;
@@ -206,7 +268,7 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
       if (to.empty()) return fail(line.substr(line.size()), "code takes the phone number or e-mail address it went to");
       s.text = std::string(to);
     } else {
-      return fail(verb, "unknown step '" + excerpt(verb) + "' (tap, type, step, expect, device, shot, service, code, open)");
+      return fail(verb, "unknown step '" + excerpt(verb) + "' (tap, type, step, expect, device, shot, service, code, open, figure, ask, drag)");
     }
     if (!trim_left(rest).empty()) return fail(trim_left(rest), "unexpected words after the step");
     steps.push_back(std::move(s));
@@ -368,6 +430,21 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         if (node->enabled_in_tree()) return at(Error("the node at " + excerpt(s.path) + " is not grey"));
         say("expect grey " + s.path + ": ok");
         break;
+      case ScriptStep::Kind::drag: {
+        if (!node) return at(Error("no node at " + excerpt(s.path)));
+        auto* area = node->as<engine::GUIScrollView>();
+        if (!area) return at(Error("the node at " + excerpt(s.path) + " is no scroll area"));
+        before_action();
+        const engine::Rect box = area->world_box();
+        const engine::Vec2 from{box.x + box.width / 2, box.y + box.height / 2};
+        if (client_.scene().drag(from, {from.x, from.y + s.numbers[0]}) != area) {
+          return at(Error("the scroll area at " + excerpt(s.path) + " does not take the drag"));
+        }
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "%g", area->offset().y);
+        say("drag " + s.path + " " + std::to_string(s.numbers[0]) + ": offset " + offset);
+        break;
+      }
       case ScriptStep::Kind::open_window: {
         before_action();
         common::RouteDecision d = client_.router().open(s.text);
@@ -396,7 +473,13 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         for (size_t i = 0; s.text == "attrs" && i + 1 < s.numbers.size(); i += 2) {
           attrs.emplace_back(s.numbers[i], s.numbers[i + 1]);
         }
-        Status done = s.text == "task"      ? service.operator_count_task(role->id, n, s.numbers.size() > 1 ? s.numbers[1] : 1)
+        auto word_at = [&s](size_t i) { return i < s.words.size() ? std::stoll(s.words[i]) : 0LL; };
+        Status done = s.text == "give"      ? service.operator_give_item(role->id, n, word_at(0))
+                      : s.text == "lucky"   ? service.operator_set_lucky_day(n, word_at(0), word_at(1))
+                      : s.text == "chat"    ? service.operator_chat(s.words[0], s.words[1])
+                      : s.text == "exp"     ? service.operator_grant_exp(role->id, n)
+                      : s.text == "vip"     ? service.operator_set_vip(role->id, n)
+                      : s.text == "task"    ? service.operator_count_task(role->id, n, s.numbers.size() > 1 ? s.numbers[1] : 1)
                       : s.text == "attrs"   ? service.operator_set_attributes(role->id, attrs)
                       : s.text == "stars"   ? service.operator_set_chapter_stars(role->id, n, s.numbers[1])
                       : s.text == "prompt"  ? service.operator_send_prompt(role->id, n)
@@ -417,6 +500,10 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
           value.clear();
           for (const auto& [id, v] : attrs) value += (value.empty() ? "{" : ",{") + std::to_string(id) + "," + std::to_string(v) + "}";
         }
+        if (s.text == "chat") value = s.words[0] + " " + s.words[1];
+        if (s.text == "give" || s.text == "lucky") {
+          for (const std::string& w : s.words) value += " " + w;
+        }
         say("service " + s.text + " " + value);
         break;
       }
@@ -431,6 +518,24 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         say("code " + s.path + ": the code sent to " + s.text);
         break;
       }
+      case ScriptStep::Kind::ask:
+        if (auto st = ask(s.text, s.words); !st.ok()) return at(st.error());
+        break;
+      case ScriptStep::Kind::expect_answer:
+        if (!last_answer_) return at(Error("expect answer: no ask has been answered yet"));
+        if (*last_answer_ != s.text) {
+          return at(Error("expected the answer " + quote_short(s.text) + ", found " + quote_short(*last_answer_)));
+        }
+        say("expect answer: ok");
+        break;
+      case ScriptStep::Kind::figure: {
+        if (!node) return at(Error("no node at " + excerpt(s.path)));
+        const modules::figure::FigureParts* parts = modules::figure::figure_in(*node);
+        if (!parts) return at(Error("no figure in the holder at " + excerpt(s.path)));
+        say("figure " + s.path + ":");
+        for (const std::string& line : modules::figure::figure_lines(*parts)) say("  " + line);
+        break;
+      }
       case ScriptStep::Kind::shot:
         if (!shot_) return at(Error("shot " + s.text + " needs --shots DIR"));
         before_action();
@@ -438,6 +543,30 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         break;
     }
   }
+  return {};
+}
+
+Status Runner::ask(const std::string& verb, const std::vector<std::string>& args) {
+  const auto* verbs = client_.features().find_part<common::AskVerbs>();
+  const common::AskVerb* v = verbs ? verbs->find(verb) : nullptr;
+  if (!v) {
+    std::string known;
+    for (const std::string& n : verbs ? verbs->names() : std::vector<std::string>{}) known += (known.empty() ? "" : ", ") + n;
+    return Error("ask: no verb '" + excerpt(verb) + "' (" + (known.empty() ? "none registered" : known) + ")");
+  }
+  if (!client_.entered_role()) return Error("ask " + verb + " needs a role in a zone: enter one first");
+  before_action();
+  // Shared: an answer that comes after the step gave up must not write into it.
+  auto outcome = std::make_shared<std::optional<common::AskOutcome>>();
+  if (auto st = v->send(client_.context(), args, [outcome](const common::AskOutcome& o) { *outcome = o; }); !st.ok()) {
+    return Error("ask " + verb + " " + v->usage + ": " + st.error().message);
+  }
+  // The answer travels like any other: the clock steps until it is in.
+  if (!step_until([outcome] { return outcome->has_value(); }, 15000)) {
+    return Error("ask " + verb + ": no answer came");
+  }
+  last_answer_ = (*outcome)->text();
+  say("ask " + verb + ": " + *last_answer_);
   return {};
 }
 
@@ -455,6 +584,30 @@ Status Runner::kesta_road() {
   return tap("KestaSdkView/Node/guess_node/btn_ok");
 }
 
+Status Runner::accept_agreement() {
+  // A device that has not accepted the service's agreement is shown it first: accept it
+  // once its text is in.
+  if (!step_until([this] { return !client_.agreement_pending(); }, 5000)) {
+    return Error("the agreement did not come: " + client_.last_message());
+  }
+  if (!find_node(client_.scene().root(), "UserProtoView")) return {};
+  auto text_in = [this] {
+    Node* t = find_node(client_.scene().root(), "UserProtoView/Node/node_info/lb_text");
+    return t && t->as<engine::GUIText>() && !t->as<engine::GUIText>()->text().empty();
+  };
+  if (!step_until(text_in, 5000)) return Error("the agreement shows no text: " + client_.last_message());
+  say("road: the agreement is accepted");
+  return tap("UserProtoView/Node/btn_ok");
+}
+
+Status Runner::decline_inherit_offer() {
+  // The first quick login on a device offers to bring an account over: the road plays on
+  // as the new player it is.
+  if (!find_node(client_.scene().root(), "CfmBox")) return {};
+  say("road: the inherit-code offer is declined");
+  return tap("CfmBox/Node/btn_cancel");
+}
+
 Status Runner::run_default_road() {
   auto state_is = [this](login::LoginState st) {
     return [this, st] { return client_.login_view() && client_.login_view()->state() == st; };
@@ -463,6 +616,7 @@ Status Runner::run_default_road() {
   if (!step_until(state_is(login::LoginState::not_login), 120000)) {
     return Error("the login scene did not leave its update state: " + client_.last_message());
   }
+  if (auto st = accept_agreement(); !st.ok()) return st;
   if (client_.settings().account_road == "kesta") {
     if (auto st = kesta_road(); !st.ok()) return st;
   } else {
@@ -471,6 +625,7 @@ Status Runner::run_default_road() {
   if (!step_until(state_is(login::LoginState::login), 15000)) {
     return Error("the login did not log in: " + client_.last_message());
   }
+  if (auto st = decline_inherit_offer(); !st.ok()) return st;
   if (auto st = tap("LoginView/Node/node_login/mid_node/img_select_zone"); !st.ok()) return st;
   auto board_filled = [this] {
     login::SelectZoneView* b = client_.zone_board();

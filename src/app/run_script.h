@@ -19,9 +19,23 @@
 //   service grade N           ... set the official grade (from 0)
 //   service gradeup N         ... set the promotions passed (from 0)
 //   service review on|off     ... show the role the store-review build, or not
+//   figure PATH               print the figure in the holder at PATH, a line per part in
+//                             draw order (as `court figure` prints it)
+//   service give ITEM N       ... give the role N (1 or more) of an item
+//   service lucky ID FROM TO  ... run lucky day ID from unix second FROM until TO
+//                             (`service lucky 0` ends it)
+//   ask VERB ARGS             send a feature's request as its view would (the verbs
+//                             features register: common/ask_verbs.h), wait for the
+//                             answer and print "ask VERB: ok FIELD VALUE ..." or
+//                             "ask VERB: refused REASON"
+//   expect answer TEXT        the last ask printed TEXT after "ask VERB: "
+//                             ("expect answer ok level 3 exp 120", "expect answer
+//                             refused short_of_goods")
 //   code PATH DESTINATION     type the newest live verification code sent to
 //                             DESTINATION (a phone or e-mail address) into the edit
 //                             box at PATH; the code itself is never printed
+//   drag PATH DY              drag the scroll area at PATH from its centre DY canvas
+//                             pixels up (negative: down), as a finger would
 // The service tells the client as it tells of any change it made: by a notice.
 #pragma once
 
@@ -43,13 +57,14 @@ namespace court::app {
 struct ScriptStep {
   enum class Kind {
     tap, type, step, expect_text, expect_visible, device_battery, device_network, shot, service, code,
-    expect_hidden, expect_grey, open_window
+    expect_hidden, expect_grey, open_window, figure, ask, expect_answer, drag
   };
   Kind kind = Kind::step;
   int line = 0;
   std::string path;
   std::string text;     // type, expect_text; device_network: the kind; shot: the name; service: what; code: where
   std::vector<int> numbers;  // service: the value(s)
+  std::vector<std::string> words;  // service chat: the sender's name and the line; ask: the args
   int64_t ms = 0;       // step
   double fraction = 0;  // device_battery
 };
@@ -86,6 +101,11 @@ class Runner {
   // update to its end, quick login, the zone board with the chosen zone picked, entry,
   // role creation with a random name when the zone has no role, the main screen.
   Status run_default_road();
+  // The road's answers to what a fresh device is asked first: the agreement (accepted
+  // once its text is in; after the update) and the inherit-code offer (declined; after
+  // the first quick login). Each does nothing where nothing asks.
+  Status accept_agreement();
+  Status decline_inherit_offer();
 
   // The primitives, also for tests.
   Status tap(std::string_view path);
@@ -118,6 +138,9 @@ class Runner {
 
  private:
   std::vector<Opened> opened_;  // screens not shot yet
+  // Sends an asked request and waits for its answer; the line printed after "ask VERB: ".
+  Status ask(const std::string& verb, const std::vector<std::string>& args);
+  std::optional<std::string> last_answer_;  // of the last ask
 };
 
 }  // namespace court::app

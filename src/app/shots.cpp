@@ -21,6 +21,7 @@ Result<std::unique_ptr<ScreenPainter>> ScreenPainter::create(engine::Size screen
   options.height = static_cast<int>(screen.height);
   options.region = std::string(region_name(region));
   options.sprite_dirs = {(base_dir / "res").string()};
+  options.picture_dir = (base_dir / "res" / "shape").string();
   options.mask_secrets = true;  // a picture is a file: no password in it, even shown in clear
   auto renderer = engine::Renderer::create(options, p->shaders_.get());
   if (!renderer.ok()) return renderer.error();

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/text_metrics.h"
+
 namespace court::common {
 
 namespace {
@@ -39,6 +41,14 @@ std::optional<std::string> too_wide(std::string_view words, int font, double roo
   return std::nullopt;
 }
 
+// Whether words wrapped at a text area's width stand within its height.
+std::optional<std::string> overflows(std::string_view words, int font, engine::Size area) {
+  const size_t lines = engine::wrap_lines(words, font, area.width).size();
+  if (static_cast<double>(lines) * font <= area.height + 0.01) return std::nullopt;
+  return std::to_string(lines) + " lines at font " + std::to_string(font) + " (" +
+         number_text(static_cast<double>(lines) * font) + " px) in an area " + number_text(area.height) + " high";
+}
+
 }  // namespace
 
 std::vector<Error> check_layout(const Layout& layout, const std::vector<NamedTexts>& regions) {
@@ -58,6 +68,13 @@ std::vector<Error> check_layout(const Layout& layout, const std::vector<NamedTex
         // Keyed words must fit the room the layout gives them: each line of an
         // auto-sized text its recorded width, a title its button's width.
         const bool auto_text = r.kind == engine::NodeKind::GUIText && r.text_area.width == 0 && r.text_area.height == 0;
+        if (r.kind == engine::NodeKind::GUIText && !auto_text) {
+          if (auto why = overflows(*words, r.font_size, r.text_area)) {
+            out.emplace_back("keyed text " + name + " in " + std::string(reg.region) + " overflows its area: " + *why,
+                             at);
+          }
+          continue;
+        }
         if (!auto_text && r.kind != engine::NodeKind::GUIButton) continue;
         if (auto line = too_wide(*words, r.font_size, r.size.width)) {
           out.emplace_back(std::string(auto_text ? "keyed text " : "keyed title of ") + name + ": \"" + *line +
@@ -75,6 +92,11 @@ std::vector<Error> check_layout(const Layout& layout, const std::vector<NamedTex
         out.emplace_back("text " + name + " has a text area of " + size_text(r.text_area) +
                              " but records size " + size_text(r.size),
                          at);
+      }
+      if (r.key == 0) {
+        if (auto why = overflows(layout.str(r.text), r.font_size, r.text_area)) {
+          out.emplace_back("text " + name + " overflows its area: " + *why, at);
+        }
       }
     } else if (r.key == 0) {
       engine::Size want = design_size(layout.str(r.text), r.font_size);

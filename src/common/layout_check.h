@@ -19,7 +19,9 @@ struct NamedTexts {
 
 // Every keyed text and title has words in every given region; every auto-sized
 // literal text records the size of its design text; every text with a text area
-// records that area as its size. One error per fault, at the record's line.
+// records that area as its size, and its words (literal, or keyed in each region),
+// wrapped at the area's width, stand within its height. One error per fault, at the
+// record's line.
 std::vector<Error> check_layout(const Layout& layout, const std::vector<NamedTexts>& regions);
 
 }  // namespace court::common

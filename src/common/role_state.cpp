@@ -45,6 +45,26 @@ void RoleState::set_vip_level(int vip) {
   if (change(vip_level_, vip)) notify(RoleField::vip_level);
 }
 
+void RoleState::set_exp(int64_t exp, int64_t need) {
+  bool a = change(exp_, exp);
+  bool b = change(exp_need_, need);
+  if (a || b) notify(RoleField::exp);
+}
+
+void RoleState::set_name(std::string name) {
+  if (change(name_, std::move(name))) notify(RoleField::name);
+}
+
+void RoleState::set_look(int career, int sex) {
+  bool a = change(career_, career);
+  bool b = change(sex_, sex);
+  if (a || b) notify(RoleField::look);
+}
+
+void RoleState::set_attributes(std::vector<std::pair<int, int64_t>> attributes) {
+  if (change(attributes_, std::move(attributes))) notify(RoleField::attributes);
+}
+
 int RoleState::subscribe(Listener listener) { return listeners_.add(std::move(listener)); }
 
 void RoleState::unsubscribe(int handle) { listeners_.remove(handle); }

@@ -1,16 +1,21 @@
-// The client's view of the logged-in role that the unlock rules read: level, tutorial
-// steps, official grade and promotion, store-review mode, VIP level.
+// The client's view of the logged-in role: what the unlock rules read (level, tutorial
+// steps, official grade and promotion, store-review mode) and what the main screen's
+// widgets show (experience, name, career and sex, attributes, VIP level).
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/listeners.h"
 
 namespace court::common {
 
 // Which part of the role state changed.
-enum class RoleField { level, guide, grade, gradeup, review_mode, vip_level };
+enum class RoleField { level, guide, grade, gradeup, review_mode, vip_level, exp, name, look, attributes };
 
 // One small object fed by the game service (later) or by a command line. Every setter
 // notifies the listeners, in subscription order, only when the value really changes.
@@ -44,6 +49,25 @@ class RoleState {
   int vip_level() const { return vip_level_; }
   void set_vip_level(int vip);
 
+  // Experience within the level and the experience the level needs (as the service
+  // sent them; at the highest level the first stays at the second).
+  int64_t exp() const { return exp_; }
+  int64_t exp_need() const { return exp_need_; }
+  void set_exp(int64_t exp, int64_t need);
+
+  // The role's name (player-made: shown as plain text only).
+  const std::string& name() const { return name_; }
+  void set_name(std::string name);
+
+  // Career (1-3) and sex (0 female, 1 male): what the avatar shows.
+  int career() const { return career_; }
+  int sex() const { return sex_; }
+  void set_look(int career, int sex);
+
+  // Attributes {attribute id, value}, ascending ids: what combat power is made of.
+  const std::vector<std::pair<int, int64_t>>& attributes() const { return attributes_; }
+  void set_attributes(std::vector<std::pair<int, int64_t>> attributes);
+
   // Returns a handle for unsubscribe. Listeners may read the state and may set it.
   int subscribe(Listener listener);
   void unsubscribe(int handle);
@@ -57,6 +81,12 @@ class RoleState {
   int gradeup_ = 0;
   bool review_mode_ = false;
   int vip_level_ = 0;
+  int64_t exp_ = 0;
+  int64_t exp_need_ = 0;
+  std::string name_;
+  int career_ = 1;
+  int sex_ = 0;
+  std::vector<std::pair<int, int64_t>> attributes_;
   Listeners<RoleField> listeners_;
 };
 

@@ -67,4 +67,16 @@ Result<WindowId> parse_window_id(std::string_view id) {
   return out;
 }
 
+std::string window_id_text(const WindowId& id) {
+  switch (id.kind) {
+    case WindowIdKind::none: return "";
+    case WindowIdKind::alert: return std::string(kAlert) + id.text;
+    case WindowIdKind::fashion_contests: return std::string(kFashionContests);
+    case WindowIdKind::view: break;
+  }
+  std::string out = (id.bare ? std::string() : std::string(kWin)) + id.view_class;
+  for (const auto& a : id.args) out += "_" + a;
+  return out;
+}
+
 }  // namespace court::common

@@ -37,4 +37,8 @@ Result<WindowId> parse_window_id(std::string_view id);
 // True when the name is a well-formed view class: [A-Z][A-Za-z0-9]*.
 bool is_view_class_name(std::string_view name);
 
+// The id as written, the inverse of parse_window_id: "win_HeroView_skill", a bare
+// class, "alert_" + text, "fashionContests"; "" for none.
+std::string window_id_text(const WindowId& id);
+
 }  // namespace court::common

@@ -118,11 +118,10 @@ Result<engine::Node*> OptSucView::build(engine::Scene& scene) {
   auto show_figure = [&] {
     if (!spec_.figure) return;
     shape->set_visible(true);
-    if (const auto* look = std::get_if<common::RoleLook>(&*spec_.figure)) {
-      figures_.compose_role(*shape, *look);
-    } else {
-      figures_.compose_npc(*shape, std::get<int>(*spec_.figure));
-    }
+    engine::Node& figure = std::holds_alternative<common::RoleLook>(*spec_.figure)
+                               ? figures_.compose_role(*shape, std::get<common::RoleLook>(*spec_.figure))
+                               : figures_.compose_npc(*shape, std::get<int>(*spec_.figure));
+    figure.set_scale(kFigureScale, kFigureScale);
   };
   auto show_card = [&] {
     card->set_visible(true);

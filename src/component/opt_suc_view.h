@@ -48,6 +48,8 @@ class OptSucView : public common::View {
   static constexpr std::string_view kModule = "res/ui/component/opt_suc_view";
   static constexpr std::string_view kRowModule = "res/ui/component/opt_suc_attr_item";
   static constexpr int kRowsPerColumn = 5;
+  // The figure's scale in node_shape: the whole figure above the tap hint.
+  static constexpr double kFigureScale = 0.48;
 
   // An attribute outside 1..14 is an error.
   static Status check(const OptSucSpec& spec);

@@ -46,6 +46,37 @@ bool safe_frame_name(std::string_view name) {
   return true;
 }
 
+}  // namespace
+
+bool safe_picture_path(std::string_view path) {
+  if (path.empty() || !path.ends_with(".png")) return false;
+  size_t from = 0;
+  while (true) {
+    const size_t slash = path.find('/', from);
+    const std::string_view seg = path.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    for (char c : seg)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-')) return false;
+    if (slash == std::string_view::npos) return true;
+    from = slash + 1;
+  }
+}
+
+std::string picture_label(std::string_view path) {
+  std::string_view kind = path;
+  if (size_t a = path.find('/'); a != std::string_view::npos) {
+    const size_t b = path.find('/', a + 1);
+    kind = path.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1);
+    if (path.substr(0, a) == "npc") kind = "npc";
+  }
+  std::string_view piece;
+  const size_t under = path.rfind('_'), dot = path.rfind('.');
+  if (under != std::string_view::npos && dot != std::string_view::npos && dot > under) piece = path.substr(under + 1, dot - under - 1);
+  return std::string(kind) + (piece.empty() ? "" : " " + std::string(piece));
+}
+
+namespace {
+
 uint32_t fnv1a(std::string_view s) {
   uint32_t h = 2166136261u;
   for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
@@ -171,6 +202,48 @@ std::optional<std::string> Renderer::frame_path(std::string_view flat_name) cons
     if (std::filesystem::is_regular_file(p, ec)) return p;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> Renderer::picture_file(std::string_view path) const {
+  if (options_.picture_dir.empty() || !safe_picture_path(path)) return std::nullopt;
+  std::string p = options_.picture_dir + "/" + std::string(path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+  return p;
+}
+
+const Renderer::Loaded* Renderer::picture(std::string_view path, const Node& node, PixelFormat format) {
+  const Size box = node.size();
+  const std::string key = "picture:" + std::string(path) + "@" + pixel_format_name(format) + "@" +
+                          std::to_string(pixels_of(box.width)) + "x" + std::to_string(pixels_of(box.height));
+  const Loaded* found = nullptr;
+  if (auto it = frames_.find(key); it != frames_.end()) {
+    found = &it->second;
+  } else {
+    if (!safe_picture_path(path)) {
+      stats_.problems.push_back(Error("picture path refused (it would leave the picture folder): " + std::string(path)));
+    } else if (auto file = picture_file(path)) {
+      auto image = read_png(*file);
+      if (!image) stats_.problems.push_back(image.error());
+      else found = store(frames_, key, *image, format, false);
+    }
+    if (!found) {
+      // Coloured from the path, bordered, its kind and piece small at the top-left.
+      Label label = placeholder_label(picture_label(path), box);
+      Image img = placeholder_image(path, box, {});
+      if (!label.lines.empty())
+        font_->draw_lines(img, Rect{label.box.x, label.box.y, img.width - 2.0 * kLabelInset, label.box.height + kLabelInset},
+                          label.lines, label.px, HAlign::left, VAlign::top, kLabelInk);
+      found = store(frames_, key, img, format, true);
+    }
+  }
+  if (!found) return nullptr;
+  if (found->placeholder) ++stats_.placeholders;
+  if (used_.insert(found->texture.get()).second) {
+    (found->texture->format() == PixelFormat::RGBA8888 ? stats_.texture_bytes_8888 : stats_.texture_bytes_4444) +=
+        found->texture->bytes();
+  }
+  return found;
 }
 
 PixelFormat Renderer::format_of(std::string_view flat_name) const {
@@ -467,7 +540,13 @@ bool Renderer::draw_node(const Node& node, const Affine& parent, Pass& pass, Aff
       break;
     case NodeKind::GUIImage: {
       const auto* img = node.as<GUIImage>();
-      picture(img->frame(), &img->slice9());
+      const std::string& f = img->frame();
+      if (!options_.picture_prefix.empty() && f.starts_with(options_.picture_prefix)) {
+        const std::string_view path = std::string_view(f).substr(options_.picture_prefix.size());
+        if (const Loaded* p = this->picture(path, node, img->picture_format())) draw_picture(node, m, pass, *p, box, nullptr);
+      } else {
+        picture(f, &img->slice9());
+      }
       break;
     }
     case NodeKind::GUIText: {

@@ -44,6 +44,13 @@ struct RenderOptions {
   // Draw secret boxes (passwords) as bullets even while they show in clear: for
   // pictures that are written to files, so no password is ever stored in one.
   bool mask_secrets = false;
+  // Pictures: an image whose frame begins with `picture_prefix` shows the file of the
+  // rest of its path under `picture_dir` ("res/shape/role/hair/0/10001/hair_1.png"),
+  // in the image's own picture format. The path is checked before any file opens
+  // (segments of [A-Za-z0-9_.-], none empty, "." or ".."); an empty `picture_dir`
+  // opens none. A picture without a file draws as a placeholder (picture_placeholder).
+  std::string picture_prefix = "res/shape/";
+  std::string picture_dir;
   // What the framebuffer holds before the tree is drawn (0 to 1).
   float background[4] = {0.12f, 0.12f, 0.14f, 1.0f};
 };
@@ -67,10 +74,19 @@ struct RenderOptions {
 inline constexpr Size kFigureBox{280, 560};
 bool is_figure_holder(const Node& node);
 
+// A picture path below the picture folder that may be opened: segments of
+// [A-Za-z0-9_.-] joined by "/", none empty, "." or "..", ending in ".png".
+bool safe_picture_path(std::string_view path);
+// A picture without its file draws as a placeholder of the image's box (the figure
+// gives each kind a box of its own), coloured from its path, bordered, with the kind
+// and the piece written small ("clothes 1"; the second segment of the path and the
+// number after its last "_"), uploaded in the picture's own format.
+std::string picture_label(std::string_view path);
+
 // What the last draw did, for checks and the command's summary.
 struct RenderStats {
   int nodes_drawn = 0;
-  int placeholders = 0;           // frames drawn as placeholders (each use)
+  int placeholders = 0;           // frames and pictures drawn as placeholders (each use)
   int placeholder_sheets = 0;     // sheets without a picture, drawn from a placeholder sheet (each once)
   size_t texture_bytes_8888 = 0;  // GL-side bytes of the frames used, loaded as RGBA8888
   size_t texture_bytes_4444 = 0;  // ... and as RGBA4444
@@ -97,6 +113,9 @@ class Renderer {
   // reach the file system: only [A-Za-z0-9_-] names are looked up.
   std::optional<std::string> frame_path(std::string_view flat_name) const;
   PixelFormat format_of(std::string_view flat_name) const;
+  // The file of a picture path (without the prefix), or nullopt: a refused path or no
+  // file. A refused path never reaches the file system.
+  std::optional<std::string> picture_file(std::string_view path) const;
 
  private:
   Renderer() = default;
@@ -118,6 +137,8 @@ class Renderer {
   // loaded once; a placeholder's label keeps clear of the node's words.
   const Loaded* frame(std::string_view flat_name, const Node& node);
   const Loaded* load_frame(std::string_view flat_name, const Node& node);
+  // A picture of an image (counted like a frame): its file, or its placeholder.
+  const Loaded* picture(std::string_view path, const Node& node, PixelFormat format);
   // Uploads `image` and keeps it in `cache` under `key`; nullptr (and a problem) on failure.
   const Loaded* store(std::map<std::string, struct Loaded, std::less<>>& cache, std::string key, const Image& image,
                       PixelFormat format, bool placeholder);

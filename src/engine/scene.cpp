@@ -1,6 +1,8 @@
 // The scene: root node, scheduler and the tap entry.
 #include "engine/scene.h"
 
+#include <algorithm>
+
 #include "engine/touch.h"
 
 namespace court::engine {
@@ -8,6 +10,32 @@ namespace court::engine {
 Scene::Scene(const Clock& clock, Size screen)
     : scheduler_(clock), root_(std::make_shared<Node>("Scene")), screen_(screen) {
   root_->set_size(kCanvasSize);
+}
+
+Node& Scene::add(NodePtr tree) {
+  // Only pointers are compared: a top tree taken out some other way may be gone, so
+  // it is dropped from the list without being read.
+  const auto& kids = root_->children();
+  std::erase_if(top_, [&kids](Node* t) {
+    return std::none_of(kids.begin(), kids.end(), [t](const NodePtr& k) { return k.get() == t; });
+  });
+  for (size_t i = 0; i < kids.size(); ++i) {
+    if (std::find(top_.begin(), top_.end(), kids[i].get()) != top_.end()) {
+      return root_->insert_child(i, std::move(tree));
+    }
+  }
+  return root_->add_child(std::move(tree));
+}
+
+Node& Scene::add_top(NodePtr tree) {
+  Node& added = root_->add_child(std::move(tree));
+  top_.push_back(&added);
+  return added;
+}
+
+void Scene::remove(Node& tree) {
+  std::erase(top_, &tree);
+  root_->remove_child(tree);
 }
 
 Node* Scene::tap(Vec2 canvas_point) { return dispatch_tap(*root_, canvas_point); }

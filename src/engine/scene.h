@@ -1,6 +1,8 @@
 // The scene: one root node on the canvas, the scheduler, and the entry for taps.
 #pragma once
 
+#include <vector>
+
 #include "base/clock.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
@@ -21,10 +23,14 @@ class Scene {
   const Node& root() const { return *root_; }
   Scheduler& scheduler() { return scheduler_; }
 
-  // Adds a tree on top of everything shown; returns its root.
-  Node& add(NodePtr tree) { return root_->add_child(std::move(tree)); }
-  // Removes a tree added before.
-  void remove(Node& tree) { root_->remove_child(tree); }
+  // Adds a tree on top of everything shown, though under the top layer; returns its root.
+  Node& add(NodePtr tree);
+  // Adds a tree to the top layer: it stays above every tree added later with add()
+  // (a tutorial overlay over the popups that open beneath it). Later top trees go
+  // over earlier ones.
+  Node& add_top(NodePtr tree);
+  // Removes a tree added before (to either layer).
+  void remove(Node& tree);
 
   // A tap at a canvas point; returns the node that took it, or nullptr.
   Node* tap(Vec2 canvas_point);
@@ -44,6 +50,8 @@ class Scene {
   // cancel them as the tree goes, which the scene destroys first.
   Scheduler scheduler_;
   NodePtr root_;
+  // The trees of the top layer, in the order added; all are children of root_ at its end.
+  std::vector<Node*> top_;
   Size screen_;
 };
 

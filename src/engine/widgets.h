@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/node.h"
+#include "engine/texture.h"
 
 namespace court::engine {
 
@@ -21,13 +22,18 @@ struct Slice9 {
 enum class HAlign : uint8_t { left, center, right };
 enum class VAlign : uint8_t { top, center };
 
-// An image showing one frame (flat frame name, no `res/` and no `.png`).
+// An image showing one frame (flat frame name, no `res/` and no `.png`), or a picture
+// file by its path under the renderer's picture folder (RenderOptions::picture_prefix
+// and the path below it).
 class GUIImage : public Node {
  public:
   static constexpr NodeKind kKind = NodeKind::GUIImage;
   explicit GUIImage(std::string name = {});
   const std::string& frame() const { return frame_; }
   void set_frame(std::string flat_name) { frame_ = std::move(flat_name); }
+  // The format a picture file loads in (frames take theirs from the renderer's list).
+  PixelFormat picture_format() const { return picture_format_; }
+  void set_picture_format(PixelFormat f) { picture_format_ = f; }
   const Slice9& slice9() const { return slice9_; }
   void set_slice9(Slice9 s) { slice9_ = s; }
   std::string describe() const override;
@@ -35,6 +41,7 @@ class GUIImage : public Node {
  private:
   std::string frame_;
   Slice9 slice9_;
+  PixelFormat picture_format_ = kDefaultPixelFormat;
 };
 
 // A text label. With a text area of 0 x 0 it is auto-sized: its box follows its

@@ -10,6 +10,7 @@
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
 #include "localservice/local_game_service.h"
+#include "localservice/role_exp.h"
 #include "modules/achievement/achievement_rules.h"
 #include "modules/activity/activity_rules.h"
 
@@ -73,6 +74,7 @@ Result<std::vector<common::AttrValue>> attr_values(const std::vector<std::pair<i
 
 LocalGameService::~LocalGameService() {
   if (minute_timer_) scheduler_.cancel(minute_timer_);
+  if (chat_timer_) scheduler_.cancel(chat_timer_);
 }
 
 void LocalGameService::start_activity() {
@@ -99,17 +101,52 @@ namespace {
 LocalMinute local_minute(const engine::Scheduler& s, int offset_minutes) {
   return LocalMinute{floor_div(s.clock().unix_seconds(), 60) + offset_minutes};
 }
+
+// A start prompt of a window that runs at a minute: which, and the window's start.
+struct RunningPrompt {
+  int prompt_id = 0;
+  int64_t window_start = 0;  // the service zone's minute
+};
+std::vector<RunningPrompt> running_prompts(const act::ActivityTables& tables, LocalMinute now) {
+  std::vector<RunningPrompt> out;
+  const act::DayTime t = now.at();
+  for (const auto* e : act::ActivityHelper::entries_by_id(tables.entries)) {
+    if (!act::ActivityHelper::runs_at(*e, t)) continue;
+    if (const auto* p = act::ActivityHelper::start_prompt(tables.prompts, *e)) {
+      out.push_back({p->id, now.day() * 1440 + e->time.start});
+    }
+  }
+  return out;
+}
 }  // namespace
 
 std::string LocalGameService::today() const {
   return civil_date(local_minute(scheduler_, settings_.utc_offset_minutes).day());
 }
 
-void LocalGameService::send_prompt_once(const service::RoleInfo& role, int prompt_id) {
+void LocalGameService::send_prompt_once(const service::RoleInfo& role, int prompt_id, int64_t window_start) {
   const act::JoinPrompt* p = act::ActivityHelper::prompt(activity_->activity.prompts, prompt_id);
   if (!p || !act::ActivityHelper::receives(*p, role.level)) return;
-  if (!prompted_.insert({role.id, prompt_id}).second) return;
+  if (!prompted_.insert({window_start, role.id, prompt_id}).second) return;
   notices_.send(service::Notice{role.id, service::JoinPromptSent{prompt_id}});
+}
+
+void LocalGameService::send_running_prompts(const service::RoleInfo& role) {
+  if (!activity_) return;
+  const LocalMinute now = local_minute(scheduler_, settings_.utc_offset_minutes);
+  for (const RunningPrompt& r : running_prompts(activity_->activity, now)) {
+    send_prompt_once(role, r.prompt_id, r.window_start);
+  }
+}
+
+void LocalGameService::send_level_achievements(int64_t role_id, int level_before, int level_after) {
+  if (level_before == level_after || !activity_) return;
+  const auto& all = activity_->achievements.achievements;
+  if (std::any_of(all.begin(), all.end(), [](const ach::Achievement& a) {
+        return ach::counting_rule(a.group_id) == ach::Counted::role_level;
+      })) {
+    notices_.send(service::Notice{role_id, service::AchievementsChanged{}});
+  }
 }
 
 void LocalGameService::on_role_entered(service::EnterZoneReply& reply) {
@@ -119,13 +156,7 @@ void LocalGameService::on_role_entered(service::EnterZoneReply& reply) {
   ActivityStore as(*store_->db());
   if (auto attrs = as.attributes(reply.role->id); attrs.ok()) reply.role->attributes = *attrs;
   entered_levels_[reply.role->id] = reply.role->level;
-  const act::DayTime now = local_minute(scheduler_, settings_.utc_offset_minutes).at();
-  for (const auto* e : act::ActivityHelper::entries_by_id(activity_->activity.entries)) {
-    if (!act::ActivityHelper::runs_at(*e, now)) continue;
-    if (const auto* p = act::ActivityHelper::start_prompt(activity_->activity.prompts, *e)) {
-      send_prompt_once(*reply.role, p->id);
-    }
-  }
+  send_running_prompts(*reply.role);
 }
 
 void LocalGameService::on_minute() {
@@ -135,6 +166,8 @@ void LocalGameService::on_minute() {
   const bool new_day = day != last_day_;
   last_day_ = day;
   const LocalMinute now = local_minute(scheduler_, settings_.utc_offset_minutes);
+  // A window lasts less than a day: what was sent for older ones is kept no longer.
+  prompted_.erase(prompted_.begin(), prompted_.lower_bound({now.minute - 1440, INT64_MIN, INT_MIN}));
   for (const auto& [role_id, level] : entered_levels_) {
     if (new_day) notices_.send(service::Notice{role_id, service::DailyStateChanged{}});
     auto role = rs ? rs->role_by_id(role_id) : Result<std::optional<service::RoleInfo>>(Error("closed"));
@@ -145,7 +178,7 @@ void LocalGameService::on_minute() {
       for (const auto* e : act::ActivityHelper::entries_by_id(activity_->activity.entries)) {
         if (!act::ActivityHelper::runs_on(*e, t.weekday) || e->time.start != t.minute_of_day) continue;
         if (const auto* p = act::ActivityHelper::start_prompt(activity_->activity.prompts, *e)) {
-          send_prompt_once(**role, p->id);
+          send_prompt_once(**role, p->id, m);
         }
       }
     }
@@ -236,19 +269,29 @@ Status LocalGameService::operator_count_task(int64_t role_id, int uid, int times
   }
   if (before >= task->count) return Status::success();  // done for today: nothing more
   const int after = static_cast<int>(std::min<int64_t>(task->count, int64_t(before) + times));
+  std::optional<int> exp_from;  // the level before, when the rewards' experience changed the role
   if (auto st = as.set_task_done(role_id, uid, after); !st.ok()) return st;
   if (after >= task->count) {
     // Mentorship points count toward no chest.
     if (task->type == act::ActivityConstants::kDailyTask) {
       if (auto st = as.add_points(role_id, task->value); !st.ok()) return st;
     }
-    if (auto st = as.add_counters(role_id, rewards->experience, rewards->lead, rewards->support); !st.ok()) return st;
+    if (auto st = as.add_counters(role_id, 0, rewards->lead, rewards->support); !st.ok()) return st;
+    // Experience raises levels in the same transaction (localservice/role_exp.h).
+    auto grown = add_experience(*store_->db(), role_id, rewards->experience);
+    if (!grown.ok()) return grown.error();
+    if (grown->has_value() && (*grown)->after != (*grown)->before) exp_from = (*grown)->before.level;
     std::vector<service::ItemCredit> items;
     for (const auto& it : rewards->items) items.push_back({it.item_id, it.count});
     if (auto st = as.credit(role_id, items); !st.ok()) return st;
   }
   if (auto st = tx.commit(); !st.ok()) return st;
   notices_.send(service::Notice{role_id, service::DailyStateChanged{}});
+  if (exp_from) {
+    if (auto after = roles()->role_by_id(role_id); after.ok() && after->has_value()) {
+      send_exp_notices(role_id, *exp_from, **after);
+    }
+  }
   return Status::success();
 }
 
@@ -380,6 +423,12 @@ Status LocalGameService::operator_set_attributes(int64_t role_id, const std::vec
   if (!tx.started().ok()) return tx.started();
   if (auto st = as.set_attributes(role_id, attrs); !st.ok()) return st;
   if (auto st = tx.commit(); !st.ok()) return st;
+  // The head plate's combat power is made of them.
+  if (auto now = as.attributes(role_id); now.ok()) {
+    service::RoleChanged changed;
+    changed.attributes = std::move(*now);
+    notices_.send(service::Notice{role_id, std::move(changed)});
+  }
   notices_.send(service::Notice{role_id, service::AchievementsChanged{}});
   return Status::success();
 }
@@ -403,9 +452,13 @@ Status LocalGameService::operator_send_prompt(int64_t role_id, int prompt_id) {
   auto role = roles()->role_by_id(role_id);
   if (!role.ok()) return role.error();
   if (!role->has_value()) return Error("no role with id " + std::to_string(role_id));
-  // The operator may send a prompt again; a role below its level never gets it.
+  // The operator may send a prompt again; a role below its level never gets it. Sent
+  // while its window runs, it stands for the window's own.
   if (!act::ActivityHelper::receives(*p, (*role)->level)) return Status::success();
-  prompted_.insert({role_id, prompt_id});
+  for (const RunningPrompt& r :
+       running_prompts(activity_->activity, local_minute(scheduler_, settings_.utc_offset_minutes))) {
+    if (r.prompt_id == prompt_id) prompted_.insert({r.window_start, role_id, prompt_id});
+  }
   notices_.send(service::Notice{role_id, service::JoinPromptSent{prompt_id}});
   return Status::success();
 }

@@ -31,7 +31,11 @@ LocalGameService::LocalGameService(engine::Scheduler& scheduler, LocalServiceSet
     inherit_key_ = std::move(key).value();
   }
   if (auto outbox = platform::Outbox::open(settings_.outbox_path); outbox.ok()) outbox_ = std::move(outbox).value();
+  if (settings_.random_seed) random_ = std::make_unique<SeededRandom>(*settings_.random_seed);
+  else random_ = std::make_unique<SecureRandom>();
   start_activity();
+  start_wardrobe();
+  start_story_and_chat();
 }
 
 void LocalGameService::close_store() {

@@ -9,9 +9,12 @@
 #include <set>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "base/random.h"
 #include "base/result.h"
+#include "common/lucky_day.h"
 #include "engine/scheduler.h"
 #include "platform/outbox.h"
 #include "platform/password_hash.h"
@@ -20,9 +23,15 @@
 #include "localservice/security_store.h"
 #include "localservice/service_store.h"
 #include "modules/achievement/achievement_rules.h"
+#include "modules/story_task/story_task_cfg.h"
 #include "service/answer_delivery.h"
 #include "service/game_service.h"
 #include "service/notice_channel.h"
+
+// The tutorial steps the guide requests decide by (guide_requests.cpp).
+namespace court::modules::guide {
+class GuideCfg;
+}
 
 namespace court::localservice {
 
@@ -53,9 +62,13 @@ struct LocalServiceSettings {
   // The tables the daily activity and achievements are decided by; empty: the data
   // the client finds. A bad table stops the service (store_error()).
   std::string data_dir;
+  // The seed of the service's draws (fashion return, the box's double feed); none:
+  // the operating system's secure source. Every handler draws from the one source.
+  std::optional<uint64_t> random_seed;
 };
 
-struct ActivityRules;  // the tables the activity handlers decide by (activity_requests.cpp)
+struct ActivityRules;
+struct WardrobeRules;  // the tables the wardrobe handlers decide by (wardrobe_service.h)  // the tables the activity handlers decide by (activity_requests.cpp)
 
 class LocalGameService final : public service::GameService {
  public:
@@ -116,6 +129,31 @@ class LocalGameService final : public service::GameService {
   void claim_achievement(const service::ClaimIdRequest& request,
                          service::Callback<service::ClaimReply> done) override;
   void claim_tier(const service::ClaimIdRequest& request, service::Callback<service::ClaimReply> done) override;
+  // The wardrobe (wardrobe_*.cpp).
+  void wardrobe(const service::WardrobeRequest& request, service::Callback<service::WardrobeState> done) override;
+  void reinforce(const service::ReinforceRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void inherit(const service::InheritRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void step_up(const service::StepUpRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void wear(const service::WearRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void craft(const service::CraftRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void shop_buy(const service::ShopBuyRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void buy_outfit_slot(const service::BuyOutfitSlotRequest& request,
+                       service::Callback<service::OutfitsReply> done) override;
+  void save_outfit(const service::SaveOutfitRequest& request, service::Callback<service::OutfitsReply> done) override;
+  void return_buy(const service::ReturnBuyRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void return_draw(const service::ReturnDrawRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void return_exchange(const service::ReturnExchangeRequest& request,
+                       service::Callback<service::WardrobeChange> done) override;
+  void box_feed(const service::BoxFeedRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void box_unlock(const service::BoxUnlockRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void buy_face_slot(const service::BuyFaceSlotRequest& request, service::Callback<service::FacesReply> done) override;
+  void save_face(const service::SaveFaceRequest& request, service::Callback<service::FacesReply> done) override;
+  void wear_face(const service::WearFaceRequest& request, service::Callback<service::WardrobeChange> done) override;
+  void complete_guide(const service::GuideStepRequest& request, service::Callback<service::GuideReply> done) override;
+  void skip_guide(const service::GuideStepRequest& request, service::Callback<service::GuideReply> done) override;
+  // The story task and the world channel (story_requests.cpp, chat_requests.cpp).
+  void story_task(const service::SessionRequest& request, service::Callback<service::StoryTask> done) override;
+  void send_voice(const service::SendVoiceRequest& request, service::Callback<service::Accepted> done) override;
   int subscribe_notices(service::NoticeListener listener) override;
   void unsubscribe_notices(int handle) override;
 
@@ -150,6 +188,21 @@ class LocalGameService final : public service::GameService {
   Status operator_send_prompt(int64_t role_id, int prompt_id);
   // The role's items, for tests and the operator.
   Result<std::map<int, int64_t>> role_items(int64_t role_id);
+  // The wardrobe (wardrobe_state.cpp). Gives the role `count` (1 or more) of an item.
+  Status operator_give_item(int64_t role_id, int item_id, int64_t count);
+  // Experience and VIP (story_requests.cpp). A grant (1 or more) raises levels by the
+  // need rule (localservice/role_exp.h) in one transaction, up to the top level.
+  Status operator_grant_exp(int64_t role_id, int64_t amount);
+  Status operator_set_vip(int64_t role_id, int vip);  // from 0
+  // Another player's line on the world channel (chat_requests.cpp): a name by the
+  // role-name rules, a text line by the channel's rules.
+  Status operator_chat(const std::string& name, const std::string& text);
+  // Looks for lines newer than the last seen now (the timer does it every 500 ms).
+  void poll_chat();
+  // The running lucky day (an id of act_sub_lucky_day) from `from` until `to` (unix
+  // seconds, to after from); id 0 ends it. Until the timed operations land, the
+  // operator names it; it is kept for this run of the service.
+  Status operator_set_lucky_day(int lucky_id, int64_t from, int64_t to);
 
  private:
   template <class T>
@@ -173,6 +226,8 @@ class LocalGameService final : public service::GameService {
   void start_activity();
   void on_minute();
   void on_role_entered(service::EnterZoneReply& reply);
+  // The start prompts of the windows running now, to a role that just came into play.
+  void send_running_prompts(const service::RoleInfo& role);
   std::string today() const;
   service::Answer<service::RoleInfo> session_role(const std::string& session);
   service::Answer<service::DailyState> do_daily_state(const service::SessionRequest& request);
@@ -183,7 +238,10 @@ class LocalGameService final : public service::GameService {
   Result<service::AchievementState> achievement_state(const service::RoleInfo& role);
   // What the achievements count of a role now: level, shown combat power, stars.
   Result<modules::achievement::RoleProgress> role_progress(const service::RoleInfo& role);
-  void send_prompt_once(const service::RoleInfo& role, int prompt_id);
+  // Once per role and window (the window named by its start, in the service zone's minutes).
+  void send_prompt_once(const service::RoleInfo& role, int prompt_id, int64_t window_start);
+  // AchievementsChanged when the level moved and a shipped series counts it.
+  void send_level_achievements(int64_t role_id, int level_before, int level_after);
   // Platform login and log-out (platform_requests.cpp).
   service::Answer<service::LoginReply> do_platform_login(const service::PlatformLoginRequest& request);
   service::Answer<service::Accepted> do_log_out(const service::SessionRequest& request);
@@ -201,6 +259,36 @@ class LocalGameService final : public service::GameService {
   service::Answer<service::VerifyRealNameReply> do_verify_real_name(const service::VerifyRealNameRequest& request);
   // Whether a verified account is under 18 on the service's date (false when unverified).
   Result<bool> account_under_18(int64_t account_id);
+  // Credits the account's owed verification reward to a role it brings into the
+  // world, once per account (nothing when none is owed).
+  Status credit_real_name_reward(int64_t account_id, int64_t role_id);
+  // The wardrobe (wardrobe_state.cpp): the tables, the role a request names, the
+  // lucky day running now (0: none), the role's whole wardrobe.
+  void start_wardrobe();
+  service::Answer<service::RoleInfo> wardrobe_role(const std::string& session, int64_t zone_id);
+  int lucky_day_now() const;
+  service::Answer<service::WardrobeState> do_wardrobe(const service::WardrobeRequest& request);
+  service::Answer<service::WardrobeChange> do_wear(const service::WearRequest& request);
+  // Growth (wardrobe_growth.cpp).
+  service::Answer<service::WardrobeChange> do_reinforce(const service::ReinforceRequest& request);
+  service::Answer<service::WardrobeChange> do_inherit(const service::InheritRequest& request);
+  service::Answer<service::WardrobeChange> do_step_up(const service::StepUpRequest& request);
+  // Crafting and the shop (wardrobe_craft.cpp); outfit slots, outfits and the set and
+  // tier rewards a grant completes (wardrobe_sets.cpp).
+  service::Answer<service::WardrobeChange> do_craft(const service::CraftRequest& request);
+  service::Answer<service::WardrobeChange> do_shop_buy(const service::ShopBuyRequest& request);
+  service::Answer<service::OutfitsReply> do_buy_outfit_slot(const service::BuyOutfitSlotRequest& request);
+  service::Answer<service::OutfitsReply> do_save_outfit(const service::SaveOutfitRequest& request);
+  // Fashion return (wardrobe_return.cpp).
+  service::Answer<service::WardrobeChange> do_return_buy(const service::ReturnBuyRequest& request);
+  service::Answer<service::WardrobeChange> do_return_draw(const service::ReturnDrawRequest& request);
+  service::Answer<service::WardrobeChange> do_return_exchange(const service::ReturnExchangeRequest& request);
+  // The cosmetic box and custom faces (wardrobe_box.cpp).
+  service::Answer<service::WardrobeChange> do_box_feed(const service::BoxFeedRequest& request);
+  service::Answer<service::WardrobeChange> do_box_unlock(const service::BoxUnlockRequest& request);
+  service::Answer<service::FacesReply> do_buy_face_slot(const service::BuyFaceSlotRequest& request);
+  service::Answer<service::FacesReply> do_save_face(const service::SaveFaceRequest& request);
+  service::Answer<service::WardrobeChange> do_wear_face(const service::WearFaceRequest& request);
   // Inherit codes (inherit_requests.cpp).
   service::Answer<service::InheritPair> do_issue_inherit_code(const service::SessionRequest& request);
   service::Answer<service::CurrentInheritCode> do_current_inherit_code(const service::SessionRequest& request);
@@ -219,6 +307,15 @@ class LocalGameService final : public service::GameService {
   // The account of a name that has a game password (reset and recovery).
   service::Answer<AccountRow> named_account(const std::string& name);
   SecurityStore* security();
+  // Tutorial steps (guide_requests.cpp): both requests record the step alike.
+  service::Answer<service::GuideReply> do_record_guide(const service::GuideStepRequest& request);
+  // Story tasks and the world channel (story_requests.cpp, chat_requests.cpp).
+  void start_story_and_chat();
+  service::Answer<service::StoryTask> do_story_task(const service::SessionRequest& request);
+  service::Answer<service::Accepted> do_send_voice(const service::SendVoiceRequest& request);
+  service::StoryTask story_task_at(int level) const;
+  // The notices of a grant that moved the role from `before` to `after`.
+  void send_exp_notices(int64_t role_id, int level_before, const service::RoleInfo& after);
   // Changes a stored role by `change` and sends the notice `body` makes of the result.
   Status operator_change(int64_t role_id, const std::function<void(service::RoleInfo&)>& change,
                          const std::function<service::NoticeBody(const service::RoleInfo&)>& body);
@@ -239,10 +336,19 @@ class LocalGameService final : public service::GameService {
   std::unique_ptr<platform::Outbox> outbox_;      // none: codes cannot be sent
   service::NoticeChannel notices_;
   std::shared_ptr<ActivityRules> activity_;  // null when the tables did not read
+  std::shared_ptr<WardrobeRules> wardrobe_;  // null when the tables did not read
+  std::shared_ptr<const modules::guide::GuideCfg> guide_cfg_;  // read on the first tutorial request
+  std::unique_ptr<Random> random_;           // the one source of the service's draws
+  std::optional<common::LuckyRun> lucky_;    // the operator's lucky day
   engine::TimerId minute_timer_{};
   std::string last_day_;                       // the day the minute timer saw last
   std::map<int64_t, int> entered_levels_;      // roles entered in this run -> level
-  std::set<std::pair<int64_t, int>> prompted_; // (role, prompt) sent in this run
+  std::set<std::tuple<int64_t, int64_t, int>> prompted_;  // (window start, role, prompt) sent
+  // The story-task chain (null when it did not read: story requests fail) and the
+  // world channel's newest line seen by this service.
+  std::shared_ptr<const std::vector<modules::story_task::StoryTaskRow>> story_tasks_;
+  int64_t chat_seen_ = 0;
+  engine::TimerId chat_timer_{};
 };
 
 }  // namespace court::localservice

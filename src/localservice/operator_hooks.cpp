@@ -31,9 +31,24 @@ Status LocalGameService::operator_change(int64_t role_id, const std::function<vo
 
 Status LocalGameService::operator_set_level(int64_t role_id, int level) {
   if (auto st = at_least("level", level, 1); !st.ok()) return st;
-  return operator_change(
-      role_id, [level](RoleInfo& r) { r.level = level; },
-      [](const RoleInfo& r) { return service::RoleLevelChanged{r.level}; });
+  int before = level;
+  auto st = operator_change(
+      role_id,
+      [level, &before](RoleInfo& r) {
+        before = r.level;
+        r.level = level;
+      },
+      [](const RoleInfo& r) {
+        // The experience is held within the new level; the notice carries it and the need.
+        service::RoleChanged c;
+        c.level = r.level;
+        c.exp = r.exp;
+        c.exp_need = r.exp_need;
+        return c;
+      });
+  // The level series counts the level: after the role's notice, the achievements'.
+  if (st.ok()) send_level_achievements(role_id, before, level);
+  return st;
 }
 
 Status LocalGameService::operator_set_guides(int64_t role_id, const std::vector<int>& steps) {

@@ -3,6 +3,7 @@
 // number are never written, logged or answered back.
 #include <cstdio>
 
+#include "localservice/activity_store.h"
 #include "localservice/local_game_service.h"
 #include "modules/health_game/identity_rules.h"
 
@@ -49,6 +50,29 @@ Result<bool> LocalGameService::account_under_18(int64_t account_id) {
   if (!birth) return Error("database: real_names: a birth date out of form");
   const rules::Date today = rules::date_of(scheduler_.clock().unix_seconds(), settings_.utc_offset_minutes);
   return rules::under_18(*birth, today);
+}
+
+Status LocalGameService::credit_real_name_reward(int64_t account_id, int64_t role_id) {
+  if (!store_) return Error("database: the store is closed");
+  SqliteDb& db = *store_->db();
+  SqlTransaction tx(db);
+  if (auto st = tx.started(); !st.ok()) return st;
+  service::ItemCredit item;
+  {
+    auto stmt = db.prepare("SELECT item_id, count FROM real_name_rewards WHERE account_id = ? AND credited = 0",
+                           {account_id});
+    if (!stmt.ok()) return stmt.error();
+    auto row = stmt->step();
+    if (!row.ok()) return row.error();
+    if (!*row) return Status::success();
+    item = {static_cast<int>(stmt->column_int(0)), stmt->column_int(1)};
+  }
+  ActivityStore items(db);
+  if (auto st = items.credit(role_id, {item}); !st.ok()) return st;
+  if (auto st = db.exec("UPDATE real_name_rewards SET credited = 1 WHERE account_id = ?", {account_id}); !st.ok()) {
+    return st;
+  }
+  return tx.commit();
 }
 
 Answer<service::VerifyRealNameReply> LocalGameService::do_verify_real_name(

@@ -106,6 +106,7 @@ Answer<EnterZoneReply> LocalGameService::do_enter_zone(const service::EnterZoneR
   if (auto refused = admission((*zone)->state, role->has_value())) return *refused;
   if (!rs->record_entry(account.value().id, request.zone_id).ok()) return Reason::service_fault;
   EnterZoneReply reply{**zone, std::move(role).value()};
+  if (reply.role && !credit_real_name_reward(account.value().id, reply.role->id).ok()) return Reason::service_fault;
   on_role_entered(reply);
   return reply;
 }
@@ -134,7 +135,9 @@ Answer<RoleInfo> LocalGameService::do_create_role(const service::CreateRoleReque
     case RoleStore::Insert::role_exists: return Reason::role_exists;
     case RoleStore::Insert::created: break;
   }
+  if (!credit_real_name_reward(account.value().id, made.id).ok()) return Reason::service_fault;
   entered_levels_[made.id] = made.level;  // a new role is played at once: it hears the day's notices
+  send_running_prompts(made);
   return made;
 }
 

@@ -4,12 +4,15 @@
 #include <charconv>
 #include <string>
 
+#include "localservice/role_exp.h"
+#include "modules/fashion/starting_outfit.h"
+
 namespace court::localservice {
 
 namespace {
 
 constexpr std::string_view kRoleColumns =
-    "SELECT id, name, career, sex, level, guides, grade, gradeup, vip_level, review_mode FROM roles ";
+    "SELECT id, name, career, sex, level, guides, grade, gradeup, vip_level, review_mode, experience FROM roles ";
 
 // Guides are stored as an id list: "14,35,40".
 std::vector<int> parse_guides(std::string_view text) {
@@ -37,6 +40,29 @@ std::string format_guides(const std::vector<int>& guides) {
 }
 
 }  // namespace
+
+Result<std::vector<std::pair<int, int>>> RoleStore::worn(int64_t role_id) {
+  auto stmt = db_->prepare("SELECT part_type, item_id FROM role_worn WHERE role_id = ? ORDER BY part_type", {role_id});
+  if (!stmt.ok()) return stmt.error();
+  std::vector<std::pair<int, int>> out;
+  while (true) {
+    auto row = stmt->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    out.emplace_back(static_cast<int>(stmt->column_int(0)), static_cast<int>(stmt->column_int(1)));
+  }
+  return out;
+}
+
+Status RoleStore::write_worn(int64_t role_id, const std::vector<std::pair<int, int>>& worn) {
+  if (auto st = db_->exec("DELETE FROM role_worn WHERE role_id = ?", {role_id}); !st.ok()) return st;
+  for (auto [type, id] : worn) {
+    auto st = db_->exec("INSERT INTO role_worn (role_id, part_type, item_id) VALUES (?, ?, ?)",
+                        {role_id, static_cast<int64_t>(type), static_cast<int64_t>(id)});
+    if (!st.ok()) return st;
+  }
+  return Status::success();
+}
 
 Status RoleStore::record_entry(int64_t account_id, int64_t zone_id) {
   SqlTransaction tx(*db_);
@@ -92,6 +118,11 @@ Result<std::optional<service::RoleInfo>> RoleStore::one_role(std::string_view wh
   r.gradeup = static_cast<int>(stmt->column_int(7));
   r.vip_level = static_cast<int>(stmt->column_int(8));
   r.review_mode = stmt->column_int(9) != 0;
+  r.exp = stmt->column_int(10);
+  r.exp_need = level_need(r.level);
+  auto worn_now = worn(r.id);
+  if (!worn_now.ok()) return worn_now.error();
+  r.worn = std::move(*worn_now);
   return std::optional<service::RoleInfo>(std::move(r));
 }
 
@@ -111,10 +142,20 @@ Result<std::optional<service::RoleInfo>> RoleStore::update_role(
   if (!found.ok() || !found->has_value()) return found;
   service::RoleInfo r = **found;
   change(r);
+  if (r.worn != (*found)->worn) {
+    if (auto st = write_worn(role_id, r.worn); !st.ok()) return st.error();
+  }
   std::string guides = format_guides(r.guides);
-  auto st = db_->exec("UPDATE roles SET level = ?, guides = ?, grade = ?, gradeup = ?, review_mode = ? WHERE id = ?",
-                      {static_cast<int64_t>(r.level), std::string_view(guides), static_cast<int64_t>(r.grade),
-                       static_cast<int64_t>(r.gradeup), static_cast<int64_t>(r.review_mode ? 1 : 0), role_id});
+  // The experience always fits the level written with it.
+  const ExpLevel settled = settle({r.level, r.exp});
+  r.exp = settled.exp;
+  r.exp_need = level_need(r.level);
+  auto st = db_->exec(
+      "UPDATE roles SET level = ?, guides = ?, grade = ?, gradeup = ?, review_mode = ?, vip_level = ?, experience = ?"
+      " WHERE id = ?",
+      {static_cast<int64_t>(r.level), std::string_view(guides), static_cast<int64_t>(r.grade),
+       static_cast<int64_t>(r.gradeup), static_cast<int64_t>(r.review_mode ? 1 : 0), static_cast<int64_t>(r.vip_level),
+       r.exp, role_id});
   if (!st.ok()) return st.error();
   if (auto c = tx.commit(); !c.ok()) return c.error();
   return std::optional<service::RoleInfo>(std::move(r));
@@ -138,6 +179,9 @@ Result<RoleStore::Insert> RoleStore::insert_role(int64_t account_id, int64_t zon
   out.name = std::string(name);
   out.career = career;
   out.sex = sex;
+  out.worn = modules::fashion::starting_outfit(sex);
+  out.exp_need = level_need(out.level);
+  if (auto w = write_worn(out.id, out.worn); !w.ok()) return w.error();
   if (auto c = tx.commit(); !c.ok()) return c.error();
   return Insert::created;
 }

@@ -38,17 +38,23 @@ class RoleStore {
 
   Result<std::optional<service::RoleInfo>> role(int64_t account_id, int64_t zone_id);
   Result<std::optional<service::RoleInfo>> role_by_id(int64_t role_id);
-  // Reads the role, lets `change` alter its level, guides, grade, gradeup and review
-  // mode, and writes them back, in one transaction. nullopt: no role with that id.
+  // Reads the role, lets `change` alter its level, guides, grade, gradeup, review
+  // mode, VIP level, experience and worn items, and writes them back, in one
+  // transaction (the experience kept within what the level holds). nullopt: no role
+  // with that id.
   Result<std::optional<service::RoleInfo>> update_role(int64_t role_id,
                                                        const std::function<void(service::RoleInfo&)>& change);
 
   enum class Insert { created, name_taken, role_exists };
-  // Inserts a new role at level 1; on `created` fills `out`.
+  // Inserts a new role at level 1 in the starting outfit of its sex; on `created`
+  // fills `out`.
   Result<Insert> insert_role(int64_t account_id, int64_t zone_id, int career, int sex, std::string_view name,
                              service::RoleInfo& out);
 
  private:
+  // The role's worn items, ascending part types (table role_worn).
+  Result<std::vector<std::pair<int, int>>> worn(int64_t role_id);
+  Status write_worn(int64_t role_id, const std::vector<std::pair<int, int>>& worn);
   Result<std::optional<service::RoleInfo>> one_role(std::string_view where_sql, std::initializer_list<SqlValue> key);
   SqliteDb* db_;
 };

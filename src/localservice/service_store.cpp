@@ -3,6 +3,10 @@
 
 #include <iterator>
 
+#include "common/figure_composition.h"
+#include "localservice/role_exp.h"
+#include "modules/fashion/starting_outfit.h"
+
 namespace court::localservice {
 
 namespace {
@@ -164,6 +168,110 @@ Status step_real_name_notices_inherit(SqliteDb& db) {
            "CREATE INDEX IF NOT EXISTS inherit_refusals_by_id ON inherit_refusals (inherit_id, at)"});
 }
 
+// What each role wears (part type -> item). The roles of an older file get the
+// starting outfit of their sex here, so that a role without rows wears nothing.
+Status step_role_worn(SqliteDb& db) {
+  if (auto st = db.exec("CREATE TABLE IF NOT EXISTS role_worn ("
+                        " role_id INTEGER NOT NULL REFERENCES roles(id), part_type INTEGER NOT NULL,"
+                        " item_id INTEGER NOT NULL, PRIMARY KEY (role_id, part_type))");
+      !st.ok()) {
+    return st;
+  }
+  for (int sex : {common::kSexFemale, common::kSexMale}) {
+    for (auto [type, id] : modules::fashion::starting_outfit(sex)) {
+      auto st = db.exec(
+          "INSERT OR IGNORE INTO role_worn (role_id, part_type, item_id)"
+          " SELECT id, ?, ? FROM roles WHERE sex = ?",
+          {static_cast<int64_t>(type), static_cast<int64_t>(id), static_cast<int64_t>(sex)});
+      if (!st.ok()) return st;
+    }
+  }
+  return Status::success();
+}
+
+// The wearables each role owns, with their quality and reinforce experience. The
+// starting outfit is owned without a row (the service adds it), so the roles of an
+// older file own theirs with nothing to copy.
+Status step_role_wearables(SqliteDb& db) {
+  return db.exec(
+      "CREATE TABLE IF NOT EXISTS role_wearables ("
+      " role_id INTEGER NOT NULL REFERENCES roles(id), item_id INTEGER NOT NULL,"
+      " quality INTEGER NOT NULL, exp INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (role_id, item_id))");
+}
+
+// The world channel's lines, and role experience held within the level: an older
+// file's experience (a sum that raised no level) passes the levels it covers.
+Status step_world_chat_and_levels(SqliteDb& db) {
+  if (auto st = db.exec("CREATE TABLE IF NOT EXISTS world_chat ("
+                        " id INTEGER PRIMARY KEY, role_id INTEGER NOT NULL, sender TEXT NOT NULL,"
+                        " text TEXT NOT NULL, voice_ms INTEGER NOT NULL DEFAULT 0, at INTEGER NOT NULL)");
+      !st.ok()) {
+    return st;
+  }
+  // A file rolled back by hand may lack the experience column: nothing to carry on.
+  auto has = db.query_int("SELECT count(*) FROM pragma_table_info('roles') WHERE name = 'experience'");
+  if (!has.ok()) return has.error();
+  if (has->value_or(0) == 0) return Status::success();
+  std::vector<std::pair<int64_t, ExpLevel>> roles;
+  {
+    auto stmt = db.prepare("SELECT id, level, experience FROM roles WHERE experience > 0");
+    if (!stmt.ok()) return stmt.error();
+    while (true) {
+      auto row = stmt->step();
+      if (!row.ok()) return row.error();
+      if (!*row) break;
+      roles.emplace_back(stmt->column_int(0), ExpLevel{static_cast<int>(stmt->column_int(1)), stmt->column_int(2)});
+    }
+  }
+  for (const auto& [id, now] : roles) {
+    const ExpLevel after = grow(now, 0);
+    if (after == now) continue;
+    auto st = db.exec("UPDATE roles SET level = ?, experience = ? WHERE id = ?",
+                      {static_cast<int64_t>(after.level), after.exp, id});
+    if (!st.ok()) return st;
+  }
+  return Status::success();
+}
+
+// Saved-outfit slots bought, saved outfits (one row per item), and the set and custom
+// tier rewards given (tier 0: a set's own reward).
+Status step_outfits_and_set_rewards(SqliteDb& db) {
+  for (const char* sql : {
+           "CREATE TABLE IF NOT EXISTS role_outfit_slots ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), slot INTEGER NOT NULL, PRIMARY KEY (role_id, slot))",
+           "CREATE TABLE IF NOT EXISTS role_outfits ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), slot INTEGER NOT NULL, name TEXT NOT NULL,"
+           " PRIMARY KEY (role_id, slot))",
+           "CREATE TABLE IF NOT EXISTS role_outfit_items ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), slot INTEGER NOT NULL, item_id INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, slot, item_id))",
+           "CREATE TABLE IF NOT EXISTS role_set_rewards ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), set_id INTEGER NOT NULL, tier INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, set_id, tier))"}) {
+    if (auto st = db.exec(sql); !st.ok()) return st;
+  }
+  return Status::success();
+}
+
+// The cosmetic box of each role (level and the experience within it; no row: level 1,
+// nothing gathered), the makeup unlocked by item (what levels and the starting outfit
+// unlock is not stored), the face slots bought and the saved faces (a part type list).
+Status step_cosmetic_box(SqliteDb& db) {
+  for (const char* sql : {
+           "CREATE TABLE IF NOT EXISTS role_box ("
+           " role_id INTEGER PRIMARY KEY REFERENCES roles(id), level INTEGER NOT NULL, exp INTEGER NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS role_makeup ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), item_id INTEGER NOT NULL, PRIMARY KEY (role_id, item_id))",
+           "CREATE TABLE IF NOT EXISTS role_face_slots ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), slot INTEGER NOT NULL, PRIMARY KEY (role_id, slot))",
+           "CREATE TABLE IF NOT EXISTS role_faces ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), slot INTEGER NOT NULL, name TEXT NOT NULL,"
+           " pieces TEXT NOT NULL, PRIMARY KEY (role_id, slot))"}) {
+    if (auto st = db.exec(sql); !st.ok()) return st;
+  }
+  return Status::success();
+}
+
 constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_accounts_and_zones,
     step_roles_and_visits,
@@ -171,6 +279,11 @@ constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_account_security,
     step_real_name_notices_inherit,
     step_activity_and_achievements,
+    step_role_worn,
+    step_role_wearables,
+    step_world_chat_and_levels,
+    step_outfits_and_set_rewards,
+    step_cosmetic_box,
 };
 
 int schema_steps() { return static_cast<int>(std::size(kSchemaSteps)); }

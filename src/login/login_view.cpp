@@ -163,6 +163,10 @@ void LoginView::show_state(LoginState state) {
   }
   data_.state = state;
   for (LoginState s : kLoginStates) groups_[static_cast<int>(s)]->set_visible(s == state);
+  if (state == LoginState::not_login && !not_login_seen_) {
+    not_login_seen_ = true;
+    if (exits_.not_login_shown) exits_.not_login_shown(*this);
+  }
 }
 
 void LoginView::clear_passwords() {
@@ -221,6 +225,7 @@ void LoginView::quick_login() {
   // The secret is on the device before the service hears of it: a kill at any point
   // leaves a device that asks again with the same secret and reaches the same account.
   SecureRandom secure;
+  const bool fresh_device = !platform::quick_login_secret(deps_.device);
   auto secret = platform::keep_quick_login_secret(deps_.device, secure);
   if (!secret.ok()) {
     busy_ = false;
@@ -229,7 +234,7 @@ void LoginView::quick_login() {
   }
   service::QuickLoginRequest request;
   request.device_secret = *secret;
-  deps_.service.quick_login(request, while_open([this](const service::Answer<service::LoginReply>& a) {
+  deps_.service.quick_login(request, while_open([this, fresh_device](const service::Answer<service::LoginReply>& a) {
     busy_ = false;
     if (!a.ok()) {
       // The service refuses this device's secret (not one a device makes): forget it,
@@ -240,6 +245,7 @@ void LoginView::quick_login() {
       return;
     }
     accept_login(a.value());
+    if (fresh_device && exits_.first_quick_login) exits_.first_quick_login(*this);
   }));
 }
 
@@ -287,6 +293,11 @@ void LoginView::submit(Form& form, bool is_register) {
   } else {
     deps_.service.account_login({name, password}, std::move(done));
   }
+}
+
+void LoginView::end_real_name_offer() {
+  if (data_.account) data_.account->real_name_offer = false;
+  if (identity_) identity_->set_visible(false);
 }
 
 void LoginView::accept_login(const service::LoginReply& reply) {

@@ -52,6 +52,11 @@ struct LoginExits {
   std::function<void(const std::string& name)> offer_find_password;
   // log_out() ended the login; `kesta_token` is the platform token the device dropped.
   std::function<void(const std::optional<std::string>& kesta_token)> logged_out;
+  // node_not_login shows for the first time since the scene opened (the agreement).
+  std::function<void(LoginView&)> not_login_shown;
+  // A quick login on a device that held no quick-login secret before went through:
+  // it made a new account here (the inherit-code offer).
+  std::function<void(LoginView&)> first_quick_login;
 };
 
 // Window ids the side column and the repair button open.
@@ -78,6 +83,8 @@ class LoginView final : public common::View {
   void set_chosen_zone(const service::ZoneRecord& zone);
   // A login made on another road (the account-platform panel): show node_login.
   void accept_login(const service::LoginReply& reply);
+  // The account passed real-name verification: btn_identity_cfm goes.
+  void end_real_name_offer();
   // Ends the login: the service's session, the device's platform token; the scene
   // shows node_not_login again.
   void log_out();
@@ -125,6 +132,7 @@ class LoginView final : public common::View {
   common::LayoutResult tree_;
   std::unique_ptr<LoginUpdateView> update_view_;
   bool busy_ = false;  // a request is on its way; taps that send another wait
+  bool not_login_seen_ = false;
   std::string last_message_;
 
   engine::Node* groups_[5] = {};

@@ -4,6 +4,7 @@
 #include "common/view_parts.h"
 #include "engine/scene.h"
 #include "login/login_texts.h"
+#include "modules/fashion/starting_outfit.h"
 #include "modules/role/role_rules.h"
 
 namespace court::login {
@@ -114,7 +115,10 @@ void RoleCreateView::choose_sex(int sex) {
 
 void RoleCreateView::compose_figure() {
   if (figure_) role_holder_->remove_child(*figure_);
-  figure_ = &deps_.figures.compose_role(*role_holder_, {sex_, {}});
+  // The chosen sex in the outfit the new role will wear, scaled so that the whole
+  // figure (hair to feet about 1,170 pixels at scale 1) stands in the screen's 750.
+  figure_ = &deps_.figures.compose_role(*role_holder_, {sex_, modules::fashion::starting_outfit(sex_)});
+  figure_->set_scale(kFigureScale, kFigureScale);
 }
 
 void RoleCreateView::random_name() {

@@ -59,6 +59,8 @@ class RoleCreateView final : public common::View {
   std::string name() const;
   // The figure node now in node_role (null before the screen opens).
   engine::Node* figure() const { return figure_; }
+  // The scale of the figure in node_role.
+  static constexpr double kFigureScale = 0.62;
   // The edit box laid over Image_6.
   engine::GUIEditBox* name_box() const { return name_box_; }
   const common::LayoutResult& layout() const { return tree_; }

@@ -62,6 +62,10 @@ Result<Node*> MainUIView::build(engine::Scene& scene) {
     note(std::string("tap btn_storage: bar ") + (folded_ ? "folded" : "unfolded"));
   });
 
+  if (deps_.widgets) {
+    if (auto st = build_widgets(c); !st.ok()) return st.error();
+  }
+
   auto wrapper = std::make_shared<Node>("MainUIView");
   wrapper->add_child(tree_.root);
   wrapper_ = &scene.add(std::move(wrapper));
@@ -75,7 +79,30 @@ Result<Node*> MainUIView::build(engine::Scene& scene) {
   return wrapper_;
 }
 
+Status MainUIView::build_widgets(common::Controls& c) {
+  Node* left_bottom = c.require({"node_left_bottom"});
+  Node* left_top = c.require({"node_left_top"});
+  Node* task = c.require({"node_task"});
+  Node* bottom = c.require({"node_bottom"});
+  if (!c.status().ok()) return c.status();
+  const WidgetDeps& w = *deps_.widgets;
+  mini_chat_ = std::make_unique<MiniChatView>(w);
+  role_head_ = std::make_unique<RoleHeadView>(w);
+  mini_task_ = std::make_unique<MiniTaskView>(w);
+  role_exp_ = std::make_unique<RoleExpView>(w);
+  if (auto st = mini_chat_->build(*left_bottom, {0, 0}); !st.ok()) return st;
+  if (auto st = role_head_->build(*left_top, MainUIConstants::kHeadPlateAt); !st.ok()) return st;
+  if (auto st = mini_task_->build(*task, {0, 0}); !st.ok()) return st;
+  return role_exp_->build(*bottom, MainUIConstants::kExpLabelAt);
+}
+
 void MainUIView::before_close() {
+  // A recording ends with the screen; the widgets stop listening.
+  if (mini_chat_) mini_chat_->cancel_recording();
+  mini_chat_.reset();
+  mini_task_.reset();
+  role_exp_.reset();
+  role_head_.reset();
   if (unlock_handle_) deps_.unlock.unsubscribe(unlock_handle_);
   unlock_handle_ = 0;
   if (scheduler_) {
@@ -189,6 +216,10 @@ void MainUIView::refresh_status() {
   platform::NetworkKind net = deps_.device.network();
   wifi_->set_visible(net == platform::NetworkKind::wifi);
   gprs_->set_visible(net == platform::NetworkKind::cellular);
+}
+
+void MainUIView::on_story_task(const service::StoryTask& task) {
+  if (mini_task_) mini_task_->on_story_task(task);
 }
 
 }  // namespace court::mainui

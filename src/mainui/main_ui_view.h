@@ -18,9 +18,15 @@
 #include "engine/widgets.h"
 #include "engine/scheduler.h"
 #include "mainui/main_ui_data.h"
+#include "mainui/mini_chat_view.h"
+#include "mainui/mini_task_view.h"
+#include "mainui/role_exp_view.h"
+#include "mainui/role_head_view.h"
+#include "mainui/widget_deps.h"
 #include "modules/activate/activate_manager.h"
 #include "modules/activate/unlock_rules.h"
 #include "platform/device_status.h"
+#include "service/game_service.h"
 
 namespace court::mainui {
 
@@ -32,6 +38,10 @@ struct MainUIConstants {
   static constexpr double kStorageUnfoldedAngle = -45;  // img_storage as built (counter-clockwise)
   static constexpr double kStorageFoldedAngle = 0;
   static constexpr engine::Vec2 kFlightStart{667, 375};  // flights start at the canvas centre
+  // Where the widgets' roots stand in their holders (the mini chat and the tracker
+  // are drawn in canvas coordinates and stand at their holders' origins).
+  static constexpr engine::Vec2 kHeadPlateAt{0, 642};  // in node_left_top: the plate's top at the canvas top
+  static constexpr engine::Vec2 kExpLabelAt{430, 118};  // in node_bottom: just above the button bar
 };
 
 using modules::activate::OutPos;
@@ -44,6 +54,8 @@ struct MainUIDeps {
   const platform::DeviceStatus& device;
   // One line per thing that happens on the screen (taps, flights); may be empty.
   std::function<void(const std::string&)> note;
+  // What the four widgets run on; none: the screen alone, without them.
+  std::shared_ptr<const WidgetDeps> widgets = nullptr;
 };
 
 class MainUIView final : public common::View {
@@ -78,11 +90,21 @@ class MainUIView final : public common::View {
   // The button of a hideBtn 1 feature (its frame is the feature's icon), or null.
   engine::GUIButton* feature_button(int feature_id) const;
 
+  // The role's current story task as the service sent it (the tracker's story tab).
+  void on_story_task(const service::StoryTask& task);
+
+  // The widgets, built once when the screen opens (null without WidgetDeps).
+  MiniChatView* mini_chat() const { return mini_chat_.get(); }
+  MiniTaskView* mini_task() const { return mini_task_.get(); }
+  RoleExpView* role_exp() const { return role_exp_.get(); }
+  RoleHeadView* role_head() const { return role_head_.get(); }
+
  protected:
   Result<engine::Node*> build(engine::Scene& scene) override;
   void before_close() override;
 
  private:
+  Status build_widgets(common::Controls& c);
   void on_feature_opened(int feature_id);
   void start_next_flight();
   void step_flight();
@@ -104,6 +126,10 @@ class MainUIView final : public common::View {
   engine::Node* battery_fill_ = nullptr;
   engine::Node* wifi_ = nullptr;
   engine::Node* gprs_ = nullptr;
+  std::unique_ptr<MiniChatView> mini_chat_;
+  std::unique_ptr<MiniTaskView> mini_task_;
+  std::unique_ptr<RoleExpView> role_exp_;
+  std::unique_ptr<RoleHeadView> role_head_;
 };
 
 }  // namespace court::mainui

@@ -40,6 +40,15 @@ std::string_view reason_name(Reason reason) {
     case Reason::already_claimed: return "already_claimed";
     case Reason::earlier_step_unclaimed: return "earlier_step_unclaimed";
     case Reason::unknown_id: return "unknown_id";
+    case Reason::feature_locked: return "feature_locked";
+    case Reason::not_owned: return "not_owned";
+    case Reason::already_owned: return "already_owned";
+    case Reason::short_of_goods: return "short_of_goods";
+    case Reason::at_top: return "at_top";
+    case Reason::not_offered: return "not_offered";
+    case Reason::limit_not_met: return "limit_not_met";
+    case Reason::bad_request: return "bad_request";
+    case Reason::no_role: return "no_role";
   }
   return "unknown";
 }

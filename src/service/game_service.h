@@ -51,6 +51,16 @@ enum class Reason {
   already_claimed,    // a claim: taken before
   earlier_step_unclaimed,  // an achievement claim: an earlier step of its series is unclaimed
   unknown_id,         // a claim names no chest, achievement or tier the service knows
+  // The wardrobe (wearables, crafting, the shop, sets, fashion return, the box).
+  feature_locked,     // the role has not opened the feature the request belongs to
+  not_owned,          // a wearable (or a face, an outfit slot) the role does not own
+  already_owned,      // a garment the role owns already is neither crafted nor bought again
+  short_of_goods,     // the role lacks an item the request spends
+  at_top,             // the wearable or the box can rise no further
+  not_offered,        // the recipe, good, suit or item is not offered now (or is none of these)
+  limit_not_met,      // the role's VIP level or official grade is below the request's limit
+  bad_request,        // the request's values do not fit it (a count outside 1-9999, a bad name)
+  no_role,            // the session's account has no role in that zone
   timeout,            // no answer came in time; the request may or may not have been done
 };
 // The last reason, for loops over every reason (a new reason goes before it or moves it).
@@ -299,6 +309,10 @@ struct RoleInfo {
   int vip_level = 0;
   bool review_mode = false;  // the role is shown the store-review build (kept per role)
   std::vector<std::pair<int, int64_t>> attributes;  // {attribute id, value}, ascending ids
+  // What the role wears: part type list {partType, fashionId}, ascending part types.
+  std::vector<std::pair<int, int>> worn;
+  int64_t exp = 0;       // experience within the level (at the highest level: the need)
+  int64_t exp_need = 0;  // the experience the level needs
 };
 
 // Entry into a zone: the zone, and the account's role there if it has one.
@@ -323,6 +337,7 @@ struct CreateRoleRequest {
 struct ItemCredit {
   int item_id = 0;
   int64_t count = 0;
+  bool operator==(const ItemCredit&) const = default;
 };
 struct ClaimReply {
   std::vector<ItemCredit> items;
@@ -356,6 +371,255 @@ struct AchievementState {
 struct ClaimIdRequest {
   std::string session;
   int id = 0;
+};
+
+// --- Wardrobe requests ------------------------------------------------------
+// Each carries the login token and the zone, as enter_zone does; the service acts on
+// that account's role in that zone alone. Prices and grants come from the service's
+// tables, never from the request; counts outside 1-9999 are refused (bad_request).
+// One request is one transaction: a refusal changes nothing.
+
+// A wearable the role owns: its quality (0-5) and reinforce experience, with the
+// level that experience reaches (0-40).
+struct OwnedWearable {
+  int32_t id = 0;
+  int quality = 0;
+  int64_t exp = 0;
+  int level = 0;
+  bool operator==(const OwnedWearable&) const = default;
+};
+
+// A saved outfit: owned items, one per part type, under a name (player-made: plain text).
+struct SavedOutfit {
+  int32_t slot = 0;
+  std::string name;
+  std::vector<int32_t> items;  // ascending ids
+  bool operator==(const SavedOutfit&) const = default;
+};
+
+struct WardrobeRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+
+// A saved custom face: unlocked makeup, one per part type 9-16, under a name
+// (player-made: plain text).
+struct SavedFace {
+  int32_t slot = 0;
+  std::string name;
+  std::vector<std::pair<int, int>> pieces;  // {partType, makeupId}, ascending part types
+  bool operator==(const SavedFace&) const = default;
+};
+
+// The role's wardrobe as the service keeps it. Features add their fields here.
+struct WardrobeState {
+  std::vector<ItemCredit> goods;          // every item balance above 0, ascending ids
+  std::vector<OwnedWearable> wearables;   // ascending ids (the starting outfit among them)
+  std::vector<std::pair<int, int>> worn;  // {partType, fashionId}, ascending part types
+  int64_t power = 0;                      // the combat power the wardrobe gives, as shown
+  // The running lucky day (0: none) and its end, unix seconds.
+  int lucky_day = 0;
+  int64_t lucky_day_end = 0;
+  // Saved outfits and their slots; the sets whose rewards were given, the custom set's
+  // score and the thresholds of its tiers given.
+  std::vector<int32_t> bought_slots;
+  std::vector<int32_t> usable_slots;
+  std::vector<SavedOutfit> outfits;
+  std::vector<int32_t> sets_granted;
+  int64_t custom_score = 0;
+  std::vector<int32_t> tiers_granted;
+  // The cosmetic box: its level and the experience within it, the makeup unlocked
+  // (by level, by item and the starting outfit's), the custom faces and their slots.
+  int box_level = 1;
+  int64_t box_exp = 0;
+  int64_t box_need = 0;                     // experience still needed to rise (0 at the top)
+  std::vector<int32_t> makeup;              // ascending ids
+  std::vector<int32_t> bought_face_slots;   // ascending
+  std::vector<int32_t> usable_face_slots;   // ascending
+  std::vector<SavedFace> faces;             // ascending slots
+};
+
+// What a wardrobe request changed: the wearables after it, the goods it took and
+// gave (set and tier rewards among them, once), and the power after it.
+struct WardrobeChange {
+  std::vector<OwnedWearable> changed;     // ascending ids
+  std::vector<ItemCredit> spent;          // in the order of the cost
+  std::vector<ItemCredit> granted;        // in the order granted
+  std::vector<std::pair<int, int>> worn;  // the whole outfit after it
+  int64_t exp_gained = 0;                 // reinforce and inherit: experience gained
+  int64_t lucky_bonus = 0;                // reinforce: the lucky day's part of it
+  int64_t power = 0;
+  // Craft and shop: the sets and custom tiers (thresholds) whose rewards `granted` holds.
+  std::vector<int32_t> sets_granted;
+  std::vector<int32_t> tiers_granted;
+  // Fashion return's draw: the piece drawn (its token is in `granted`).
+  int32_t drawn = 0;
+  // The box after a feed or an unlock: level, experience within it, the makeup the
+  // request unlocked (ascending), and whether the lucky day doubled the feed.
+  int box_level = 0;
+  int64_t box_exp = 0;
+  std::vector<int32_t> unlocked;
+  bool doubled = false;
+};
+
+// Feeds materials (reinforce materials only) to an owned wearable; a batch is one
+// request and gets one lucky-day bonus.
+struct ReinforceRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t item = 0;
+  std::vector<ItemCount> materials;  // {item, count}, each count 1-9999
+};
+
+// Passes a share of the giver's experience to the receiver (the giver drops to 0),
+// with one catalyst or none (0).
+struct InheritRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t giver = 0;
+  int32_t receiver = 0;
+  int32_t catalyst = 0;
+};
+
+// Raises an owned wearable one quality, spending the stones of the next quality.
+struct StepUpRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t item = 0;
+};
+
+// Puts owned wearables on, each in place of what its part type wore.
+struct WearRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  std::vector<int32_t> items;
+};
+
+// Crafts a garment of the role's sex by its recipe (the recipe's cost and materials),
+// or buys one from the fashion shop at the role's VIP price. The answer's `changed`
+// holds the new garment; `granted` the rewards of sets and custom tiers it completed.
+struct CraftRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t item = 0;
+};
+struct ShopBuyRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t item = 0;
+};
+
+// Buys a saved-outfit slot that is for sale (4 or 5, in any order), or saves an outfit
+// in a usable slot (replacing what it held).
+struct BuyOutfitSlotRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t slot = 0;
+};
+struct SaveOutfitRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t slot = 0;
+  std::string name;  // 1-8 characters
+  std::vector<int32_t> items;
+};
+struct OutfitsReply {
+  std::vector<ItemCredit> spent;
+  std::vector<int32_t> bought_slots;  // ascending
+  std::vector<int32_t> usable_slots;  // ascending
+  std::vector<SavedOutfit> outfits;   // ascending slots
+};
+
+// Fashion return: buys a piece of a returning suit at its price after the VIP sale;
+// draws from a suit for the draw's price (the suit's cheapest piece), granting the
+// drawn piece's token; exchanges one token for its piece. Pieces are of the role's
+// sex; an owned piece is neither bought nor exchanged again.
+struct ReturnBuyRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t piece = 0;
+};
+struct ReturnDrawRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t suit = 0;
+};
+struct ReturnExchangeRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t piece = 0;  // the piece its token is exchanged for
+};
+
+// The cosmetic box: feeds experience items; unlocks a makeup item by its unlock item.
+struct BoxFeedRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t item = 0;
+  int32_t count = 0;  // 1-9999
+};
+struct BoxUnlockRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t makeup = 0;
+};
+
+// Custom faces: buys a priced face slot; saves a face in a usable slot (replacing
+// what it held); wears a saved face (its pieces replace the worn makeup of their
+// part types).
+struct BuyFaceSlotRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t slot = 0;
+};
+struct SaveFaceRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t slot = 0;
+  std::string name;                         // 1-8 characters
+  std::vector<std::pair<int, int>> pieces;  // {partType, makeupId}
+};
+struct WearFaceRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t slot = 0;
+};
+struct FacesReply {
+  std::vector<ItemCredit> spent;
+  std::vector<int32_t> bought_face_slots;  // ascending
+  std::vector<int32_t> usable_face_slots;  // ascending
+  std::vector<SavedFace> faces;            // ascending slots
+};
+
+// --- Tutorial requests --------------------------------------------------------
+
+// One tutorial step of the session's entered role.
+struct GuideStepRequest {
+  std::string session;
+  int step = 0;
+};
+struct GuideReply {
+  std::vector<int> guides;  // every completed step now, ascending
+};
+
+// --- Main-screen requests: story task, world voice ----------------------------
+
+// The role's current story task: a goal of the service's own chain. The goal is a
+// progress text ("%d/target"); `window_id` is where the task is done.
+struct StoryTask {
+  int id = 0;  // 0: the chain is done (no task)
+  std::string name;
+  std::string goal;
+  int64_t progress = 0;
+  int64_t target = 0;
+  std::string window_id;
+  bool operator==(const StoryTask&) const = default;
+};
+
+// A voice clip for the world channel: 16 kHz mono 16-bit little-endian PCM, 1 to
+// 15 s, judged on its bytes. The sender is the session's entered role.
+struct SendVoiceRequest {
+  std::string session;
+  std::string pcm;  // the samples' bytes
 };
 
 // --- Notices ----------------------------------------------------------------
@@ -398,8 +662,39 @@ struct JoinPromptSent {
   int prompt_id = 0;
   bool operator==(const JoinPromptSent&) const = default;
 };
+// What the role wears changed (the wardrobe): the whole outfit now.
+struct RoleWornChanged {
+  std::vector<std::pair<int, int>> worn;  // {partType, fashionId}, ascending part types
+  bool operator==(const RoleWornChanged&) const = default;
+};
+// Fields of the role that changed, each present only when it did (an experience
+// grant carries the level, the experience and the need together).
+struct RoleChanged {
+  std::optional<int> level;
+  std::optional<int64_t> exp;
+  std::optional<int64_t> exp_need;
+  std::optional<int> vip_level;
+  std::optional<std::string> name;
+  std::optional<std::vector<std::pair<int, int64_t>>> attributes;  // {attribute id, value}, ascending
+  bool operator==(const RoleChanged&) const = default;
+};
+// A line of the world channel, told to every role in the world.
+struct WorldChatLine {
+  int64_t id = 0;          // ascending in the order the lines were said
+  std::string sender;      // the sender's role name: shown as plain text only
+  std::string text;        // a text line; empty for a voice clip
+  int64_t voice_ms = 0;    // a voice clip's length; 0 for a text line
+  int64_t unix_seconds = 0;
+  bool operator==(const WorldChatLine&) const = default;
+};
+// The role's current story task changed (progress made, one reached, the chain moved on).
+struct StoryTaskChanged {
+  StoryTask task;
+  bool operator==(const StoryTaskChanged&) const = default;
+};
 using NoticeBody = std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged,
-                                RoleReviewModeChanged, DailyStateChanged, AchievementsChanged, JoinPromptSent>;
+                                RoleReviewModeChanged, DailyStateChanged, AchievementsChanged, JoinPromptSent,
+                                RoleWornChanged, RoleChanged, WorldChatLine, StoryTaskChanged>;
 
 // A notice is about one role; a client applies only those about the role it plays.
 struct Notice {
@@ -481,6 +776,39 @@ class GameService {
   virtual void achievements(const SessionRequest& request, Callback<AchievementState> done) = 0;
   virtual void claim_achievement(const ClaimIdRequest& request, Callback<ClaimReply> done) = 0;
   virtual void claim_tier(const ClaimIdRequest& request, Callback<ClaimReply> done) = 0;
+
+  // The wardrobe of the role of the session's account in the request's zone.
+  virtual void wardrobe(const WardrobeRequest& request, Callback<WardrobeState> done) = 0;
+  virtual void reinforce(const ReinforceRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void inherit(const InheritRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void step_up(const StepUpRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void wear(const WearRequest& request, Callback<WardrobeChange> done) = 0;
+  // Crafting, the shop and saved outfits (the set and tier rewards a grant completes are
+  // given in the same request).
+  virtual void craft(const CraftRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void shop_buy(const ShopBuyRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void buy_outfit_slot(const BuyOutfitSlotRequest& request, Callback<OutfitsReply> done) = 0;
+  virtual void save_outfit(const SaveOutfitRequest& request, Callback<OutfitsReply> done) = 0;
+  // Fashion return and the cosmetic box (a face worn answers with the outfit after it).
+  virtual void return_buy(const ReturnBuyRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void return_draw(const ReturnDrawRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void return_exchange(const ReturnExchangeRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void box_feed(const BoxFeedRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void box_unlock(const BoxUnlockRequest& request, Callback<WardrobeChange> done) = 0;
+  virtual void buy_face_slot(const BuyFaceSlotRequest& request, Callback<FacesReply> done) = 0;
+  virtual void save_face(const SaveFaceRequest& request, Callback<FacesReply> done) = 0;
+  virtual void wear_face(const WearFaceRequest& request, Callback<WardrobeChange> done) = 0;
+
+  // Tutorial steps of the session's entered role, kept with the role: completed by its
+  // tap or passed over by a skip. Idempotent; refused unknown_id for a step with no row
+  // and not_reached while the step's own tokens do not hold for the role.
+  virtual void complete_guide(const GuideStepRequest& request, Callback<GuideReply> done) = 0;
+  virtual void skip_guide(const GuideStepRequest& request, Callback<GuideReply> done) = 0;
+
+  // The entered role's current story task; a voice clip to the world channel (its
+  // line reaches every role in the world by notice, the sender's own included).
+  virtual void story_task(const SessionRequest& request, Callback<StoryTask> done) = 0;
+  virtual void send_voice(const SendVoiceRequest& request, Callback<Accepted> done) = 0;
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the
   // scheduler like an answer, never inside the call that caused it. Returns a handle

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRoad =
     "step 20000\n"
+    "tap UserProtoView/Node/btn_ok\n"
     "tap LoginView/Node/node_not_login/btn_user_login\n"
     "tap LoginView/Node/node_acct_login/btn_reg_acct\n"
     "type LoginView/Node/node_acct_reg/img_reg_acct_name_bg/edit_box lady_mei\n"

@@ -231,8 +231,10 @@ TEST_F(RoadTest, TheZoneBoardsPickReachesTheStripAndTheEntry) {
   boot();
   ASSERT_TRUE(runner_->step_until(
       [&] { return client_->login_view() && client_->login_view()->state() == login::LoginState::not_login; }, 60000));
+  ASSERT_TRUE(runner_->accept_agreement().ok());
   ASSERT_TRUE(runner_->tap("LoginView/Node/node_not_login/btn_quick_login").ok());
   runner_->step(200);
+  ASSERT_TRUE(runner_->decline_inherit_offer().ok());
   auto* name = at("LoginView/Node/node_login/mid_node/txt_zone_name")->as<engine::GUIText>();
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->text(), "5区 翊坤宫");
@@ -256,8 +258,10 @@ TEST_F(RoadTest, WhileTheZoneBoardIsOpenTheLoginSceneBeneathTakesNoTap) {
   boot();
   ASSERT_TRUE(runner_->step_until(
       [&] { return client_->login_view() && client_->login_view()->state() == login::LoginState::not_login; }, 60000));
+  ASSERT_TRUE(runner_->accept_agreement().ok());
   ASSERT_TRUE(runner_->tap("LoginView/Node/node_not_login/btn_quick_login").ok());
   runner_->step(200);
+  ASSERT_TRUE(runner_->decline_inherit_offer().ok());
   ASSERT_TRUE(runner_->tap("LoginView/Node/node_login/mid_node/img_select_zone").ok());
   runner_->step(200);
   ASSERT_NE(at("SelectZoneView"), nullptr);
@@ -282,8 +286,10 @@ TEST_F(RoadTest, BackFromRoleCreationShowsTheLoginSceneInItsLoggedInState) {
   boot();
   auto steps = parse_script(
       "step 5000\n"
+      "tap UserProtoView/Node/btn_ok\n"
       "tap LoginView/Node/node_not_login/btn_quick_login\n"
       "step 200\n"
+      "tap CfmBox/Node/btn_cancel\n"
       "tap LoginView/Node/node_login/mid_node/btn_login\n"
       "step 200\n"
       "tap RoleCreateView/Node/node_func/btn_back\n"
@@ -306,8 +312,10 @@ TEST_F(RoadTest, AScriptTypesTapsStepsAndExpects) {
       "# a new player with a typed name\n"
       "step 5000\n"
       "expect visible LoginView/Node/node_not_login/btn_quick_login\n"
+      "tap UserProtoView/Node/btn_ok\n"
       "tap LoginView/Node/node_not_login/btn_quick_login\n"
       "step 200\n"
+      "tap CfmBox/Node/btn_cancel\n"
       "expect text LoginView/Node/node_login/mid_node/txt_zone_name 5区 翊坤宫\n"
       "tap LoginView/Node/node_login/mid_node/btn_login\n"
       "step 200\n"
@@ -320,6 +328,9 @@ TEST_F(RoadTest, AScriptTypesTapsStepsAndExpects) {
       "device network cellular\n"
       "step 1000\n"
       "expect visible MainUIView/Node/node_right_top/node_state/gprs_status_img\n"
+      "expect visible GuideView/Node/btn_skip\n"
+      "tap GuideView/Node/btn_skip\n"
+      "step 16\n"
       "tap MainUIView/Node/node_right_bottom/node_btn_right/btn_shop\n"
       "step 16\n"
       "expect visible ShopView\n");
@@ -345,6 +356,7 @@ TEST_F(RoadTest, ARegistrationPasswordShownInClearNeverReachesTheTranscript) {
   const std::string pwd = "Hunter2pass";
   auto steps = parse_script(
       "step 5000\n"
+      "tap UserProtoView/Node/btn_ok\n"
       "tap LoginView/Node/node_not_login/btn_user_login\n"
       "tap LoginView/Node/node_acct_login/btn_reg_acct\n"
       "tap LoginView/Node/node_acct_reg/cb_show_pwd\n"
@@ -436,16 +448,24 @@ TEST(RunScript, ParseErrorsCarryLineAndColumn) {
     std::string error;
   };
   const Case cases[] = {
-      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device, shot, service, code, open)"},
+      {"jump A", "s:1:1: error: unknown step 'jump' (tap, type, step, expect, device, shot, service, code, open, figure, ask, drag)"},
       {"\nstep ten", "s:2:6: error: step takes milliseconds, 0 to 86400000"},
       {"tap", "s:1:4: error: expected a node path"},
       {"tap A B", "s:1:7: error: unexpected words after the step"},
-      {"expect gone A", "s:1:8: error: expect takes 'text', 'visible', 'hidden' or 'grey'"},
+      {"expect gone A", "s:1:8: error: expect takes 'text', 'visible', 'hidden', 'grey' or 'answer'"},
+      {"drag A", "s:1:7: error: drag takes canvas pixels, -10000 to 10000"},
+      {"drag A x", "s:1:8: error: drag takes canvas pixels, -10000 to 10000"},
       {"expect grey", "s:1:12: error: expected a node path"},
       {"open", "s:1:5: error: open takes a window id"},
       {"open win_", "s:1:6: error: open: bad window id \"win_\": no view class"},
       {"device battery 2", "s:1:16: error: device battery takes a fraction from 0 to 1"},
       {"device network 5g", "s:1:16: error: device network takes wifi, cellular or none"},
+      {"ask", "s:1:4: error: ask takes a verb and its words"},
+      {"expect answer", "s:1:14: error: expect answer takes the words the answer printed"},
+      {"service give 11005", "s:1:19: error: service give takes an item id and a count"},
+      {"service give x 1", "s:1:14: error: service give takes an item id and a count"},
+      {"service lucky 10009 5", "s:1:22: error: service lucky takes a lucky day id and its start and end (unix seconds)"},
+      {"service lucky 0 5", "s:1:17: error: unexpected words after the step"},
       {"code A", "s:1:7: error: code takes the phone number or e-mail address it went to"},
       {"code A b@c d", "s:1:12: error: unexpected words after the step"},
       // A NUL would cut the line where it is printed, naming a node that exists.
@@ -454,13 +474,19 @@ TEST(RunScript, ParseErrorsCarryLineAndColumn) {
       {"tap A\x7F", "s:1:6: error: control character 0x7F in a script line (only TAB may stand there)"},
       {"type 铜\xC2\x85", "s:1:7: error: control character 0xC2 in a script line (only TAB may stand there)"},
       // An error quotes a bounded excerpt of a huge word.
-      {std::string(100000, 'j'), "s:1:1: error: unknown step '" + std::string(40, 'j') + "…' (tap, type, step, expect, device, shot, service, code, open)"},
+      {std::string(100000, 'j'), "s:1:1: error: unknown step '" + std::string(40, 'j') + "…' (tap, type, step, expect, device, shot, service, code, open, figure, ask, drag)"},
   };
   for (const Case& c : cases) {
     auto r = parse_script(c.text, "s");
     ASSERT_FALSE(r.ok()) << c.error;
     EXPECT_EQ(r.error().format(), c.error);
   }
+  auto asked = parse_script("ask reinforce 10001 11005x3  11200\nexpect answer ok level 3\nservice lucky 10009 1 2\n", "s");
+  ASSERT_TRUE(asked.ok()) << asked.error().format();
+  EXPECT_EQ((*asked)[0].text, "reinforce");
+  EXPECT_EQ((*asked)[0].words, (std::vector<std::string>{"10001", "11005x3", "11200"}));
+  EXPECT_EQ((*asked)[1].text, "ok level 3");
+  EXPECT_EQ((*asked)[2].words, (std::vector<std::string>{"1", "2"}));
   auto ok = parse_script("# note\n\ntype A/B  two words \nexpect text A 5区 翊坤宫\ntype A/B a\tb\n", "s");
   ASSERT_TRUE(ok.ok()) << ok.error().format();
   ASSERT_EQ(ok->size(), 3u);
@@ -509,9 +535,10 @@ TEST(RunCommand, TheBuiltInRoadEndsOnTheMainScreenWithAShotPerScreen) {
   std::sort(files.begin(), files.end());
   // Each screen once its first answers are in, and each new form of the login scene.
   EXPECT_EQ(files, (std::vector<std::string>{"01_LoginView.png", "02_LoginUpdateView.png", "03_LoginView_node_not_login.png",
-                                             "04_LoginView_node_login.png", "05_SelectZoneView.png",
-                                             "06_RoleCreateView.png", "07_MainUIView.png"}));
-  std::ifstream png(std::filesystem::path(o.shots_dir) / "07_MainUIView.png", std::ios::binary);
+                                             "04_UserProtoView.png", "05_CfmBox.png", "06_LoginView_node_login.png",
+                                             "07_SelectZoneView.png", "08_RoleCreateView.png", "09_MainUIView.png",
+                                             "10_GuideView.png"}));
+  std::ifstream png(std::filesystem::path(o.shots_dir) / "09_MainUIView.png", std::ios::binary);
   char sig[8] = {};
   png.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");

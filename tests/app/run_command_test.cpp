@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/client.h"
 #include "app/run_command.h"
 #include "app/run_script.h"
+#include "modules/fashion/starting_outfit.h"
+#include "modules/figure/shape_composition.h"
 #include "platform/temp_folder.h"
 
 namespace court::app {
@@ -22,13 +25,21 @@ namespace fs = std::filesystem;
 // A new player's steps from start-up to the main screen, typing nothing.
 const std::string kToMain =
     "step 5000\n"
+    "tap UserProtoView/Node/btn_ok\n"
     "tap LoginView/Node/node_not_login/btn_quick_login\n"
     "step 200\n"
+    "tap CfmBox/Node/btn_cancel\n"
     "tap LoginView/Node/node_login/mid_node/btn_login\n"
     "step 200\n"
     "tap RoleCreateView/Node/node_name/btn_random\n"
     "tap RoleCreateView/Node/node_func/btn_enter\n"
     "step 200\n";
+// The same device back at the zone strip: asked neither the agreement nor the offer again.
+const std::string kBackToZone = "step 5000\n"
+                                "tap LoginView/Node/node_not_login/btn_quick_login\n"
+                                "step 200\n"
+                                "tap LoginView/Node/node_login/mid_node/btn_login\n"
+                                "step 200\n";
 
 struct RunCommandTest : ::testing::Test {
   platform::testing::TempDir temp{"court_runcmd_"};
@@ -55,6 +66,9 @@ struct RunCommandTest : ::testing::Test {
     runner = std::make_unique<Runner>(*client, clock, [this](const std::string& l) { out.push_back(l); });
     ASSERT_TRUE(client->start().ok());
     ASSERT_TRUE(runner->run_default_road().ok());
+    // The role has done the tutorial: its overlay would lie over the screens these tests drive.
+    ASSERT_TRUE(client->service().operator_set_guides(client->entered_role()->id, {14, 35, 40, 41, 42}).ok());
+    runner->step(100);
   }
 
   int run_script(const std::string& text) {
@@ -80,16 +94,18 @@ struct RunCommandTest : ::testing::Test {
 TEST_F(RunCommandTest, AShotStepWritesTheSceneAndTheBoardIsShotFilled) {
   options.shots_dir = (temp.path() / "shots").string();
   ASSERT_EQ(run_script("step 5000\n"
+                       "tap UserProtoView/Node/btn_ok\n"
                        "tap LoginView/Node/node_not_login/btn_quick_login\n"
                        "step 200\n"
+                       "tap CfmBox/Node/btn_cancel\n"
                        "shot logged_in\n"
                        "tap LoginView/Node/node_login/mid_node/img_select_zone\n"
                        "step 300\n"),
             0)
       << (err.empty() ? "" : err[0]);
   std::vector<std::string> files = shots();
-  EXPECT_NE(std::find(files.begin(), files.end(), "05_logged_in.png"), files.end()) << ::testing::PrintToString(files);
-  EXPECT_EQ(files.back(), "06_SelectZoneView.png");
+  EXPECT_NE(std::find(files.begin(), files.end(), "07_logged_in.png"), files.end()) << ::testing::PrintToString(files);
+  EXPECT_EQ(files.back(), "08_SelectZoneView.png");
   // The board's shot came after its zones: the zone lines precede the shot line.
   auto zone = std::find_if(out.begin(), out.end(), [](const std::string& l) { return l.starts_with("zone group"); });
   auto shot = std::find_if(out.begin(), out.end(), [](const std::string& l) { return l.ends_with("SelectZoneView.png"); });
@@ -120,7 +136,7 @@ TEST_F(RunCommandTest, ScriptsThatCanNotBeReadAreUsageErrors) {
 }
 
 TEST_F(RunCommandTest, FreshRemovesTheRunsStateAndNothingElse) {
-  ASSERT_EQ(run_script("step 5000\ntap LoginView/Node/node_not_login/btn_quick_login\nstep 200\n"), 0);
+  ASSERT_EQ(run_script("step 5000\ntap UserProtoView/Node/btn_ok\ntap LoginView/Node/node_not_login/btn_quick_login\nstep 200\n"), 0);
   fs::path keep = fs::path(options.device_dir) / "notes.txt";
   std::ofstream(keep) << "mine";
   std::vector<fs::path> state = run_state_files(options);
@@ -145,6 +161,7 @@ namespace {
 TEST_F(RunCommandTest, RefusalsAndLockTextsFollowTheirTapOnce) {
   // A registration refused on the client's side: the refusal follows the tap.
   ASSERT_EQ(run_script("step 5000\n"
+                       "tap UserProtoView/Node/btn_ok\n"
                        "tap LoginView/Node/node_not_login/btn_user_login\n"
                        "tap LoginView/Node/node_acct_login/btn_reg_acct\n"
                        "type LoginView/Node/node_acct_reg/img_reg_acct_name_bg/edit_box tester1\n"
@@ -200,11 +217,31 @@ TEST_F(RunCommandTest, ServiceStepsDriveTheUnlockRoadFromTheServiceSide) {
 namespace court::app {
 namespace {
 
+TEST_F(RunCommandTest, AskStepsSendThroughTheVerbsFeaturesRegister) {
+  // Before a zone is entered nothing is sent; an unknown verb names the ones there are.
+  EXPECT_EQ(run_script("ask wardrobe\n"), 1);
+  EXPECT_EQ(err[0], options.script_file + ":1:1: error: ask wardrobe needs a role in a zone: enter one first");
+  EXPECT_EQ(run_script(kToMain + "ask step_up 10002\nexpect answer refused short_of_goods\nask nosuch\n"), 1)
+      << ::testing::PrintToString(out);
+  EXPECT_TRUE(said("ask step_up: refused short_of_goods"));
+  ASSERT_FALSE(err.empty());
+  EXPECT_NE(err[0].find("error: ask: no verb 'nosuch' ("), std::string::npos) << err[0];
+  EXPECT_NE(err[0].find("reinforce, "), std::string::npos) << err[0];
+  // Words that do not fit the verb fail the step before anything is sent.
+  options.fresh = true;  // a new device again: the road of kToMain
+  EXPECT_EQ(run_script(kToMain + "ask reinforce 10001 11005x0\n"), 1);
+  EXPECT_NE(err[0].find("error: ask reinforce ITEM MATERIAL[xCOUNT] ...: '11005x0': the count takes 1 to 9999"),
+            std::string::npos)
+      << err[0];
+}
+
 TEST_F(RunCommandTest, AZoneUnderMaintenanceRefusesEntryInTheRegionsWords) {
   const std::string script =
       "step 5000\n"
+      "tap UserProtoView/Node/btn_ok\n"
       "tap LoginView/Node/node_not_login/btn_quick_login\n"
       "step 200\n"
+      "tap CfmBox/Node/btn_cancel\n"
       "tap LoginView/Node/node_login/mid_node/img_select_zone\n"
       "step 200\n"
       "tap SelectZoneView/Node/node_menu/group_1\n"
@@ -270,18 +307,18 @@ TEST_F(RunCommandTest, ServiceStepsFeedTheDailyActivityAndAchievements) {
     EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line << ::testing::PrintToString(out);
   }
   // The guide through the router, as a jump: the challenge source is grey below level 32.
-  ASSERT_EQ(run_script(kToMain.substr(0, kToMain.find("tap RoleCreateView")) +
+  ASSERT_EQ(run_script(kBackToZone +
                        "service level 20\nstep 100\nopen win_ExpGetView\n"
                        "expect grey ExpGetView/source_10001\nexpect visible ExpGetView/source_10000/img_recommend\n"),
             0)
       << (err.empty() ? "" : err[0]) << ::testing::PrintToString(out);
   EXPECT_NE(std::find(out.begin(), out.end(), "expect grey ExpGetView/source_10001: ok"), out.end());
-  EXPECT_EQ(run_script(kToMain.substr(0, kToMain.find("tap RoleCreateView")) +
+  EXPECT_EQ(run_script(kBackToZone +
                        "open win_ExpGetView\nexpect grey ExpGetView/source_10000\n"),
             1);
   ASSERT_FALSE(err.empty());
   EXPECT_NE(err[0].find(":7:1: error: the node at ExpGetView/source_10000 is not grey"), std::string::npos) << err[0];
-  EXPECT_EQ(run_script(kToMain.substr(0, kToMain.find("tap RoleCreateView")) +
+  EXPECT_EQ(run_script(kBackToZone +
                        "open win_ExpGetView\nexpect hidden ExpGetView/source_10000\n"),
             1);
   ASSERT_FALSE(err.empty());
@@ -289,7 +326,7 @@ TEST_F(RunCommandTest, ServiceStepsFeedTheDailyActivityAndAchievements) {
 
   // A task the role's level does not offer is the service's refusal, at the step (the
   // role made above is entered again).
-  EXPECT_EQ(run_script(kToMain.substr(0, kToMain.find("tap RoleCreateView")) + "service task 10002\n"), 1);
+  EXPECT_EQ(run_script(kBackToZone + "service task 10002\n"), 1);
   ASSERT_FALSE(err.empty());
   EXPECT_NE(err[0].find(":6:1: error: task 10002 is offered from level 37"), std::string::npos) << err[0];
   struct Bad {
@@ -324,6 +361,81 @@ TEST(RunAt, MomentsOfTheServicesZoneAreUnixSeconds) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(unix_seconds_at(c.text, 480), c.seconds);
   }
+}
+
+}  // namespace
+}  // namespace court::app
+
+namespace court::app {
+namespace {
+
+// The entered role's figures on the story screen and the operation-succeeded popup:
+// the role in what it wears, the NPC from its pictures, walk-in and talking, and the
+// run step that prints a figure.
+TEST_F(RunCommandTest, StoryAndPopupShowTheRoleAsItIsDressed) {
+  boot_to_main(5);
+  Client& c = *client;
+  // The tutorial's first step would lay its overlay over the story.
+  if (find_node(c.scene().root(), "GuideView/Node/btn_skip")) {
+    ASSERT_TRUE(runner->tap("GuideView/Node/btn_skip").ok());
+  }
+  ASSERT_TRUE(c.entered_role().has_value());
+  const common::RoleLook look = c.role_look();
+  EXPECT_EQ(look.sex, c.entered_role()->sex);
+  EXPECT_EQ(look.worn, modules::fashion::starting_outfit(look.sex)) << "a new role wears the starting outfit";
+  auto records = [](const engine::Node* holder) {
+    std::set<int> out;
+    const auto* parts = holder ? modules::figure::figure_in(*holder) : nullptr;
+    if (parts) {
+      for (const auto& p : parts->parts) out.insert(p.record);
+    }
+    return out;
+  };
+
+  auto view = c.open_story(std::nullopt, 10001, {});
+  ASSERT_TRUE(view.ok()) << view.error().format();
+  const std::string role_holder = "StoryView/Node/node_role/holder_role";
+  const std::string npc_holder = "StoryView/Node/node_role/holder_npc";
+  for (int i = 0; i < 40 && records(find_node(c.scene().root(), role_holder)).empty(); ++i) {
+    runner->step(1000);
+    if (records(find_node(c.scene().root(), role_holder)).empty()) {
+      ASSERT_TRUE(runner->tap("StoryView/Node/node_scene/panel_tap").ok());
+    }
+  }
+  const std::set<int> role = records(find_node(c.scene().root(), role_holder));
+  ASSERT_FALSE(role.empty()) << "the role walked in; " << (out.empty() ? "" : out.back());
+  EXPECT_TRUE(role.count(look.worn[3].second)) << "in its clothes";
+  EXPECT_EQ(records(find_node(c.scene().root(), npc_holder)), std::set<int>{10005});
+  runner->step(1000);
+  engine::Node* role_figure = find_node(c.scene().root(), role_holder + "/figure_role_" + std::to_string(look.sex));
+  ASSERT_NE(role_figure, nullptr);
+  EXPECT_EQ(role_figure->scale_x(), component::story::StoryView::kFigureScale);
+  EXPECT_NE(role_figure->child_by_name("talking"), nullptr) << "the role talks while its line shows";
+
+  out.clear();
+  auto steps = parse_script("figure " + role_holder + "\nfigure StoryView/Node\n", "s");
+  ASSERT_TRUE(steps.ok());
+  Status st = runner->run(*steps, "s");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().format(), "s:2:1: error: no figure in the holder at StoryView/Node");
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out[0], "figure " + role_holder + ":");
+  // Depth, x, y, 16-bit, the clothes' first piece, its record and part type.
+  const std::string clothes = " 0 16 role/clothes/" + std::to_string(look.sex) + "/" +
+                              std::to_string(look.worn[3].second) + "/clothes_1.png " +
+                              std::to_string(look.worn[3].second) + " 4";
+  EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const std::string& l) {
+    return l.starts_with("  500 ") && l.ends_with(clothes);
+  }));
+  ASSERT_TRUE(runner->tap("StoryView/Node/btn_skip").ok());
+
+  component::OptSucSpec spec;
+  spec.op = component::OptOperation::facelift;
+  spec.figure = c.role_look();
+  ASSERT_TRUE(c.dialogs().operation_succeeded(spec).ok());
+  runner->step(100);
+  engine::Node* shape = find_node(c.scene().root(), "OptSucView/Node/node_shape");
+  EXPECT_TRUE(records(shape).count(look.worn[3].second));
 }
 
 }  // namespace

@@ -40,6 +40,28 @@ TEST(LayoutCheck, RecordedSizesAndKeys) {
   EXPECT_DOUBLE_EQ(design_width_chars(l->records()[4]), 10);
 }
 
+// A text with an area holds its words once wrapped at the area's width: literal
+// words, and keyed words in each region apart.
+TEST(LayoutCheck, WordsWrappedWithinTheirArea) {
+  engine::SpriteFrameRegistry frames = testing::fixture_frames();
+  const std::string text =
+      "GUINode Node\n"
+      "  GUIText two text=\"一二三四五\\n六七\" font=20 area=100,40 size=100,40\n"
+      "  GUIText wraps text=\"一二三四五六\" font=20 area=100,20 size=100,20\n"
+      "  GUIText keyed text=@ font=20 area=100,40 size=100,40\n";
+  auto l = Layout::parse(text, "w.layout", "res/ui/test/w", frames, nullptr);
+  ASSERT_TRUE(l.ok()) << l.error().format();
+  testing::MapTexts cn, tw;
+  cn.add("test", "w", 1, "一二三四五六七八九十");   // two lines: fits
+  tw.add("test", "w", 1, "一二三四五六七八九十一");  // a third line
+  std::vector<std::string> got;
+  for (const Error& e : check_layout(*l, {{"zh_cn", &cn}, {"zh_tw", &tw}})) got.push_back(e.format());
+  EXPECT_THAT(got, ElementsAre(HasSubstr("w.layout:3:1: error: text wraps overflows its area: 2 lines at font 20 "
+                                         "(40 px) in an area 20 high"),
+                               HasSubstr("w.layout:4:1: error: keyed text keyed in zh_tw overflows its area: 3 "
+                                         "lines")));
+}
+
 // The complete example of docs/layout-format.md loads, numbers its keys as the
 // document says and records its design sizes.
 TEST(LayoutCheck, TheFormatDocumentsExampleHolds) {

@@ -26,7 +26,7 @@ TEST(LayoutWordFit, EveryLineAndEveryTitleWithinItsWidthInEachRegion) {
   testing::MapTexts cn, tw;
   cn.add("test", "f", 1, "四个字符");             // 88 at 22: fits exactly
   cn.add("test", "f", 2, "一二三四\n一二三四五");  // the second line is 100 at 20
-  cn.add("test", "f", 3, "一段会换行的很长的文字");  // an area wraps: no width rule
+  cn.add("test", "f", 3, "一段会换行的文字");  // an area wraps: no width rule (three lines fill it)
   cn.add("test", "f", 4, "确 定");
   tw.add("test", "f", 1, "四個字符號");           // 110 at 22
   tw.add("test", "f", 2, "一二三四\nabcd");

@@ -22,12 +22,22 @@ TEST(RoleState, NotifiesOnlyRealChanges) {
   role.set_review_mode(false);
   role.set_review_mode(true);
   role.set_vip_level(3);
+  role.set_exp(0, 0);  // as built
+  role.set_exp(10, 1000);
+  role.set_exp(10, 3700);  // the need alone changed
+  role.set_name("王若雪");
+  role.set_name("王若雪");
+  role.set_look(1, 0);  // as built
+  role.set_look(1, 1);
+  role.set_attributes({{1, 100}});
+  role.set_attributes({{1, 100}});
   EXPECT_EQ(seen, (std::vector<RoleField>{RoleField::level, RoleField::guide, RoleField::grade,
                                           RoleField::gradeup, RoleField::review_mode,
-                                          RoleField::vip_level}));
+                                          RoleField::vip_level, RoleField::exp, RoleField::exp,
+                                          RoleField::name, RoleField::look, RoleField::attributes}));
   role.unsubscribe(h);
   role.set_level(6);
-  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen.size(), 11u);
   EXPECT_TRUE(role.guide_done(14));
   EXPECT_FALSE(role.guide_done(40));
 }

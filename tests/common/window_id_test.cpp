@@ -1,4 +1,4 @@
-// Window ids: every written form, and the malformed ones `court check` must catch.
+// Window ids: every written form and its text, and the malformed ones `court check` must catch.
 #include "common/window_id.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +39,9 @@ TEST(WindowId, ParsesEveryForm) {
     EXPECT_EQ(r->args, c.args);
     EXPECT_EQ(r->text, c.text);
     EXPECT_EQ(r->bare, c.bare);
+    // Written back, every form reads as it was written (the views and the service
+    // hand ids on as text).
+    EXPECT_EQ(window_id_text(*r), c.id);
   }
 }
 

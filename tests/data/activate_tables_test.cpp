@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "common/condition_token.h"
 #include "common/data_manager.h"
 #include "modules/activate/activate_cfg.h"
 #include "modules/activate/unlock_rules.h"
@@ -83,8 +84,8 @@ TEST_F(ActivateTables, BaseHoldsTheGivenRows) {
     SCOPED_TRACE(g.id);
     const ActivateRule* r = cfg.rule(g.id);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->cond1, *modules::activate::parse_condition(g.cond1));
-    EXPECT_EQ(r->cond2, *modules::activate::parse_condition(g.cond2));
+    EXPECT_EQ(r->cond1, *common::parse_condition(g.cond1));
+    EXPECT_EQ(r->cond2, *common::parse_condition(g.cond2));
     EXPECT_EQ(r->forbid, g.forbid);
     EXPECT_EQ(icon_of(r->icon), g.icon);
     EXPECT_EQ(r->out_pos, *modules::activate::parse_out_pos(g.out_pos));
@@ -130,9 +131,9 @@ TEST_F(ActivateTables, BaseRowsAreInTheirForms) {
     EXPECT_GE(r.id, 10001);
     EXPECT_LE(r.id, 10089);
     for (const std::string& tok : {cond1, cond2}) {
-      auto c = modules::activate::parse_condition(tok);
+      auto c = common::parse_condition(tok);
       ASSERT_TRUE(c.ok()) << tok;
-      using K = modules::activate::ConditionKind;
+      using K = common::ConditionKind;
       if (c->kind == K::lev) {
         EXPECT_TRUE(lev_in_use.count(c->n)) << tok;
         levs_used.insert(c->n);

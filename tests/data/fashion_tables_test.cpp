@@ -133,7 +133,10 @@ TEST(FashionTables, StylePointsHoldTheGivenFacts) {
   EXPECT_NE(star(10021), starter);
   std::vector<std::string> others;
   for (const auto& row : t.rows()) {
-    if (row.key() != 10022 && row.key() != 170618) others.push_back(std::string(*row.get_str("init_star")));
+    // 170608 is 170618's twin, whose points it shares by rule.
+    if (row.key() != 10022 && row.key() != 170618 && row.key() != 170608) {
+      others.push_back(std::string(*row.get_str("init_star")));
+    }
   }
   for (int32_t own : {10022, 170618}) {
     EXPECT_EQ(std::count(others.begin(), others.end(), star(own)), 0) << own;

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "common/wearable_id.h"
+#include "modules/fashion/fashion_data.h"
+#include "modules/fashion/starting_outfit.h"
+#include "modules/figure/figure_parts.h"
 #include "modules/figure/shape_data.h"
 
 namespace court {
@@ -141,12 +145,42 @@ std::string read_file(const std::filesystem::path& p) {
   return s.str();
 }
 
+TEST(FigureTables, TheStartingOutfitIsCatalogueItemsOfItsPartTypesAndSexThatDrawWhole) {
+  common::DataManager data{common::default_data_dir(), Region::zh_cn};
+  auto fashion = modules::fashion::FashionData::load(data);
+  ASSERT_TRUE(fashion.ok()) << fashion.error().format();
+  for (int sex : {common::kSexFemale, common::kSexMale}) {
+    SCOPED_TRACE(sex);
+    const auto outfit = modules::fashion::starting_outfit(sex);
+    ASSERT_EQ(outfit.size(), 10u);
+    for (auto [type, id] : outfit) {
+      const auto* item = fashion->item(id);
+      ASSERT_NE(item, nullptr) << id;
+      EXPECT_EQ(item->type, type) << id;
+      EXPECT_EQ(item->sex, sex) << id;
+    }
+    common::RoleLook look;
+    look.sex = sex;
+    look.worn = outfit;
+    const auto whole = modules::figure::compose_role_parts(shipped(), look);
+    EXPECT_TRUE(whole.missing.empty()) << whole.missing.front();
+    const auto face = modules::figure::compose_face_parts(shipped(), look);
+    EXPECT_TRUE(face.missing.empty()) << face.missing.front();
+    EXPECT_FALSE(face.parts.empty());
+  }
+  // The female outfit by the ids, its male twin ten higher item for item.
+  EXPECT_EQ(modules::fashion::starting_outfit(0),
+            (std::vector<std::pair<int, int>>{{1, 10001}, {2, 10002}, {3, 10003}, {4, 10004}, {5, 10005},
+                                               {9, 120004}, {10, 100001}, {11, 100502}, {12, 100503}, {13, 100505}}));
+}
+
 TEST(FigureTables, FilesAreTheGeneratorsOutput) {
   const auto out = std::filesystem::temp_directory_path() / ("court_figure_gen_" + std::to_string(::getpid()));
   const std::string cmd = "python3 '" + (kSource / "tools" / "gen_figure_data").string() + "' '" + kSource.string() +
                           "' '" + out.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* f : {"src/data/fashion_shape_fashion_base.tsv", "src/data/fashion_shape_fashion_pose.tsv",
+  for (const char* f : {"src/data/fashion_base.tsv", "src/data/fashion_base_score.tsv",
+                        "src/data/fashion_shape_fashion_base.tsv", "src/data/fashion_shape_fashion_pose.tsv",
                         "src/data/fashion_shape_fashion_eye.tsv", "res/shape/fashion_shape_offset.tsv",
                         "res/shape/fashion_rgba8888.tsv"}) {
     EXPECT_EQ(read_file(out / f), read_file(kSource / f)) << f << " differs from tools/gen_figure_data's output";

@@ -1,10 +1,13 @@
 // The daily activity and achievements as the local service decides them: counts,
 // chests once a day and again the next, claims in series order and kept across a
-// restart, a failed claim that credits nothing, and join prompts by window and level.
+// restart, a failed claim that credits nothing, join prompts by window, entry, creation
+// and level, and the achievements' notice when the level moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
@@ -51,9 +54,11 @@ class ActivityServiceTest : public ServiceFixture {
   service::Answer<service::ClaimReply> claim(int id) {
     return ask(&GameService::claim_achievement, service::ClaimIdRequest{session_, id});
   }
-  std::vector<int> prompts_heard() const {
+  // The prompts heard (by one role, or by all).
+  std::vector<int> prompts_heard(std::optional<int64_t> role_id = std::nullopt) const {
     std::vector<int> out;
     for (const auto& n : heard_) {
+      if (role_id && n.role_id != *role_id) continue;
       if (auto* p = std::get_if<service::JoinPromptSent>(&n.body)) out.push_back(p->prompt_id);
     }
     return out;
@@ -205,6 +210,114 @@ TEST_F(ActivityServiceTest, PromptsGoOutByWindowOnEntryAndByLevel) {
   EXPECT_EQ(prompts_heard(), (std::vector<int>{7}));
 }
 
+TEST_F(ActivityServiceTest, ARoleComingIntoPlayDuringAWindowGetsItsStartPromptByLevel) {
+  // On a Thursday: the riddles (entry 2, prompt 6, every level) run 12:30-13:00, the
+  // horse race (entry 5, prompt 4 from level 60) 18:00-20:00. Each case is a new
+  // account; `level` 0 asks for the role as created, otherwise it enters again at it.
+  struct Case {
+    const char* name;
+    int minute_of_day;
+    int level;
+    std::vector<int> prompts;
+  };
+  const Case cases[] = {
+      {"created during the riddles", 12 * 60 + 40, 0, {6}},
+      {"created at the riddles' end minute", 13 * 60, 0, {}},
+      {"created during the race, below its level", 18 * 60 + 30, 0, {}},
+      {"entering during the race at its level", 18 * 60 + 31, 60, {4}},
+      {"entering during the race one level short", 18 * 60 + 32, 59, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_.set_unix_seconds(kThursdayMidnight + c.minute_of_day * 60);
+    auto login = quick("");
+    ASSERT_TRUE(login.ok());
+    const std::string session = login.value().session;
+    ASSERT_TRUE(ask(&GameService::enter_zone, service::EnterZoneRequest{session, 1}).ok());
+    auto made = ask(&GameService::create_role, service::CreateRoleRequest{session, 1, 1, 0, "新人" + std::to_string(&c - cases)});
+    ASSERT_TRUE(made.ok());
+    const int64_t id = made.value().id;
+    if (c.level > 0) {
+      ASSERT_TRUE(service_->operator_set_level(id, c.level).ok());
+      ASSERT_TRUE(ask(&GameService::enter_zone, service::EnterZoneRequest{session, 1}).ok());
+    }
+    run_for(100);
+    EXPECT_EQ(prompts_heard(id), c.prompts);
+  }
+}
+
+TEST_F(ActivityServiceTest, EachWindowPromptsOnceAndTheNextDaysWindowAgain) {
+  const int64_t day = 24 * 3600;
+  for (int64_t d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d);
+    clock_.set_unix_seconds(kThursdayMidnight + d * day + 12 * 3600 + 29 * 60 + 30);
+    run_for(120 * 1000);
+    ASSERT_TRUE(enter().ok());
+    run_for(100);
+    EXPECT_EQ(prompts_heard(role_id_), std::vector<int>(d + 1, 6)) << "one prompt per day's window";
+  }
+  // The operator's prompt while the window runs stands for the window's own.
+  clock_.set_unix_seconds(kThursdayMidnight + 2 * day + 12 * 3600 + 35 * 60);
+  ASSERT_TRUE(service_->operator_send_prompt(role_id_, 6).ok());
+  ASSERT_TRUE(enter().ok());
+  run_for(100);
+  EXPECT_EQ(prompts_heard(role_id_), (std::vector<int>{6, 6, 6}));
+}
+
+TEST_F(ActivityServiceTest, ALevelThatMovesTellsTheAchievementsAfterTheRole) {
+  struct Case {
+    const char* name;
+    std::function<Status(LocalGameService&, int64_t)> hook;
+    bool achievements;
+  };
+  const Case cases[] = {
+      {"experience within level 1", [](auto& s, int64_t id) { return s.operator_grant_exp(id, 999); }, false},
+      {"experience to level 2", [](auto& s, int64_t id) { return s.operator_grant_exp(id, 1); }, true},
+      {"the level it has", [](auto& s, int64_t id) { return s.operator_set_level(id, 2); }, false},
+      {"level 30 by the operator", [](auto& s, int64_t id) { return s.operator_set_level(id, 30); }, true},
+      {"down to level 20", [](auto& s, int64_t id) { return s.operator_set_level(id, 20); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard_.clear();
+    ASSERT_TRUE(c.hook(*service_, role_id_).ok());
+    run_for(10);
+    std::vector<size_t> kinds;
+    for (const auto& n : heard_) {
+      if (!std::holds_alternative<service::StoryTaskChanged>(n.body)) kinds.push_back(n.body.index());
+    }
+    std::vector<size_t> want{service::NoticeBody(service::RoleChanged{}).index()};
+    if (c.achievements) want.push_back(service::NoticeBody(service::AchievementsChanged{}).index());
+    EXPECT_EQ(kinds, want);
+  }
+  // What the notice tells is there to ask: the level series' progress.
+  auto state = ask(&GameService::achievements, service::SessionRequest{session_});
+  ASSERT_TRUE(state.ok());
+  EXPECT_EQ(state.value().achievements.front().progress, 20);
+}
+
+TEST_F(ActivityServiceTest, WithoutASeriesThatCountsTheLevelALevelTellsNoAchievements) {
+  service_.reset();
+  const auto data = dir_ / "data";
+  std::filesystem::create_directories(data);
+  for (const auto& entry : std::filesystem::directory_iterator(common::default_data_dir())) {
+    if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), data / entry.path().filename());
+  }
+  // The power and stars series only.
+  std::ofstream(data / "achievement_base.tsv")
+      << "id:int\tgroup_id:int\tname:str\tdesc:str\ttype:int\tpoint:int\treward:str\tcount:int\tresUrl:str\tjump:str\n"
+         "10011\t1002\t我要变强1\t主角战力达到%d/10000\t1\t5\t{10001,50}\t10000\t\t\n";
+  LocalServiceSettings s = settings();
+  s.data_dir = data.string();
+  start(s);
+  ASSERT_FALSE(service_->store_error().has_value()) << service_->store_error()->format();
+  listen();
+  ASSERT_TRUE(service_->operator_set_level(role_id_, 30).ok());
+  run_for(10);
+  ASSERT_EQ(heard_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<service::RoleChanged>(heard_[0].body));
+}
+
 TEST_F(ActivityServiceTest, ABadTableStopsTheService) {
   service_.reset();
   const auto data = dir_ / "data";
@@ -241,7 +354,10 @@ TEST_F(ActivityServiceTest, AFileOfThePreviousSchemaGainsTheActivityTablesAndKee
     for (const char* c : {"experience", "lead", "support"}) {
       ASSERT_TRUE((*db)->exec(std::string("ALTER TABLE roles DROP COLUMN ") + c).ok()) << c;
     }
-    ASSERT_TRUE((*db)->exec("PRAGMA user_version = " + std::to_string(ServiceStore::schema_version() - 1)).ok());
+    // The activity's step is the sixth, shipped before the steps that follow it (which
+    // run again over the rolled-back file and keep what they find).
+    constexpr int kBeforeActivity = 5;
+    ASSERT_TRUE((*db)->exec("PRAGMA user_version = " + std::to_string(kBeforeActivity)).ok());
   }
   start();
   listen();

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "localservice/role_exp.h"
 #include "localservice/service_fixture.h"
 
 namespace court::localservice::testing {
@@ -14,6 +15,16 @@ namespace {
 using service::GameService;
 using service::Notice;
 using service::RoleInfo;
+
+// What setting the level tells: the level, the experience held within it, its need.
+service::RoleChanged level_notice(int level, int64_t exp = 0) {
+  service::RoleChanged c;
+  c.level = level;
+  c.exp = exp;
+  c.exp_need = level_need(level);
+  return c;
+}
+int level_of(const Notice& n) { return std::get<service::RoleChanged>(n.body).level.value_or(0); }
 
 class OperatorHookTest : public ServiceFixture {
  protected:
@@ -50,29 +61,33 @@ TEST_F(OperatorHookTest, EachHookWritesTheRoleAndThenSendsItsNotice) {
   struct Case {
     const char* name;
     Hook hook;
-    service::NoticeBody notice;
+    std::vector<service::NoticeBody> notices;
     std::function<void(RoleInfo&)> change;
   };
+  // A new level is also new progress of the level achievements.
+  const service::NoticeBody achievements = service::AchievementsChanged{};
   // The cases run in turn on one role: each starts where the one before left it.
   const Case cases[] = {
-      {"level", [](auto& s, int64_t id) { return s.operator_set_level(id, 7); }, service::RoleLevelChanged{7},
+      {"level", [](auto& s, int64_t id) { return s.operator_set_level(id, 7); }, {level_notice(7), achievements},
        [](RoleInfo& r) { r.level = 7; }},
+      {"the same level", [](auto& s, int64_t id) { return s.operator_set_level(id, 7); }, {level_notice(7)},
+       [](RoleInfo&) {}},
       {"guides", [](auto& s, int64_t id) { return s.operator_set_guides(id, {40, 14}); },
-       service::RoleGuidesChanged{{14, 40}}, [](RoleInfo& r) { r.guides = {14, 40}; }},
+       {service::RoleGuidesChanged{{14, 40}}}, [](RoleInfo& r) { r.guides = {14, 40}; }},
       {"more guides are added", [](auto& s, int64_t id) { return s.operator_set_guides(id, {35, 14}); },
-       service::RoleGuidesChanged{{14, 35, 40}}, [](RoleInfo& r) { r.guides = {14, 35, 40}; }},
-      {"grade", [](auto& s, int64_t id) { return s.operator_set_grade(id, 3); }, service::RoleGradeChanged{3},
+       {service::RoleGuidesChanged{{14, 35, 40}}}, [](RoleInfo& r) { r.guides = {14, 35, 40}; }},
+      {"grade", [](auto& s, int64_t id) { return s.operator_set_grade(id, 3); }, {service::RoleGradeChanged{3}},
        [](RoleInfo& r) { r.grade = 3; }},
-      {"gradeup", [](auto& s, int64_t id) { return s.operator_set_gradeup(id, 2); }, service::RoleGradeupChanged{2},
+      {"gradeup", [](auto& s, int64_t id) { return s.operator_set_gradeup(id, 2); }, {service::RoleGradeupChanged{2}},
        [](RoleInfo& r) { r.gradeup = 2; }},
       {"review on", [](auto& s, int64_t id) { return s.operator_set_review(id, true); },
-       service::RoleReviewModeChanged{true}, [](RoleInfo& r) { r.review_mode = true; }},
+       {service::RoleReviewModeChanged{true}}, [](RoleInfo& r) { r.review_mode = true; }},
       {"review off", [](auto& s, int64_t id) { return s.operator_set_review(id, false); },
-       service::RoleReviewModeChanged{false}, [](RoleInfo& r) { r.review_mode = false; }},
-      {"level down", [](auto& s, int64_t id) { return s.operator_set_level(id, 1); }, service::RoleLevelChanged{1},
+       {service::RoleReviewModeChanged{false}}, [](RoleInfo& r) { r.review_mode = false; }},
+      {"level down", [](auto& s, int64_t id) { return s.operator_set_level(id, 1); }, {level_notice(1), achievements},
        [](RoleInfo& r) { r.level = 1; }},
       {"review on again", [](auto& s, int64_t id) { return s.operator_set_review(id, true); },
-       service::RoleReviewModeChanged{true}, [](RoleInfo& r) { r.review_mode = true; }},
+       {service::RoleReviewModeChanged{true}}, [](RoleInfo& r) { r.review_mode = true; }},
   };
   RoleInfo want = stored();
   for (const Case& c : cases) {
@@ -83,9 +98,11 @@ TEST_F(OperatorHookTest, EachHookWritesTheRoleAndThenSendsItsNotice) {
     c.change(want);
     EXPECT_EQ(fields(stored()), fields(want)) << c.name << ": not written by the time the call returns";
     run_for(10);
-    ASSERT_EQ(heard_.size(), 1u) << c.name;
-    EXPECT_EQ(heard_[0].role_id, role_id_) << c.name;
-    EXPECT_TRUE(heard_[0].body == c.notice) << c.name;
+    ASSERT_EQ(heard_.size(), c.notices.size()) << c.name;
+    for (size_t i = 0; i < heard_.size(); ++i) {
+      EXPECT_EQ(heard_[i].role_id, role_id_) << c.name;
+      EXPECT_TRUE(heard_[i].body == c.notices[i]) << c.name << ": notice " << i;
+    }
   }
   // Entry, after a restart, reads what the hooks wrote.
   restart();
@@ -135,7 +152,7 @@ TEST_F(OperatorHookTest, NoticesTravelLikeAnswersInTheOrderSentToTheListenersOfT
   heard_.clear();
   std::vector<int> second;
   int h2 = service_->subscribe_notices([&](const Notice& n) {
-    second.push_back(std::get<service::RoleLevelChanged>(n.body).level);
+    second.push_back(level_of(n));
     // A listener may leave while it hears: it hears nothing after.
     service_->unsubscribe_notices(h2);
   });
@@ -148,14 +165,14 @@ TEST_F(OperatorHookTest, NoticesTravelLikeAnswersInTheOrderSentToTheListenersOfT
   // The fixture's first listener belonged to the service replaced by start().
   EXPECT_TRUE(heard_.empty());
   std::vector<int> third;
-  int h3 = service_->subscribe_notices([&](const Notice& n) { third.push_back(std::get<0>(n.body).level); });
+  int h3 = service_->subscribe_notices([&](const Notice& n) { third.push_back(level_of(n)); });
   ASSERT_TRUE(service_->operator_set_level(role_id_, 4).ok());
   service_->unsubscribe_notices(h3);
   run_for(400);
   EXPECT_TRUE(third.empty()) << "unsubscribed before it arrived";
   service_->unsubscribe_notices(12345);  // unknown: ignored
   // A notice on its way when the service goes is dropped.
-  service_->subscribe_notices([&](const Notice& n) { third.push_back(std::get<0>(n.body).level); });
+  service_->subscribe_notices([&](const Notice& n) { third.push_back(level_of(n)); });
   ASSERT_TRUE(service_->operator_set_level(role_id_, 5).ok());
   service_.reset();
   run_for(400);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "localservice/service_fixture.h"
+#include "modules/health_game/identity_rules.h"
 
 namespace court::localservice::testing {
 namespace {
@@ -117,6 +118,34 @@ TEST_F(RealNameTest, KeepsTheBirthDateOnlyAndOwesTheRewardOnce) {
   ASSERT_TRUE(born.ok());
   ASSERT_TRUE(born->step().value());
   EXPECT_EQ(born->column_text(0), "1990-03-07");
+}
+
+// The reward is credited to the role the account brings into the world next, once:
+// a role made before the verification gets it at its next entry, a later role nothing.
+TEST_F(RealNameTest, TheRewardIsCreditedOnceAtTheNextEntry) {
+  const std::string s = session();
+  auto zone = ask(&service::GameService::chosen_zone, service::SessionRequest{s});
+  ASSERT_TRUE(zone.ok());
+  const int64_t zone_id = zone.value().id;
+  auto enter = [&] { return ask(&service::GameService::enter_zone, service::EnterZoneRequest{s, zone_id}); };
+  ASSERT_TRUE(enter().ok());
+  auto role = ask(&service::GameService::create_role, service::CreateRoleRequest{s, zone_id, 1, 0, "王若雪"});
+  ASSERT_TRUE(role.ok());
+  auto count = [&]() -> int64_t {
+    auto db = SqliteDb::open(db_path_, 200);
+    if (!db.ok()) return -1;
+    auto n = (*db)->query_int("SELECT coalesce(sum(count), 0) FROM role_items WHERE role_id = " +
+                              std::to_string(role.value().id) + " AND item_id = " +
+                              std::to_string(modules::health_game::kRewardItemId));
+    return n.ok() ? n->value_or(0) : -1;
+  };
+  EXPECT_EQ(count(), 0) << "nothing is owed before the verification";
+  ASSERT_TRUE(verify(s, kName, kAdult).ok());
+  EXPECT_EQ(count(), 0) << "owed, not yet credited";
+  ASSERT_TRUE(enter().ok());
+  EXPECT_EQ(count(), modules::health_game::kRewardCount);
+  ASSERT_TRUE(enter().ok());
+  EXPECT_EQ(count(), modules::health_game::kRewardCount) << "once per account";
 }
 
 }  // namespace

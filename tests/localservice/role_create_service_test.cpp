@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "localservice/service_fixture.h"
+#include "modules/fashion/starting_outfit.h"
 #include "modules/role/role_rules.h"
 
 namespace court::localservice::testing {
@@ -97,6 +98,34 @@ TEST_F(RoleServiceTest, ANewRoleStartsAtLevelOneAndComesBackOnEntry) {
   EXPECT_EQ(again.value().role->id, made.value().id);
   EXPECT_EQ(again.value().role->name, "李子墨");
   EXPECT_EQ(create(1, 1, 0, "王若雪").reason(), Reason::role_exists);
+}
+
+TEST_F(RoleServiceTest, ANewRoleWearsTheStartingOutfitAndWhatItWearsSurvivesARestart) {
+  for (int sex : {0, 1}) {
+    SCOPED_TRACE(sex);
+    auto s = quick("");
+    ASSERT_TRUE(s.ok());
+    const std::string session = s.value().session;
+    ASSERT_TRUE(enter(1, session).ok());
+    auto made = create(1, 1, sex, sex ? "李子墨" : "王若雪", session);
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(made.value().worn, modules::fashion::starting_outfit(sex));
+    EXPECT_EQ(made.value().worn.front(), (std::pair<int, int>{1, sex ? 10011 : 10001}));
+    // The wardrobe changes the outfit through the role store; entry reports it.
+    const std::vector<std::pair<int, int>> changed = {{1, sex ? 10011 : 10001}, {4, sex ? 11274 : 11264}};
+    {
+      auto db = ServiceStore::open(db_path_, 200);
+      ASSERT_TRUE(db.ok()) << db.error().format();
+      RoleStore roles(*(*db)->db());
+      auto up = roles.update_role(made.value().id, [&](service::RoleInfo& r) { r.worn = changed; });
+      ASSERT_TRUE(up.ok() && up->has_value());
+    }
+    restart();
+    auto again = enter(1, session);
+    ASSERT_TRUE(again.ok());
+    ASSERT_TRUE(again.value().role.has_value());
+    EXPECT_EQ(again.value().role->worn, changed);
+  }
 }
 
 TEST_F(RoleServiceTest, RefusalsCarryTheirReason) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "localservice/service_fixture.h"
+#include "modules/fashion/starting_outfit.h"
 
 namespace court::localservice::testing {
 namespace {
@@ -106,6 +107,8 @@ TEST_F(SchemaTest, AFileOfTheFirstVersionGetsTheLaterStepsAndKeepsItsRows) {
       EXPECT_EQ((*role)->level, 9);
       EXPECT_EQ((*role)->guides, std::vector<int>{14});
       EXPECT_FALSE((*role)->review_mode);
+      // Worn items were not kept then: the old (male) role wears the starting outfit.
+      EXPECT_EQ((*role)->worn, modules::fashion::starting_outfit(1));
     }
     // Opening again runs nothing more.
     store = ServiceStore::open(db_path_, 200);

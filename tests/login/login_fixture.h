@@ -17,6 +17,8 @@
 #include "common/feature_registry.h"
 #include "common/view_classes.h"
 #include "login/account_security_feature.h"
+#include "login/board_views.h"
+#include "modules/health_game/feature.h"
 #include "login/feature.h"
 #include "common/window_router.h"
 #include "engine/scene.h"
@@ -63,6 +65,8 @@ class LoginFixture : public ::testing::Test {
     common::FeatureRegistry features;
     login::register_feature(features);
     login::register_account_security(features);
+    login::register_board(features);
+    modules::health_game::register_feature(features);
     common::register_view_names(features, registry_);
     ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, registry_).ok());
     ASSERT_NE(res_.login, nullptr);

@@ -2,11 +2,15 @@
 // name field and random names, start game with a refusal, back.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/random.h"
 #include "i18n/words.h"
 #include "login/role_create_view.h"
 #include "login/zone_role_fixture.h"
+#include "modules/fashion/starting_outfit.h"
 #include "modules/figure/figure_composition.h"
+#include "modules/figure/shape_composition.h"
 #include "modules/role/role_rules.h"
 
 namespace court::login::testing {
@@ -33,7 +37,7 @@ class RoleCreateTest : public ZoneRoleFixture {
     enter(1);
   }
   void open(int start_sex = kSexFemale, int start_career = 1) {
-    RoleCreateDeps deps{layout("res/ui/login/role_create"), *service_, figures_, *names_, random_, session_, 1,
+    RoleCreateDeps deps{layout("res/ui/login/role_create"), *service_, *composition_, *names_, random_, session_, 1,
                         *words_, start_career, start_sex};
     RoleCreateExits exits;
     exits.created = [this](const service::RoleInfo& r) { created_.push_back(r); };
@@ -56,6 +60,7 @@ class RoleCreateTest : public ZoneRoleFixture {
   std::optional<NicknameDataReader> names_;
   std::optional<i18n::Words> words_;
   modules::figure::EmptyFigureComposition figures_;
+  common::FigureComposition* composition_ = &figures_;
   SeededRandom random_{7};
   std::unique_ptr<RoleCreateView> view_;
   std::vector<service::RoleInfo> created_;
@@ -120,6 +125,40 @@ TEST_F(RoleCreateTest, TheCurrentSexRecomposesNothingTheOtherOneRecomposes) {
   EXPECT_EQ(ring()->position(), sex_button(kSexFemale)->position());
   // Wherever it stands, the ring is first in its group and so behind the buttons.
   EXPECT_EQ(at({"node_menu", "node_sex"})->children().front().get(), ring());
+}
+
+TEST_F(RoleCreateTest, TheFigureIsTheChosenSexInTheStartingOutfit) {
+  auto shapes = modules::figure::FashionShapeData::load(*data_, std::string(COURT_SOURCE_DIR) + "/res/shape");
+  ASSERT_TRUE(shapes.ok()) << shapes.error().format();
+  modules::figure::ShapeFigureComposition shaped(
+      std::make_shared<const modules::figure::FashionShapeData>(std::move(shapes).value()));
+  composition_ = &shaped;
+  auto drawn = [&] {
+    std::set<int> records;
+    const auto* parts = modules::figure::figure_in(*at({"node_role"}));
+    EXPECT_NE(parts, nullptr);
+    if (parts) {
+      for (const auto& p : parts->parts) records.insert(p.record);
+      EXPECT_TRUE(parts->missing.empty()) << parts->missing.front();
+    }
+    return records;
+  };
+  auto outfit = [](int sex) {
+    std::set<int> ids;
+    for (auto [type, id] : modules::fashion::starting_outfit(sex)) {
+      if (type != 12 && type != 13) ids.insert(id);  // brows and pupils draw only in the enlarged face
+    }
+    return ids;
+  };
+  open(kSexFemale);
+  EXPECT_EQ(drawn(), outfit(kSexFemale));
+  EXPECT_EQ(view_->figure()->scale_x(), RoleCreateView::kFigureScale);
+  tap(sex_button(kSexMale));
+  EXPECT_EQ(drawn(), outfit(kSexMale));
+  EXPECT_EQ(shaped.composed(), 2);
+  tap(sex_button(kSexMale));
+  EXPECT_EQ(shaped.composed(), 2) << "the same sex composes nothing";
+  view_.reset();
 }
 
 TEST_F(RoleCreateTest, CareersSwapBothArtFramesAndCareerOneRestoresThem) {

@@ -77,7 +77,7 @@ std::optional<act::DayTime> moment(const std::string& t) {
 
 // A window id as written; "none" for the empty one.
 std::string window_text(const common::WindowId& id) {
-  return id.kind == common::WindowIdKind::none ? "none" : act::window_id_text(id);
+  return id.kind == common::WindowIdKind::none ? "none" : common::window_id_text(id);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ const CommandSpec& run_spec() {
       "run",
       "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH] "
       "[--fresh] [--timings] [--account-road game|kesta] [--facebook ID] [--platform FILE] "
-      "[--pack FILE] [--at \"YYYY-MM-DD HH:MM\"] [--road]",
+      "[--pack FILE] [--at \"YYYY-MM-DD HH:MM\"] [--road] [--seed N]",
       "boots the client headless from start-up to the main screen and prints a transcript",
       {region_option(), root_option(),
        {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
@@ -24,6 +24,7 @@ const CommandSpec& run_spec() {
        {"fresh", "", "start over: remove the device's storage and the service's file first (says what it removes)"},
        {"at", "\"YYYY-MM-DD HH:MM\"", "start the clock at this moment of the service's zone (UTC+8) instead of now"},
        {"road", "", "take the built-in road to the main screen first, then the script"},
+       {"seed", "N", "seed the service's draws (fashion return, the box), so a run repeats them"},
        {"timings", "", "print the milliseconds of each phase after the run (GL start and each shot apart)"},
        {"account-road", "game|kesta", "log in with the game's own forms (default) or the account platform's panel"},
        {"facebook", "ID", "the identity the stand-in Facebook login gives (default: none, it fails)"},
@@ -62,6 +63,11 @@ int cmd_run(const Argv& argv) {
   options.script_file = args->get_or("script", "");
   options.fresh = args->has("fresh");
   options.road_then_script = args->has("road");
+  if (auto seed = args->get("seed")) {
+    auto n = whole_number(*seed);
+    if (!n || *n < 0) return usage_error("--seed takes a whole number from 0, not '" + *seed + "'");
+    options.seed = static_cast<uint64_t>(*n);
+  }
   if (auto at = args->get("at")) {
     options.start_unix_seconds = app::unix_seconds_at(*at, 8 * 60);
     if (!options.start_unix_seconds) {

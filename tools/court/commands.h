@@ -35,6 +35,10 @@ COURT_COMMAND(story)
 COURT_COMMAND(outbox)
 COURT_COMMAND(activity)
 COURT_COMMAND(notice)
+COURT_COMMAND(figure)
+COURT_COMMAND(inherit)
+COURT_COMMAND(fashion)
+COURT_COMMAND(guide)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

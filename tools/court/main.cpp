@@ -18,6 +18,10 @@ const std::vector<Command>& commands() {
       {outbox_spec, cmd_outbox},
       {activity_spec, cmd_activity},
       {notice_spec, cmd_notice},
+      {inherit_spec, cmd_inherit},
+      {figure_spec, cmd_figure},
+      {fashion_spec, cmd_fashion},
+      {guide_spec, cmd_guide},
   };
   return kCommands;
 }

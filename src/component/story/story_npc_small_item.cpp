@@ -21,6 +21,7 @@ Result<StoryNpcSmallItem> StoryNpcSmallItem::create(const common::Layout& layout
   StoryNpcSmallItem item;
   item.root_ = tree.root;
   item.figure_ = &figures.compose_npc(*holder, npc_id);
+  item.figure_->set_scale(kFigureScale, kFigureScale);
   auto shown = names.npc_name(npc_id);
   name->set_text(shown.value_or(""));
   if (!shown && log) log("npc " + std::to_string(npc_id) + " has no name: its plate stays empty");

@@ -20,6 +20,8 @@ class StoryNpcSmallItem {
  public:
   static constexpr std::string_view kModule = "res/ui/story/story_npc_small_item";
   static constexpr int kBubbleFont = 24;
+  // The figure's scale: the whole figure below the bubble (at 340).
+  static constexpr double kFigureScale = 0.33;
   static constexpr double kBubbleWrap = 260;
   static constexpr double kBubblePad = 20;
   static constexpr engine::Size kBubbleMin{300, 100};

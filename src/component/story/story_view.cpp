@@ -229,6 +229,7 @@ void StoryView::start_walk(bool npc, const Statement& st) {
     holder.remove_child(*figure);
   }
   figure = npc ? &deps_.figures.compose_npc(holder, st.npc_id) : &deps_.figures.compose_role(holder, role_.look);
+  figure->set_scale(kFigureScale, kFigureScale);
   const std::string who = npc ? "npc " + std::to_string(st.npc_id) : std::string("role");
   emit("walk-in " + who + " from " + std::to_string(st.dir));
   talk_->set_visible(false);

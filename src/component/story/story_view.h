@@ -81,6 +81,9 @@ class StoryView : public common::View {
   static constexpr int kCharsPerSecond = 30;
   static constexpr int64_t kBlackMs = 500;
   static constexpr int kLineFont = 28;
+  // The scale of the role and NPC figures: a whole figure (about 1,170 pixels at
+  // scale 1) in the 750 of the screen.
+  static constexpr double kFigureScale = 0.62;
 
   enum class State : uint8_t { starting, walk_in, line, choice, running, section_end, closed };
 

@@ -96,6 +96,8 @@ void register_feature(common::FeatureRegistry& registry) {
   registry.feature("achievement")
       .table(achievement_base_binding())
       .table(achievement_reward_binding())
+      .words({"achievement.tab", "achievement.points", "achievement.claim", "achievement.claimed", "achievement.go",
+              "reason.not_reached", "reason.already_claimed", "reason.earlier_step_unclaimed", "reason.unknown_id"})
       .check("achievements", check_all);
 }
 

@@ -15,8 +15,8 @@ const common::TableBinding<ActivateRule>& activate_base_binding() {
   static const auto kBinding = [] {
     common::TableBinding<ActivateRule> b("activate_base");
     b.field<CellForm::integer>("id", &ActivateRule::id)
-        .field("cond1", "condition token", &parse_condition, &ActivateRule::cond1)
-        .field("cond2", "condition token", &parse_condition, &ActivateRule::cond2)
+        .field("cond1", "condition token", &common::parse_condition, &ActivateRule::cond1)
+        .field("cond2", "condition token", &common::parse_condition, &ActivateRule::cond2)
         .field<CellForm::text>("forbid", &ActivateRule::forbid)
         .field<CellForm::icon_name>("icon", &ActivateRule::icon)
         .field("outPos", "outPos", &parse_out_pos, &ActivateRule::out_pos)

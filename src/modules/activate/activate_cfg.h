@@ -22,8 +22,8 @@ namespace court::modules::activate {
 // One row of activate_base: a gated feature, its conditions and outPos read once.
 struct ActivateRule {
   int id = 0;
-  Condition cond1;
-  Condition cond2;
+  common::Condition cond1;
+  common::Condition cond2;
   std::string forbid;                   // shown while locked
   std::optional<common::IconName> icon;  // the announcement image, none = no announcement
   OutPos out_pos;                       // outPos: where the announcement flies

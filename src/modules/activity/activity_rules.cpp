@@ -100,18 +100,6 @@ std::vector<const ExpSource*> ActivityHelper::sources_by_id(const std::vector<Ex
   return out;
 }
 
-std::string window_id_text(const common::WindowId& id) {
-  switch (id.kind) {
-    case common::WindowIdKind::none: return "";
-    case common::WindowIdKind::alert: return "alert_" + id.text;
-    case common::WindowIdKind::fashion_contests: return "fashionContests";
-    case common::WindowIdKind::view: break;
-  }
-  std::string out = (id.bare ? "" : "win_") + id.view_class;
-  for (const auto& a : id.args) out += "_" + a;
-  return out;
-}
-
 int32_t ActivityManager::done(int32_t uid) const {
   auto it = data_.progress.find(uid);
   return it == data_.progress.end() ? 0 : it->second;

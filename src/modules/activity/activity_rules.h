@@ -83,9 +83,6 @@ struct ActivityHelper {
   static bool source_open(const ExpSource& source, int32_t level) { return level >= source.level; }
 };
 
-// A window id as written ("win_HeroView_skill", "fashionContests", "alert_...", "").
-std::string window_id_text(const common::WindowId& id);
-
 // The day as the game service sends it.
 struct ActivityData {
   std::string day;                     // "YYYY-MM-DD" in the service's zone

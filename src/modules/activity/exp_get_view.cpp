@@ -34,6 +34,7 @@ Result<engine::Node*> ExpGetView::build(engine::Scene& scene) {
     if (s->icon) {
       auto icon = std::make_shared<engine::GUIImage>("img_icon");
       icon->set_frame(s->icon->name);
+      icon->set_size({80, 80});
       row->add_child(icon);
     }
     auto name = std::make_shared<engine::GUIText>("txt_name");
@@ -47,6 +48,7 @@ Result<engine::Node*> ExpGetView::build(engine::Scene& scene) {
     if (s->recommand == 1) {
       auto mark = std::make_shared<engine::GUIImage>("img_recommend");
       mark->set_frame(std::string(kRecommendFrame));
+      mark->set_size({60, 60});
       mark->set_position({-60, 30});
       row->add_child(mark);
     }
@@ -54,7 +56,7 @@ Result<engine::Node*> ExpGetView::build(engine::Scene& scene) {
     go->set_title(context_.words().word("activity.go"));
     go->set_position({800, 0});
     const bool open = ActivityHelper::source_open(*s, level);
-    const std::string target = window_id_text(s->open_win);
+    const std::string target = common::window_id_text(s->open_win);
     go->set_on_tap([this, open, target](engine::Node&) {
       if (!open) return;  // a source above the role's level leads nowhere
       if (auto* router = context_.find<common::WindowRouter>()) router->open(target);

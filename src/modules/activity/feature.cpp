@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/layout_frames.h"
+#include "modules/activity/activity_apply_view.h"
+#include "modules/activity/activity_limit_view.h"
 #include "modules/activity/activity_rules.h"
 #include "modules/activity/exp_get_view.h"
 
@@ -142,7 +144,16 @@ void register_feature(common::FeatureRegistry& registry) {
             [](common::FeatureContext& context, const std::string&, const std::vector<std::string>& args) {
               return std::make_unique<ExpGetView>(context, args);
             })
-      .words({"activity.go"})
+      .view(std::string(ActivityLimitView::kClass),
+            [](common::FeatureContext& context, const std::string&, const std::vector<std::string>& args) {
+              return std::make_unique<ActivityLimitView>(context, args);
+            })
+      .view(std::string(ActivityApplyView::kClass),
+            [](common::FeatureContext& context, const std::string&, const std::vector<std::string>& args) {
+              return std::make_unique<ActivityApplyView>(context, args);
+            })
+      .words({"activity.go", "activity.claim", "activity.claimed", "activity.points", "activity.tab_daily",
+              "reason.not_reached", "reason.already_claimed", "reason.unknown_id"})
       .check("activity", check_all);
 }
 

@@ -21,6 +21,10 @@ constexpr IdField kIdFields[] = {
     {"fashion_base_score", "id", IdCell::integer, IdSpace::wearable},
     {"fashion_score_score_base", "recommend", IdCell::sex_ids, IdSpace::wearable},
     {"fashion_score_score_base", "hide_add", IdCell::bonus_list, IdSpace::wearable},
+    {"fashion_return_fashion_return_base", "id", IdCell::integer, IdSpace::wearable},
+    {"box_fashion_activate", "id", IdCell::integer, IdSpace::wearable},
+    {"fashion_produce", "id", IdCell::integer, IdSpace::wearable},
+    {"fashion_fashion_shop", "fashion_id", IdCell::integer, IdSpace::wearable},
 };
 
 // A table with its records. A table that does not load or read is reported by the

@@ -4,7 +4,10 @@
 
 #include "modules/fashion/fashion_cfg.h"
 #include "modules/fashion/fashion_check.h"
+#include "modules/fashion/fashion_growth_check.h"
+#include "modules/fashion/fashion_return_check.h"
 #include "modules/fashion/fashion_rules.h"
+#include "modules/fashion/fashion_wardrobe_check.h"
 
 namespace court::modules::fashion {
 
@@ -22,6 +25,9 @@ void register_feature(common::FeatureRegistry& registry) {
       .check("fashion subjects", check_subjects)
       .check("fashion ids", check_id_fields)
       .words(part_type_word_keys());
+  register_growth(registry);
+  register_craft_and_sets(registry);
+  register_fashion_return(registry);
 }
 
 }  // namespace court::modules::fashion

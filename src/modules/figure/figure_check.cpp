@@ -92,6 +92,16 @@ void check_shape_data(const FashionShapeData& data, const common::ConfigTable& b
       skins = p.skin[v].base == base_skins[v] + add && p.skin[v].posed == posed;
     }
     if (!skins) fault("skin", "the four base skins of the sex in order, each with its posed skin by the rule");
+    // Every item the pose names is a catalogue item.
+    for (const auto& g : p.clothes_need) {
+      if (!catalogue.count(g.id)) fault("clothes_need", "suit item " + num(g.id) + " is no catalogue item");
+    }
+    if (!catalogue.count(p.clothes_pose)) fault("clothes_pose", num(p.clothes_pose) + " is no catalogue item");
+    for (const auto& g : p.skin) {
+      for (int32_t id : {g.base, g.posed}) {
+        if (!catalogue.count(id)) fault("skin", "skin " + num(id) + " is no catalogue item");
+      }
+    }
   }
   const auto& eb = shape_eye_binding();
   auto eyes = data.eyes();
@@ -99,6 +109,7 @@ void check_shape_data(const FashionShapeData& data, const common::ConfigTable& b
     report.count("eyeliners");
     auto code = common::decode_wearable(eyes[i].id);
     if (!code || code->part_type != 10) report.add(Error("id: " + num(eyes[i].id) + " is no eyeliner (part type 10)", eb.position(eye, i, "id")));
+    else if (!catalogue.count(eyes[i].id)) report.add(Error("id: " + num(eyes[i].id) + " is no catalogue item", eb.position(eye, i, "id")));
   }
 }
 

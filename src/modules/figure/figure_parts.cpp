@@ -160,4 +160,15 @@ bool pose_available(const ShapePose& pose, const std::set<int32_t>& owned) {
                      [&](const common::PartTypeId& p) { return owned.count(p.id) != 0; });
 }
 
+std::vector<std::string> figure_lines(const FigureParts& figure) {
+  std::vector<std::string> out;
+  out.reserve(figure.parts.size() + figure.missing.size());
+  for (const PlacedPart& p : figure.parts) {
+    out.push_back(num(p.depth) + " " + p.x.to_string() + " " + num(p.y) + " " + (p.rgba32 ? "32" : "16") + " " + p.path +
+                  " " + num(p.record) + " " + num(p.part_type));
+  }
+  for (const std::string& m : figure.missing) out.push_back("missing: " + m);
+  return out;
+}
+
 }  // namespace court::modules::figure

@@ -54,6 +54,10 @@ FigureParts compose_face_parts(const FashionShapeData& data, const common::RoleL
 // An NPC: npc/<id>/npc_<n>.png for n = 1, 2, ... while an offset exists, depth n.
 FigureParts compose_npc_parts(const FashionShapeData& data, int32_t npc_id);
 
+// The figure as `court figure` and the run step print it: a line per part in draw
+// order, "DEPTH X Y 32|16 PATH RECORD PART_TYPE", then "missing: ..." per left-out piece.
+std::vector<std::string> figure_lines(const FigureParts& figure);
+
 // Whether a pose may be chosen: every piece of its suit is owned.
 bool pose_available(const ShapePose& pose, const std::set<int32_t>& owned);
 

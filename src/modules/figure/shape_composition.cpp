@@ -31,6 +31,7 @@ engine::Node& ShapeFigureComposition::add(engine::Node& holder, std::string name
     auto image = std::make_shared<engine::GUIImage>(std::to_string(p.record) + "_" + p.kind + "_" +
                                                     std::to_string(p.piece));
     image->set_frame(std::string(kShapePrefix) + p.path);
+    image->set_picture_format(p.rgba32 ? engine::PixelFormat::RGBA8888 : engine::PixelFormat::RGBA4444);
     image->set_size(part_box(p.kind));
     image->set_anchor({0.5, 0});
     image->set_position({as_double(p.x), static_cast<double>(p.y)});

@@ -29,6 +29,7 @@ struct Router : ::testing::Test {
     cfg = std::move(*c);
     manager = std::make_unique<ActivateManager>(cfg, role);
     ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, registry).ok());
+    registry.add_placeholder("ActivityLimitView");  // owned by the activity feature, not listed
     router = std::make_unique<common::WindowRouter>(registry, *manager, &scene,
                                                     [this](const std::string& t) { shown.push_back(t); });
   }

@@ -19,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kTables[] = {"fashion_base",       "fashion_features",        "fashion_ways",
-                               "box_box_base",       "fashion_base_score",      "fashion_score_score_base"};
+const char* const kTables[] = {"fashion_base",       "fashion_features",   "fashion_ways",
+                               "box_box_base",       "fashion_base_score", "fashion_score_score_base",
+                               "fashion_produce",    "fashion_fashion_shop"};
 
 using Check = std::function<void(common::CheckContext&, common::CheckReport&)>;
 
@@ -53,6 +54,7 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
     std::string table, from, to;  // one edit of a copy of the shipped tables
     Check check;
     std::string error;  // after "<dir>/"
+    std::string also = {};  // a second error the edit brings (a twin row that now differs)
   };
   const Case cases[] = {
       // Catalogue: digits, quality, twins.
@@ -88,14 +90,17 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
        "fashion_base_score.tsv:12:32: error: init_features: group 1 names tag 201 of dimension 2, not 1"},
       {"fashion_base_score", "10211\t{7,456},{28,342}\t{2,300},{4,300},{11,300},{12,300}",
        "10211\t{7,456},{28,342}\t{2,300},{4,300},{11,300},{512,300}", check_style_points,
-       "fashion_base_score.tsv:37:24: error: init_features: mixes tags of generations 1 and 2"},
+       "fashion_base_score.tsv:37:24: error: init_features: mixes tags of generations 1 and 2",
+       "fashion_base_score.tsv:37:1: error: id: the row of 10211 differs from its twin 10201's"},
       {"fashion_base_score", "10212\t{7,456},{28,342}\t{2,300},{4,300}", "10212\t{7,456},{28,342}\t{2,300},{4,200}",
        check_style_points,
        "fashion_base_score.tsv:38:24: error: init_features: points are not all equal or one higher than the other "
-       "three"},
+       "three",
+       "fashion_base_score.tsv:38:1: error: id: the row of 10212 differs from its twin 10202's"},
       {"fashion_base_score", "10213\t{7,456},{28,342}",
        "10213\t{7,1200},{28,900}", check_style_points,
-       "fashion_base_score.tsv:39:7: error: init_ways: points 1200 are outside 20 to 1140"},
+       "fashion_base_score.tsv:39:7: error: init_ways: points 1200 are outside 20 to 1140",
+       "fashion_base_score.tsv:39:1: error: id: the row of 10213 differs from its twin 10203's"},
       {"fashion_base_score", "10015\t{5,456}", "10015\t{6,456}", check_style_points,
        "fashion_base_score.tsv:11:1: error: id: the row of 10015 differs from its twin 10005's"},
       // Subjects: blocks, weights, tags, bonuses, recommendations, stars, keys.
@@ -130,6 +135,10 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
       // Fields naming wearable items: each id has its row.
       {"fashion_score_score_base", "{0,11061,11062", "{0,11061,11066", check_id_fields,
        "fashion_score_score_base.tsv:8:49: error: recommend: 11066 has no row in fashion_base"},
+      {"fashion_produce", "\n10305\t", "\n10306\t", check_id_fields,
+       "fashion_produce.tsv:16:1: error: id: 10306 has no row in fashion_base"},
+      {"fashion_fashion_shop", "\n10205\t", "\n10206\t", check_id_fields,
+       "fashion_fashion_shop.tsv:6:1: error: fashion_id: 10206 has no row in fashion_base"},
       {"fashion_base_score", "\n10022\t", "\n10024\t", check_id_fields,
        "fashion_base_score.tsv:13:1: error: id: 10024 has no row in fashion_base"},
   };
@@ -146,7 +155,9 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
     ASSERT_EQ(text.find(c.from, at + 1), std::string::npos) << c.from << " twice";
     text.replace(at, c.from.size(), c.to);
     std::ofstream(file, std::ios::binary) << text;
-    EXPECT_EQ(run(dir.path().string(), c.check), std::vector<std::string>{dir.path().string() + "/" + c.error});
+    std::vector<std::string> want{dir.path().string() + "/" + c.error};
+    if (!c.also.empty()) want.push_back(dir.path().string() + "/" + c.also);
+    EXPECT_EQ(run(dir.path().string(), c.check), want);
   }
 }
 

@@ -1,0 +1,10 @@
+// The tutorial feature's one registration entry.
+#pragma once
+
+#include "common/feature_registry.h"
+
+namespace court::modules::guide {
+
+void register_feature(common::FeatureRegistry& registry);
+
+}  // namespace court::modules::guide
