@@ -121,9 +121,8 @@ Client::Client(const Clock& clock, ClientSettings settings) : clock_(clock), set
 
 Client::~Client() {
   if (service_) service_->unsubscribe_notices(notice_handle_);
-  activity_.reset();
-  achievements_.reset();
-  // Views go first: they unsubscribe from what the client owns.
+  // Views go first: they unsubscribe from what the client owns (the main screen's
+  // tracker from the activity link, so the links go after it).
   guide_.reset();
   story_.reset();
   inherit_.reset();
@@ -131,6 +130,8 @@ Client::~Client() {
   kesta_.reset();
   popups_.reset();
   main_.reset();
+  activity_.reset();
+  achievements_.reset();
   role_create_.reset();
   zone_board_.reset();
   login_.reset();
