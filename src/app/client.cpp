@@ -121,8 +121,9 @@ Client::Client(const Clock& clock, ClientSettings settings) : clock_(clock), set
 
 Client::~Client() {
   if (service_) service_->unsubscribe_notices(notice_handle_);
-  // Views go first: they unsubscribe from what the client owns (the main screen's
-  // tracker from the activity link, so the links go after it).
+  // Views go first, the windows the router holds open among them: they unsubscribe
+  // from what the client owns (the tracker and the task screen from the activity and
+  // achievement links, so the links go after every view).
   guide_.reset();
   story_.reset();
   inherit_.reset();
@@ -130,12 +131,13 @@ Client::~Client() {
   kesta_.reset();
   popups_.reset();
   main_.reset();
-  activity_.reset();
-  achievements_.reset();
   role_create_.reset();
   zone_board_.reset();
   login_.reset();
   retired_.clear();
+  router_.reset();
+  activity_.reset();
+  achievements_.reset();
 }
 
 Result<std::unique_ptr<Client>> Client::create(const Clock& clock, ClientSettings settings) {

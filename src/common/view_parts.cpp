@@ -1,4 +1,4 @@
-// Edit boxes over input frames and full-canvas backgrounds.
+// Edit boxes over input frames, full-canvas backgrounds, and the buttons and texts of rows.
 #include "common/view_parts.h"
 
 #include <memory>
@@ -25,6 +25,22 @@ engine::GUIImage& add_canvas_background(engine::Node& parent, std::string name, 
   bg->set_size(engine::kCanvasSize);
   bg->set_position({engine::kCanvasSize.width / 2, engine::kCanvasSize.height / 2});
   return static_cast<engine::GUIImage&>(parent.add_child(std::move(bg)));
+}
+
+std::shared_ptr<engine::GUIButton> make_game_button(std::string name, std::string title, engine::Vec2 at) {
+  auto b = std::make_shared<engine::GUIButton>(std::move(name));
+  b->set_frames("btn_1_up", "btn_1_down");
+  b->set_size({138, 56});
+  b->set_title(std::move(title));
+  b->set_position(at);
+  return b;
+}
+
+std::shared_ptr<engine::GUIText> make_text(std::string name, std::string words, engine::Vec2 at) {
+  auto t = std::make_shared<engine::GUIText>(std::move(name));
+  t->set_text(std::move(words));
+  t->set_position(at);
+  return t;
 }
 
 }  // namespace court::common

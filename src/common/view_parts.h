@@ -1,8 +1,9 @@
-// Parts screens build the same way: an edit box laid over an input frame, and a
-// picture over the whole design canvas.
+// Parts screens build the same way: an edit box laid over an input frame, a picture
+// over the whole design canvas, and the buttons and texts of rows built in code.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/node.h"
@@ -27,5 +28,12 @@ engine::GUIEditBox& lay_edit_box(engine::Node& frame, const EditBoxSpec& spec);
 // canvas origin, such as a view's root) and returns it. It takes no taps: a view that
 // keeps taps from the screens beneath is modal.
 engine::GUIImage& add_canvas_background(engine::Node& parent, std::string name, std::string frame);
+
+// A button of the game look standing at `at`, sized so that a finger (or a script's
+// tap) finds it.
+std::shared_ptr<engine::GUIButton> make_game_button(std::string name, std::string title, engine::Vec2 at);
+
+// A text showing `words` at `at`.
+std::shared_ptr<engine::GUIText> make_text(std::string name, std::string words, engine::Vec2 at);
 
 }  // namespace court::common

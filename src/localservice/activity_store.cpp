@@ -38,7 +38,7 @@ Result<service::DailyState> ActivityStore::day(int64_t role_id) {
     if (!*r) break;
     d.tasks.push_back({static_cast<int>(tasks->column_int(0)), static_cast<int>(tasks->column_int(1))});
   }
-  auto opened = id_set("SELECT value FROM activity_chests WHERE role_id = ?", role_id);
+  auto opened = role_ids(*db_, "SELECT value FROM activity_chests WHERE role_id = ?", role_id);
   if (!opened.ok()) return opened.error();
   d.opened.assign(opened->begin(), opened->end());
   return d;
@@ -157,18 +157,18 @@ Status ActivityStore::add_claim(int64_t role_id, int id) {
   return db_->exec("INSERT INTO achievement_claims (role_id, id) VALUES (?, ?)", {role_id, static_cast<int64_t>(id)});
 }
 Result<std::set<int32_t>> ActivityStore::claims(int64_t role_id) {
-  return id_set("SELECT id FROM achievement_claims WHERE role_id = ?", role_id);
+  return role_ids(*db_, "SELECT id FROM achievement_claims WHERE role_id = ?", role_id);
 }
 Status ActivityStore::add_tier_claim(int64_t role_id, int id) {
   return db_->exec("INSERT INTO tier_claims (role_id, id) VALUES (?, ?)", {role_id, static_cast<int64_t>(id)});
 }
 Result<std::set<int32_t>> ActivityStore::tier_claims(int64_t role_id) {
-  return id_set("SELECT id FROM tier_claims WHERE role_id = ?", role_id);
+  return role_ids(*db_, "SELECT id FROM tier_claims WHERE role_id = ?", role_id);
 }
 
-Result<std::set<int32_t>> ActivityStore::id_set(std::string_view sql, int64_t role_id) {
+Result<std::set<int32_t>> role_ids(platform::SqliteDb& db, std::string_view sql, int64_t role_id) {
   std::set<int32_t> out;
-  auto stmt = db_->prepare(sql, {role_id});
+  auto stmt = db.prepare(sql, {role_id});
   if (!stmt.ok()) return stmt.error();
   while (true) {
     auto r = stmt->step();

@@ -44,8 +44,10 @@ class ActivityStore {
   Result<std::set<int32_t>> tier_claims(int64_t role_id);
 
  private:
-  Result<std::set<int32_t>> id_set(std::string_view sql, int64_t role_id);
   platform::SqliteDb* db_;
 };
+
+// The ids in the first column of the rows `sql` reads for the role (its one parameter).
+Result<std::set<int32_t>> role_ids(platform::SqliteDb& db, std::string_view sql, int64_t role_id);
 
 }  // namespace court::localservice

@@ -7,6 +7,7 @@
 
 #include "common/notation.h"
 #include "common/wearable_id.h"
+#include "localservice/activity_store.h"
 #include "localservice/local_game_service.h"
 #include "modules/fashion/starting_outfit.h"
 
@@ -32,21 +33,8 @@ Reason reason_of(cosmetic::BoxRefusal r) {
   return Reason::bad_request;
 }
 
-Result<std::set<int32_t>> ids_of(SqliteDb& db, const char* sql, int64_t role_id) {
-  std::set<int32_t> out;
-  auto stmt = db.prepare(sql, {role_id});
-  if (!stmt.ok()) return stmt.error();
-  while (true) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) break;
-    out.insert(static_cast<int32_t>(stmt->column_int(0)));
-  }
-  return out;
-}
-
 Result<std::set<int32_t>> bought_face_slots(SqliteDb& db, int64_t role_id) {
-  return ids_of(db, "SELECT slot FROM role_face_slots WHERE role_id = ?", role_id);
+  return role_ids(db, "SELECT slot FROM role_face_slots WHERE role_id = ?", role_id);
 }
 
 std::string pieces_text(const std::vector<std::pair<int, int>>& pieces) {
@@ -124,7 +112,7 @@ Result<cosmetic::BoxState> stored_box(SqliteDb& db, int64_t role_id) {
 
 Result<std::set<int32_t>> unlocked_makeup(SqliteDb& db, const WardrobeRules& rules, const service::RoleInfo& role,
                                           const cosmetic::BoxState& box) {
-  auto out = ids_of(db, "SELECT item_id FROM role_makeup WHERE role_id = ?", role.id);
+  auto out = role_ids(db, "SELECT item_id FROM role_makeup WHERE role_id = ?", role.id);
   if (!out.ok()) return out;
   for (int32_t id : cosmetic::unlocked_by_levels(rules.box, box.level, role.sex)) out->insert(id);
   for (auto [type, id] : modules::fashion::starting_outfit(role.sex)) {
@@ -213,13 +201,7 @@ Answer<service::WardrobeChange> LocalGameService::do_box_feed(const service::Box
            .ok()) {
     return Reason::service_fault;
   }
-  auto owned = owned_wearables(ws, *wardrobe_, role.value());
-  auto attrs = owned.ok() ? wardrobe_attrs(ws, *wardrobe_, role.value(), *owned)
-                          : Result<modules::fashion::WardrobeAttrs>(owned.error());
-  auto power = attrs.ok() ? wardrobe_shown_power(*wardrobe_, *attrs) : Result<int64_t>(attrs.error());
-  if (!power.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.worn = role.value().worn;
-  out.power = *power;
+  if (!commit_change(ws, tx, *wardrobe_, role.value(), out)) return Reason::service_fault;
   out.exp_gained = f.gained;
   out.lucky_bonus = f.lucky_bonus;
   out.doubled = f.doubled;
@@ -254,13 +236,7 @@ Answer<service::WardrobeChange> LocalGameService::do_box_unlock(const service::B
            .ok()) {
     return Reason::service_fault;
   }
-  auto owned = owned_wearables(ws, *wardrobe_, role.value());
-  auto attrs = owned.ok() ? wardrobe_attrs(ws, *wardrobe_, role.value(), *owned)
-                          : Result<modules::fashion::WardrobeAttrs>(owned.error());
-  auto power = attrs.ok() ? wardrobe_shown_power(*wardrobe_, *attrs) : Result<int64_t>(attrs.error());
-  if (!power.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.worn = role.value().worn;
-  out.power = *power;
+  if (!commit_change(ws, tx, *wardrobe_, role.value(), out)) return Reason::service_fault;
   out.box_level = box->level;
   out.box_exp = box->exp;
   out.unlocked = {request.makeup};
@@ -335,19 +311,11 @@ Answer<service::WardrobeChange> LocalGameService::do_wear_face(const service::We
   // The face's pieces take the place of the worn makeup of their part types.
   std::map<int, int> outfit(role.value().worn.begin(), role.value().worn.end());
   for (auto [type, id] : face->pieces) outfit[type] = id;
-  std::vector<std::pair<int, int>> worn(outfit.begin(), outfit.end());
   WardrobeStore ws(db);
   auto owned = owned_wearables(ws, *wardrobe_, role.value());
   if (!owned.ok()) return Reason::service_fault;
-  auto changed = roles()->update_role(role.value().id, [&worn](service::RoleInfo& r) { r.worn = worn; });
-  if (!changed.ok() || !changed->has_value()) return Reason::service_fault;
-  auto attrs = wardrobe_attrs(ws, *wardrobe_, **changed, *owned);
-  auto power = attrs.ok() ? wardrobe_shown_power(*wardrobe_, *attrs) : Result<int64_t>(attrs.error());
-  if (!power.ok()) return Reason::service_fault;
-  service::WardrobeChange out;
-  out.worn = worn;
-  out.power = *power;
-  notices_.send(service::Notice{role.value().id, service::RoleWornChanged{worn}});
+  auto out = put_on(*roles(), ws, *wardrobe_, role.value(), *owned, outfit);
+  if (out.ok()) notices_.send(service::Notice{role.value().id, service::RoleWornChanged{out.value().worn}});
   return out;
 }
 

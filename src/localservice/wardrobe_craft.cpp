@@ -47,20 +47,8 @@ Answer<service::WardrobeChange> grant_garment(SqliteDb& db, const WardrobeRules&
   if (!goods.ok()) return Reason::service_fault;
   if (stored->count(item_id)) return Reason::already_owned;
   if (short_of(*goods, price)) return Reason::short_of_goods;
-  if (!ws.spend(role.id, price).ok()) return Reason::service_fault;
-  const OwnedWearable fresh = with_level(rules, OwnedWearable{item_id, item->quality, 0, 0});
-  if (!ws.put(role.id, fresh).ok()) return Reason::service_fault;
-  owned[item_id] = fresh;
-  service::WardrobeChange out;
-  if (!grant_set_rewards(db, rules, role, owned, out).ok()) return Reason::service_fault;
-  auto attrs = wardrobe_attrs(ws, rules, role, owned);
-  auto power = attrs.ok() ? wardrobe_shown_power(rules, *attrs) : Result<int64_t>(attrs.error());
-  if (!power.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.changed = {fresh};
-  out.spent = std::move(price);
-  out.worn = role.worn;
-  out.power = *power;
-  return out;
+  return grant_wearable(db, tx, rules, role, std::move(owned), OwnedWearable{item_id, item->quality, 0, 0},
+                        std::move(price));
 }
 
 }  // namespace

@@ -32,10 +32,12 @@ Reason reason_of(fashion::GrowthRefusal r) {
 
 fashion::WearableGrowth growth_of(const OwnedWearable& w) { return {w.id, w.quality, w.exp}; }
 
-// What a growth decision spends and the wearables it changes.
+// What a growth decision spends, the wearables it changes and the experience it gave.
 struct GrowthWrite {
   std::vector<service::ItemCredit> spent;
   std::vector<OwnedWearable> changed;
+  int64_t gained = 0;
+  int64_t bonus = 0;
 };
 
 }  // namespace
@@ -56,12 +58,20 @@ void LocalGameService::step_up(const service::StepUpRequest& request, service::C
 
 namespace {
 
-// Spends, writes and commits one growth decision, in the transaction the request's
-// reads ran in; the answer carries the power after it.
-Answer<service::WardrobeChange> write_growth(SqliteDb& db, SqlTransaction& tx, const WardrobeRules& rules,
-                                             const service::RoleInfo& role, std::map<int32_t, OwnedWearable> owned,
-                                             GrowthWrite write) {
+// One growth request in one transaction: reads what the role owns, lets `decide` make
+// the write from it (or refuse), then spends, writes and commits; the answer carries the
+// power after it.
+template <class Decide>
+Answer<service::WardrobeChange> grow(SqliteDb& db, const WardrobeRules& rules, const service::RoleInfo& role,
+                                     Decide decide) {
   WardrobeStore ws(db);
+  SqlTransaction tx(db);
+  if (!tx.started().ok()) return Reason::service_fault;
+  auto owned = owned_wearables(ws, rules, role);
+  if (!owned.ok()) return Reason::service_fault;
+  Answer<GrowthWrite> decided = decide(*owned);
+  if (!decided.ok()) return decided.reason();
+  GrowthWrite write = decided.value();
   auto goods = ws.goods(role.id);
   if (!goods.ok()) return Reason::service_fault;
   if (short_of(*goods, write.spent)) return Reason::short_of_goods;
@@ -70,16 +80,17 @@ Answer<service::WardrobeChange> write_growth(SqliteDb& db, SqlTransaction& tx, c
   for (OwnedWearable& w : write.changed) {
     w = with_level(rules, w);
     if (!ws.put(role.id, w).ok()) return Reason::service_fault;
-    owned[w.id] = w;
+    (*owned)[w.id] = w;
   }
-  auto attrs = wardrobe_attrs(ws, rules, role, owned);
-  auto power = attrs.ok() ? wardrobe_shown_power(rules, *attrs) : Result<int64_t>(attrs.error());
+  auto power = shown_power(ws, rules, role, *owned);
   if (!power.ok() || !tx.commit().ok()) return Reason::service_fault;
   std::sort(write.changed.begin(), write.changed.end(), [](auto& a, auto& b) { return a.id < b.id; });
   out.changed = std::move(write.changed);
   out.spent = std::move(write.spent);
   out.worn = role.worn;
   out.power = *power;
+  out.exp_gained = write.gained;
+  out.lucky_bonus = write.bonus;
   return out;
 }
 
@@ -95,82 +106,69 @@ Answer<service::WardrobeChange> LocalGameService::do_reinforce(const service::Re
     if (m.count < 1 || m.count > kMaxCount || !seen.insert(m.item_id).second) return Reason::bad_request;
     materials.push_back({m.item_id, static_cast<int32_t>(m.count)});
   }
-  WardrobeStore ws(*store_->db());
-  SqlTransaction tx(*store_->db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto owned = owned_wearables(ws, *wardrobe_, role.value());
-  if (!owned.ok()) return Reason::service_fault;
-  auto it = owned->find(request.item);
-  if (it == owned->end()) return Reason::not_owned;
   const bool lucky = wardrobe_->lucky_days.bonus_holds(fashion::kReinforceLuckyDay, lucky_,
                                                        scheduler_.clock().unix_seconds(), role.value().level);
-  fashion::GrowthRefusal refusal{};
-  auto result = fashion::reinforce(wardrobe_->growth, growth_of(it->second), materials, lucky, &refusal);
-  if (!result.ok()) return reason_of(refusal);
-  OwnedWearable after = it->second;
-  after.exp = result->exp_after;
-  GrowthWrite write;
-  for (const auto& m : request.materials) write.spent.push_back({m.item_id, m.count});
-  write.changed.push_back(after);
-  auto out = write_growth(*store_->db(), tx, *wardrobe_, role.value(), *owned, std::move(write));
+  auto out = grow(*store_->db(), *wardrobe_, role.value(), [&](const auto& owned) -> Answer<GrowthWrite> {
+    auto it = owned.find(request.item);
+    if (it == owned.end()) return Reason::not_owned;
+    fashion::GrowthRefusal refusal{};
+    auto result = fashion::reinforce(wardrobe_->growth, growth_of(it->second), materials, lucky, &refusal);
+    if (!result.ok()) return reason_of(refusal);
+    OwnedWearable after = it->second;
+    after.exp = result->exp_after;
+    GrowthWrite write;
+    for (const auto& m : request.materials) write.spent.push_back({m.item_id, m.count});
+    write.changed.push_back(after);
+    write.gained = result->gained;
+    write.bonus = result->bonus;
+    return write;
+  });
   if (!out.ok()) return out;
-  service::WardrobeChange change = out.value();
-  change.exp_gained = result->gained;
-  change.lucky_bonus = result->bonus;
   // The daily task counts the request (a batch once); a level that is not offered
   // the task yet leaves it uncounted.
   (void)operator_count_task(role.value().id, kReinforceTask, 1);
-  return change;
+  return out;
 }
 
 Answer<service::WardrobeChange> LocalGameService::do_inherit(const service::InheritRequest& request) {
   auto role = wardrobe_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  WardrobeStore ws(*store_->db());
-  SqlTransaction tx(*store_->db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto owned = owned_wearables(ws, *wardrobe_, role.value());
-  if (!owned.ok()) return Reason::service_fault;
-  auto giver = owned->find(request.giver);
-  auto receiver = owned->find(request.receiver);
-  if (giver == owned->end() || receiver == owned->end()) return Reason::not_owned;
-  fashion::GrowthRefusal refusal{};
-  auto result =
-      fashion::inherit(wardrobe_->growth, growth_of(giver->second), growth_of(receiver->second), request.catalyst, &refusal);
-  if (!result.ok()) return reason_of(refusal);
-  GrowthWrite write;
-  // One catalyst a request, or none.
-  if (request.catalyst != 0) write.spent.push_back({request.catalyst, 1});
-  OwnedWearable g = giver->second, r = receiver->second;
-  g.exp = result->giver_exp;
-  r.exp = result->receiver_exp;
-  write.changed = {g, r};
-  auto out = write_growth(*store_->db(), tx, *wardrobe_, role.value(), *owned, std::move(write));
-  if (!out.ok()) return out;
-  service::WardrobeChange change = out.value();
-  change.exp_gained = result->gained;
-  return change;
+  return grow(*store_->db(), *wardrobe_, role.value(), [&](const auto& owned) -> Answer<GrowthWrite> {
+    auto giver = owned.find(request.giver);
+    auto receiver = owned.find(request.receiver);
+    if (giver == owned.end() || receiver == owned.end()) return Reason::not_owned;
+    fashion::GrowthRefusal refusal{};
+    auto result = fashion::inherit(wardrobe_->growth, growth_of(giver->second), growth_of(receiver->second),
+                                   request.catalyst, &refusal);
+    if (!result.ok()) return reason_of(refusal);
+    GrowthWrite write;
+    // One catalyst a request, or none.
+    if (request.catalyst != 0) write.spent.push_back({request.catalyst, 1});
+    OwnedWearable g = giver->second, r = receiver->second;
+    g.exp = result->giver_exp;
+    r.exp = result->receiver_exp;
+    write.changed = {g, r};
+    write.gained = result->gained;
+    return write;
+  });
 }
 
 Answer<service::WardrobeChange> LocalGameService::do_step_up(const service::StepUpRequest& request) {
   auto role = wardrobe_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  WardrobeStore ws(*store_->db());
-  SqlTransaction tx(*store_->db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto owned = owned_wearables(ws, *wardrobe_, role.value());
-  if (!owned.ok()) return Reason::service_fault;
-  auto it = owned->find(request.item);
-  if (it == owned->end()) return Reason::not_owned;
-  fashion::GrowthRefusal refusal{};
-  auto cost = fashion::step_up_cost(wardrobe_->growth, it->second.quality, &refusal);
-  if (!cost.ok()) return reason_of(refusal);
-  GrowthWrite write;
-  for (const auto& c : *cost) write.spent.push_back({c.item_id, c.count});
-  OwnedWearable after = it->second;
-  after.quality += 1;
-  write.changed.push_back(after);
-  return write_growth(*store_->db(), tx, *wardrobe_, role.value(), *owned, std::move(write));
+  return grow(*store_->db(), *wardrobe_, role.value(), [&](const auto& owned) -> Answer<GrowthWrite> {
+    auto it = owned.find(request.item);
+    if (it == owned.end()) return Reason::not_owned;
+    fashion::GrowthRefusal refusal{};
+    auto cost = fashion::step_up_cost(wardrobe_->growth, it->second.quality, &refusal);
+    if (!cost.ok()) return reason_of(refusal);
+    GrowthWrite write;
+    for (const auto& c : *cost) write.spent.push_back({c.item_id, c.count});
+    OwnedWearable after = it->second;
+    after.quality += 1;
+    write.changed.push_back(after);
+    return write;
+  });
 }
 
 }  // namespace court::localservice

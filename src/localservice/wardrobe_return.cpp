@@ -33,32 +33,27 @@ bool offered_piece(const WardrobeRules& rules, int32_t piece, int sex) {
   return false;
 }
 
-// Spends, grants the garment with the set rewards it completes, and commits.
+// Grants a returning piece of the role's sex that it does not own yet, for what
+// `price_of` asks of the piece: spends, grants it with the set rewards it completes, and
+// commits.
+template <class PriceOf>
 Answer<service::WardrobeChange> grant_piece(SqliteDb& db, const WardrobeRules& rules, const service::RoleInfo& role,
-                                            std::map<int32_t, OwnedWearable> owned, int32_t piece,
-                                            std::vector<service::ItemCredit> spent) {
+                                            int32_t id, PriceOf price_of) {
+  const fashion::ReturnPiece* piece = rules.returns.piece(id);
+  if (!piece || !offered_piece(rules, id, role.sex)) return Reason::not_offered;
   WardrobeStore ws(db);
+  auto owned = owned_wearables(ws, rules, role);
+  if (!owned.ok()) return Reason::service_fault;
+  if (owned->count(id)) return Reason::already_owned;
+  std::vector<service::ItemCredit> spent = price_of(*piece);
   SqlTransaction tx(db);
   if (!tx.started().ok()) return Reason::service_fault;
   auto goods = ws.goods(role.id);
   if (!goods.ok()) return Reason::service_fault;
   if (short_of(*goods, spent)) return Reason::short_of_goods;
-  if (!ws.spend(role.id, spent).ok()) return Reason::service_fault;
-  const fashion::FashionItem* item = rules.catalogue.item(piece);
-  OwnedWearable w{piece, item ? item->quality : 0, 0, 0};
-  w = with_level(rules, w);
-  if (!ws.put(role.id, w).ok()) return Reason::service_fault;
-  owned[piece] = w;
-  service::WardrobeChange out;
-  if (!grant_set_rewards(db, rules, role, owned, out).ok()) return Reason::service_fault;
-  auto attrs = wardrobe_attrs(ws, rules, role, owned);
-  auto power = attrs.ok() ? wardrobe_shown_power(rules, *attrs) : Result<int64_t>(attrs.error());
-  if (!power.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.changed = {w};
-  out.spent = std::move(spent);
-  out.worn = role.worn;
-  out.power = *power;
-  return out;
+  const fashion::FashionItem* item = rules.catalogue.item(id);
+  return grant_wearable(db, tx, rules, role, std::move(*owned), OwnedWearable{id, item ? item->quality : 0, 0, 0},
+                        std::move(spent));
 }
 
 }  // namespace
@@ -81,14 +76,10 @@ void LocalGameService::return_exchange(const service::ReturnExchangeRequest& req
 Answer<service::WardrobeChange> LocalGameService::do_return_buy(const service::ReturnBuyRequest& request) {
   auto role = wardrobe_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  const fashion::ReturnPiece* piece = wardrobe_->returns.piece(request.piece);
-  if (!piece || !offered_piece(*wardrobe_, request.piece, role.value().sex)) return Reason::not_offered;
-  WardrobeStore ws(*store_->db());
-  auto owned = owned_wearables(ws, *wardrobe_, role.value());
-  if (!owned.ok()) return Reason::service_fault;
-  if (owned->count(request.piece)) return Reason::already_owned;
-  const int64_t price = fashion::piece_price(*piece, sale_of(*wardrobe_, role.value()));
-  return grant_piece(*store_->db(), *wardrobe_, role.value(), std::move(*owned), request.piece, {{kGold, price}});
+  const int sale = sale_of(*wardrobe_, role.value());
+  return grant_piece(*store_->db(), *wardrobe_, role.value(), request.piece, [sale](const fashion::ReturnPiece& p) {
+    return std::vector<service::ItemCredit>{{kGold, fashion::piece_price(p, sale)}};
+  });
 }
 
 Answer<service::WardrobeChange> LocalGameService::do_return_draw(const service::ReturnDrawRequest& request) {
@@ -113,27 +104,18 @@ Answer<service::WardrobeChange> LocalGameService::do_return_draw(const service::
   if (!ws.spend(role.value().id, out.spent).ok() || !ws.credit(role.value().id, out.granted).ok()) {
     return Reason::service_fault;
   }
-  auto owned = owned_wearables(ws, *wardrobe_, role.value());
-  auto attrs = owned.ok() ? wardrobe_attrs(ws, *wardrobe_, role.value(), *owned)
-                          : Result<fashion::WardrobeAttrs>(owned.error());
-  auto power = attrs.ok() ? wardrobe_shown_power(*wardrobe_, *attrs) : Result<int64_t>(attrs.error());
-  if (!power.ok() || !tx.commit().ok()) return Reason::service_fault;
+  if (!commit_change(ws, tx, *wardrobe_, role.value(), out)) return Reason::service_fault;
   out.drawn = drawn->piece;
-  out.worn = role.value().worn;
-  out.power = *power;
   return out;
 }
 
 Answer<service::WardrobeChange> LocalGameService::do_return_exchange(const service::ReturnExchangeRequest& request) {
   auto role = wardrobe_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  const fashion::ReturnPiece* piece = wardrobe_->returns.piece(request.piece);
-  if (!piece || !offered_piece(*wardrobe_, request.piece, role.value().sex)) return Reason::not_offered;
-  WardrobeStore ws(*store_->db());
-  auto owned = owned_wearables(ws, *wardrobe_, role.value());
-  if (!owned.ok()) return Reason::service_fault;
-  if (owned->count(request.piece)) return Reason::already_owned;
-  return grant_piece(*store_->db(), *wardrobe_, role.value(), std::move(*owned), request.piece, {{piece->item_id, 1}});
+  // A piece is exchanged for one of its token.
+  return grant_piece(*store_->db(), *wardrobe_, role.value(), request.piece, [](const fashion::ReturnPiece& p) {
+    return std::vector<service::ItemCredit>{{p.item_id, 1}};
+  });
 }
 
 }  // namespace court::localservice

@@ -11,6 +11,7 @@
 #include "base/result.h"
 #include "common/attr.h"
 #include "common/lucky_day.h"
+#include "localservice/role_store.h"
 #include "localservice/service_store.h"
 #include "modules/fashion/fashion_data.h"
 #include "modules/activate/activate_cfg.h"
@@ -82,6 +83,23 @@ Result<modules::fashion::WardrobeAttrs> wardrobe_attrs(WardrobeStore& store, con
                                                        const service::RoleInfo& role,
                                                        const std::map<int32_t, service::OwnedWearable>& owned);
 Result<int64_t> wardrobe_shown_power(const WardrobeRules& rules, const modules::fashion::WardrobeAttrs& attrs);
+// The two above in one: the power the role's wardrobe shows with `owned`, and with
+// what it owns as stored (read first).
+Result<int64_t> shown_power(WardrobeStore& store, const WardrobeRules& rules, const service::RoleInfo& role,
+                            const std::map<int32_t, service::OwnedWearable>& owned);
+Result<int64_t> shown_power(WardrobeStore& store, const WardrobeRules& rules, const service::RoleInfo& role);
+
+// Ends a request that changed the wardrobe in `tx`: fills the change's outfit and the
+// power the role shows with what it now owns, and commits. False on a fault.
+bool commit_change(WardrobeStore& store, SqlTransaction& tx, const WardrobeRules& rules, const service::RoleInfo& role,
+                   service::WardrobeChange& change);
+
+// Puts `outfit` (part type to item) on the role and answers with the power it shows;
+// the caller tells the role's windows.
+service::Answer<service::WardrobeChange> put_on(RoleStore& roles, WardrobeStore& store, const WardrobeRules& rules,
+                                                const service::RoleInfo& role,
+                                                const std::map<int32_t, service::OwnedWearable>& owned,
+                                                const std::map<int, int>& outfit);
 
 // A wearable with its level filled from its experience.
 service::OwnedWearable with_level(const WardrobeRules& rules, service::OwnedWearable w);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "localservice/activity_store.h"
 #include "localservice/local_game_service.h"
 
 namespace court::localservice {
@@ -19,23 +20,8 @@ namespace {
 
 constexpr int32_t kCraftFeature = 10009;
 
-Result<std::vector<int32_t>> int_column(SqliteDb& db, std::string_view sql, int64_t role_id) {
-  auto stmt = db.prepare(sql, {role_id});
-  if (!stmt.ok()) return stmt.error();
-  std::vector<int32_t> out;
-  while (true) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) break;
-    out.push_back(static_cast<int32_t>(stmt->column_int(0)));
-  }
-  return out;
-}
-
 Result<std::set<int32_t>> bought_slots(SqliteDb& db, int64_t role_id) {
-  auto rows = int_column(db, "SELECT slot FROM role_outfit_slots WHERE role_id = ? ORDER BY slot", role_id);
-  if (!rows.ok()) return rows.error();
-  return std::set<int32_t>(rows->begin(), rows->end());
+  return role_ids(db, "SELECT slot FROM role_outfit_slots WHERE role_id = ?", role_id);
 }
 
 Result<std::vector<service::SavedOutfit>> saved_outfits(SqliteDb& db, int64_t role_id) {
@@ -155,6 +141,25 @@ Status grant_set_rewards(SqliteDb& db, const WardrobeRules& rules, const service
     }
   }
   return Status::success();
+}
+
+Answer<service::WardrobeChange> grant_wearable(SqliteDb& db, SqlTransaction& tx, const WardrobeRules& rules,
+                                               const service::RoleInfo& role, std::map<int32_t, OwnedWearable> owned,
+                                               OwnedWearable fresh, std::vector<service::ItemCredit> price) {
+  WardrobeStore ws(db);
+  if (!ws.spend(role.id, price).ok()) return Reason::service_fault;
+  fresh = with_level(rules, fresh);
+  if (!ws.put(role.id, fresh).ok()) return Reason::service_fault;
+  owned[fresh.id] = fresh;
+  service::WardrobeChange out;
+  if (!grant_set_rewards(db, rules, role, owned, out).ok()) return Reason::service_fault;
+  auto power = shown_power(ws, rules, role, owned);
+  if (!power.ok() || !tx.commit().ok()) return Reason::service_fault;
+  out.changed = {fresh};
+  out.spent = std::move(price);
+  out.worn = role.worn;
+  out.power = *power;
+  return out;
 }
 
 Status fill_sets_state(SqliteDb& db, const WardrobeRules& rules, const service::RoleInfo& role,

@@ -27,6 +27,15 @@ Status load_craft_and_sets(common::DataManager& data, WardrobeRules& rules);
 Status grant_set_rewards(SqliteDb& db, const WardrobeRules& rules, const service::RoleInfo& role,
                          const std::map<int32_t, service::OwnedWearable>& owned, service::WardrobeChange& change);
 
+// Spends `price` (the caller checked the role has it) and grants `fresh`, a wearable
+// the role did not own, at the level of its experience, with the set and tier rewards
+// it completes; then commits `tx`. The answer carries the power after it.
+service::Answer<service::WardrobeChange> grant_wearable(SqliteDb& db, SqlTransaction& tx, const WardrobeRules& rules,
+                                                        const service::RoleInfo& role,
+                                                        std::map<int32_t, service::OwnedWearable> owned,
+                                                        service::OwnedWearable fresh,
+                                                        std::vector<service::ItemCredit> price);
+
 // The state's slots, outfits, granted sets and tiers and custom score.
 Status fill_sets_state(SqliteDb& db, const WardrobeRules& rules, const service::RoleInfo& role,
                        const std::map<int32_t, service::OwnedWearable>& owned, service::WardrobeState& state);

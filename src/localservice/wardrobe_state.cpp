@@ -120,6 +120,42 @@ Result<int64_t> wardrobe_shown_power(const WardrobeRules& rules, const fashion::
   return common::combat_power_for_display(*power);
 }
 
+Result<int64_t> shown_power(WardrobeStore& store, const WardrobeRules& rules, const service::RoleInfo& role,
+                            const std::map<int32_t, OwnedWearable>& owned) {
+  auto attrs = wardrobe_attrs(store, rules, role, owned);
+  if (!attrs.ok()) return attrs.error();
+  return wardrobe_shown_power(rules, *attrs);
+}
+
+Result<int64_t> shown_power(WardrobeStore& store, const WardrobeRules& rules, const service::RoleInfo& role) {
+  auto owned = owned_wearables(store, rules, role);
+  if (!owned.ok()) return owned.error();
+  return shown_power(store, rules, role, *owned);
+}
+
+bool commit_change(WardrobeStore& store, SqlTransaction& tx, const WardrobeRules& rules, const service::RoleInfo& role,
+                   service::WardrobeChange& change) {
+  auto power = shown_power(store, rules, role);
+  if (!power.ok() || !tx.commit().ok()) return false;
+  change.worn = role.worn;
+  change.power = *power;
+  return true;
+}
+
+Answer<service::WardrobeChange> put_on(RoleStore& roles, WardrobeStore& store, const WardrobeRules& rules,
+                                       const service::RoleInfo& role, const std::map<int32_t, OwnedWearable>& owned,
+                                       const std::map<int, int>& outfit) {
+  std::vector<std::pair<int, int>> worn(outfit.begin(), outfit.end());
+  auto changed = roles.update_role(role.id, [&worn](service::RoleInfo& r) { r.worn = worn; });
+  if (!changed.ok() || !changed->has_value()) return Reason::service_fault;
+  auto power = shown_power(store, rules, **changed, owned);
+  if (!power.ok()) return Reason::service_fault;
+  service::WardrobeChange out;
+  out.worn = std::move(worn);
+  out.power = *power;
+  return out;
+}
+
 // ---- The service's side ------------------------------------------------------------
 
 void LocalGameService::start_wardrobe() {
@@ -176,8 +212,7 @@ Answer<service::WardrobeState> LocalGameService::do_wardrobe(const service::Ward
   auto goods = ws.goods(role.value().id);
   auto owned = owned_wearables(ws, *wardrobe_, role.value());
   if (!goods.ok() || !owned.ok()) return Reason::service_fault;
-  auto attrs = wardrobe_attrs(ws, *wardrobe_, role.value(), *owned);
-  auto power = attrs.ok() ? wardrobe_shown_power(*wardrobe_, *attrs) : Result<int64_t>(attrs.error());
+  auto power = shown_power(ws, *wardrobe_, role.value(), *owned);
   if (!power.ok()) return Reason::service_fault;
   service::WardrobeState out;
   for (const auto& [id, n] : *goods) {
@@ -215,16 +250,8 @@ Answer<service::WardrobeChange> LocalGameService::do_wear(const service::WearReq
     if (!owned->count(id)) return Reason::not_owned;
     outfit[item->type] = id;
   }
-  std::vector<std::pair<int, int>> worn(outfit.begin(), outfit.end());
-  auto changed = roles()->update_role(role.value().id, [&worn](service::RoleInfo& r) { r.worn = worn; });
-  if (!changed.ok() || !changed->has_value()) return Reason::service_fault;
-  auto attrs = wardrobe_attrs(ws, *wardrobe_, **changed, *owned);
-  auto power = attrs.ok() ? wardrobe_shown_power(*wardrobe_, *attrs) : Result<int64_t>(attrs.error());
-  if (!power.ok()) return Reason::service_fault;
-  service::WardrobeChange out;
-  out.worn = worn;
-  out.power = *power;
-  notices_.send(service::Notice{role.value().id, service::RoleWornChanged{worn}});
+  auto out = put_on(*roles(), ws, *wardrobe_, role.value(), *owned, outfit);
+  if (out.ok()) notices_.send(service::Notice{role.value().id, service::RoleWornChanged{out.value().worn}});
   return out;
 }
 

@@ -12,16 +12,6 @@ namespace court::mainui {
 namespace {
 constexpr std::string_view kDaily = "daily";
 constexpr std::string_view kAchievement = "achievement";
-
-// A button of the game look, sized so that a finger (or a script's tap) finds it.
-std::shared_ptr<engine::GUIButton> button(const char* name, std::string title, engine::Vec2 at) {
-  auto b = std::make_shared<engine::GUIButton>(name);
-  b->set_frames("btn_1_up", "btn_1_down");
-  b->set_size({138, 56});
-  b->set_title(std::move(title));
-  b->set_position(at);
-  return b;
-}
 }  // namespace
 
 Result<engine::Node*> TaskView::build(engine::Scene& scene) {
@@ -50,7 +40,7 @@ Result<engine::Node*> TaskView::build(engine::Scene& scene) {
   };
   for (const Tab& t : {Tab{"btn_tab_daily", "activity.tab_daily", kDaily, 300},
                        Tab{"btn_tab_achievement", "achievement.tab", kAchievement, 480}}) {
-    auto b = button(t.name, context_.words().word(t.words), {t.x, 640});
+    auto b = common::make_game_button(t.name, context_.words().word(t.words), {t.x, 640});
     const std::string which(t.tab);
     b->set_on_tap([this, which](engine::Node&) { show_tab(which); });
     top->add_child(b);

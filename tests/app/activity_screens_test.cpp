@@ -9,61 +9,23 @@
 #include <tuple>
 #include <vector>
 
-#include "app/client.h"
-#include "app/run_command.h"
-#include "app/run_script.h"
+#include "app/main_screen_fixture.h"
 #include "engine/widgets.h"
-#include "platform/temp_folder.h"
 
 namespace court::app {
 namespace {
 
-struct ActivityScreensTest : ::testing::Test {
-  platform::testing::TempDir temp{"court_activity_"};
-  std::unique_ptr<ManualClock> clock;
-  std::unique_ptr<Client> client;
-  std::unique_ptr<Runner> runner;
-  std::vector<std::string> out;
-
+struct ActivityScreensTest : testing::MainScreenTest {
   // A new player on the main screen at a moment of the service's zone (+8).
   void boot(const char* at) {
     auto start = unix_seconds_at(at, 480);
     ASSERT_TRUE(start) << at;
-    clock = std::make_unique<ManualClock>(0, *start);
-    ClientSettings s;
-    s.device_dir = (temp.path() / "device").string();
-    s.service_file = (temp.path() / "service" / "service.db").string();
-    s.hash_cost = localservice::HashCost::lowest();
-    s.name_seed = 7;
-    auto c = Client::create(*clock, s);
-    ASSERT_TRUE(c.ok()) << c.error().format();
-    client = std::move(c).value();
-    runner = std::make_unique<Runner>(*client, *clock, [this](const std::string& l) { out.push_back(l); });
-    ASSERT_TRUE(client->start().ok());
-    ASSERT_TRUE(runner->run_default_road().ok()) << ::testing::PrintToString(out);
-    // The role has done the tutorial: its overlay would take the taps these tests make.
-    ASSERT_TRUE(client->service().operator_set_guides(role_id(), {14, 35, 40, 41, 42}).ok());
-    runner->step(100);
-    out.clear();
-  }
-  int64_t role_id() const { return client->entered_role()->id; }
-  engine::Node* node(const std::string& path) { return find_node(client->scene().root(), path); }
-  bool shown(const std::string& path) {
-    engine::Node* n = node(path);
-    return n && n->visible_in_tree();
+    boot_to_main(*start);
   }
   bool grey(const std::string& path) {
     engine::Node* n = node(path);
     return n && !n->enabled_in_tree();
   }
-  std::string text(const std::string& path) {
-    engine::Node* n = node(path);
-    if (!n) return "<no node " + path + ">";
-    if (auto* t = n->as<engine::GUIText>()) return t->text();
-    if (auto* b = n->as<engine::GUIButton>()) return b->title();
-    return "<no text at " + path + ">";
-  }
-  bool said(std::string_view line) const { return std::find(out.begin(), out.end(), line) != out.end(); }
   void set_level(int level) {
     ASSERT_TRUE(client->service().operator_set_level(role_id(), level).ok());
     runner->step(100);

@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/client.h"
-#include "app/run_command.h"
-#include "app/run_script.h"
+#include "app/main_screen_fixture.h"
 #include "common/layout.h"
 #include "engine/text_metrics.h"
 #include "engine/widgets.h"
 #include "localservice/role_exp.h"
-#include "platform/temp_folder.h"
 
 namespace court::app {
 namespace {
@@ -31,44 +28,8 @@ class ToneSource final : public platform::PcmSource {
   void read(int16_t* out, size_t count) override { std::fill(out, out + count, int16_t{1234}); }
 };
 
-struct MainWidgetsTest : ::testing::Test {
-  platform::testing::TempDir temp{"court_widgets_"};
-  std::unique_ptr<ManualClock> clock;
-  std::unique_ptr<Client> client;
-  std::unique_ptr<Runner> runner;
-  std::vector<std::string> out;
-
-  void SetUp() override {
-    clock = std::make_unique<ManualClock>(0, 1'767'225'600);  // 2026-01-01 08:00 in the service's zone
-    ClientSettings s;
-    s.device_dir = (temp.path() / "device").string();
-    s.service_file = (temp.path() / "service" / "service.db").string();
-    s.hash_cost = localservice::HashCost::lowest();
-    s.name_seed = 7;
-    auto c = Client::create(*clock, s);
-    ASSERT_TRUE(c.ok()) << c.error().format();
-    client = std::move(c).value();
-    runner = std::make_unique<Runner>(*client, *clock, [this](const std::string& l) { out.push_back(l); });
-    ASSERT_TRUE(client->start().ok());
-    ASSERT_TRUE(runner->run_default_road().ok()) << ::testing::PrintToString(out);
-    // The role has done the tutorial: its overlay would take the taps these tests make.
-    ASSERT_TRUE(client->service().operator_set_guides(role_id(), {14, 35, 40, 41, 42}).ok());
-    runner->step(100);
-    out.clear();
-  }
-  int64_t role_id() const { return client->entered_role()->id; }
-  engine::Node* node(const std::string& path) { return find_node(client->scene().root(), path); }
-  bool shown(const std::string& path) {
-    engine::Node* n = node(path);
-    return n && n->visible_in_tree();
-  }
-  std::string text(const std::string& path) {
-    engine::Node* n = node(path);
-    if (!n) return "<no node " + path + ">";
-    if (auto* t = n->as<engine::GUIText>()) return t->text();
-    if (auto* b = n->as<engine::GUIButton>()) return b->title();
-    return "<no text at " + path + ">";
-  }
+struct MainWidgetsTest : testing::MainScreenTest {
+  void SetUp() override { boot_to_main(1'767'225'600); }  // 2026-01-01 08:00 in the service's zone
   std::string frame(const std::string& path) {
     auto* i = node(path) ? node(path)->as<engine::GUIImage>() : nullptr;
     return i ? i->frame() : "<no image " + path + ">";
@@ -88,7 +49,6 @@ struct MainWidgetsTest : ::testing::Test {
     EXPECT_NE(n, nullptr) << path;
     return n ? tap_at(centre(*n)) : nullptr;
   }
-  bool said(std::string_view line) const { return std::find(out.begin(), out.end(), line) != out.end(); }
   bool said_part(std::string_view part) const {
     return std::any_of(out.begin(), out.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
   }

@@ -15,6 +15,13 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
+// What the check says of a layout with these words in the two regions, formatted.
+std::vector<std::string> check_in_both(const Layout& l, const testing::MapTexts& cn, const testing::MapTexts& tw) {
+  std::vector<std::string> got;
+  for (const Error& e : check_layout(l, {{"zh_cn", &cn}, {"zh_tw", &tw}})) got.push_back(e.format());
+  return got;
+}
+
 TEST(LayoutCheck, RecordedSizesAndKeys) {
   engine::SpriteFrameRegistry frames = testing::fixture_frames();
   const std::string text =
@@ -30,13 +37,12 @@ TEST(LayoutCheck, RecordedSizesAndKeys) {
   cn.add("test", "c", 1, "一");
   cn.add("test", "c", 2, "二");
   tw.add("test", "c", 1, "一");
-  std::vector<std::string> got;
-  for (const Error& e : check_layout(*l, {{"zh_cn", &cn}, {"zh_tw", &tw}})) got.push_back(e.format());
-  EXPECT_THAT(got, ElementsAre(HasSubstr("c.layout:3:1: error: auto-sized text wide records size 40,26; its "
-                                         "design text measures 39,26"),
-                               HasSubstr("c.layout:4:1: error: text area has a text area of 100,60 but records "
-                                         "size 100,40"),
-                               HasSubstr("c.layout:6:1: error: key (test, c, 2) of keyed2 has no words in zh_tw")));
+  EXPECT_THAT(check_in_both(*l, cn, tw),
+              ElementsAre(HasSubstr("c.layout:3:1: error: auto-sized text wide records size 40,26; its "
+                                    "design text measures 39,26"),
+                          HasSubstr("c.layout:4:1: error: text area has a text area of 100,60 but records "
+                                    "size 100,40"),
+                          HasSubstr("c.layout:6:1: error: key (test, c, 2) of keyed2 has no words in zh_tw")));
   EXPECT_DOUBLE_EQ(design_width_chars(l->records()[4]), 10);
 }
 
@@ -54,12 +60,11 @@ TEST(LayoutCheck, WordsWrappedWithinTheirArea) {
   testing::MapTexts cn, tw;
   cn.add("test", "w", 1, "一二三四五六七八九十");   // two lines: fits
   tw.add("test", "w", 1, "一二三四五六七八九十一");  // a third line
-  std::vector<std::string> got;
-  for (const Error& e : check_layout(*l, {{"zh_cn", &cn}, {"zh_tw", &tw}})) got.push_back(e.format());
-  EXPECT_THAT(got, ElementsAre(HasSubstr("w.layout:3:1: error: text wraps overflows its area: 2 lines at font 20 "
-                                         "(40 px) in an area 20 high"),
-                               HasSubstr("w.layout:4:1: error: keyed text keyed in zh_tw overflows its area: 3 "
-                                         "lines")));
+  EXPECT_THAT(check_in_both(*l, cn, tw),
+              ElementsAre(HasSubstr("w.layout:3:1: error: text wraps overflows its area: 2 lines at font 20 "
+                                    "(40 px) in an area 20 high"),
+                          HasSubstr("w.layout:4:1: error: keyed text keyed in zh_tw overflows its area: 3 "
+                                    "lines")));
 }
 
 // The complete example of docs/layout-format.md loads, numbers its keys as the

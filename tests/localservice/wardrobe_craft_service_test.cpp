@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "localservice/service_fixture.h"
+#include "localservice/wardrobe_fixture.h"
 #include "platform/sqlite_db.h"
 
 namespace court::localservice::testing {
@@ -16,20 +16,13 @@ using service::GameService;
 using service::ItemCredit;
 using service::Reason;
 
-class WardrobeCraftTest : public ServiceFixture {
+class WardrobeCraftTest : public WardrobeFixture {
  protected:
   void SetUp() override {
     start();
-    auto a = quick("");
-    ASSERT_TRUE(a.ok());
-    session_ = a.value().session;
-    ASSERT_TRUE(ask(&GameService::enter_zone, service::EnterZoneRequest{session_, 1}).ok());
-    auto made = ask(&GameService::create_role, service::CreateRoleRequest{session_, 1, 1, 0, "王若雪"});
-    ASSERT_TRUE(made.ok());
-    role_id_ = made.value().id;
+    enter_with_role();
     ASSERT_TRUE(service_->operator_set_guides(role_id_, {35}).ok());
   }
-  void give(int item, int64_t n) { ASSERT_TRUE(service_->operator_give_item(role_id_, item, n).ok()); }
   // Coin and materials for every recipe of 10381's suit.
   void give_suit_materials() {
     give(10000, 1000000);
@@ -51,22 +44,6 @@ class WardrobeCraftTest : public ServiceFixture {
   service::Answer<service::OutfitsReply> save(int32_t slot, std::string name, std::vector<int32_t> items) {
     return ask(&GameService::save_outfit, service::SaveOutfitRequest{session_, 1, slot, std::move(name), std::move(items)});
   }
-  service::WardrobeState state() {
-    auto s = ask(&GameService::wardrobe, service::WardrobeRequest{session_, 1});
-    EXPECT_TRUE(s.ok());
-    return s.ok() ? s.value() : service::WardrobeState{};
-  }
-  std::map<int, int64_t> items() {
-    auto i = service_->role_items(role_id_);
-    EXPECT_TRUE(i.ok());
-    return i.ok() ? *i : std::map<int, int64_t>{};
-  }
-  bool owns(int32_t id) {
-    const auto s = state();
-    return std::any_of(s.wearables.begin(), s.wearables.end(), [&](const service::OwnedWearable& w) { return w.id == id; });
-  }
-  std::string session_;
-  int64_t role_id_ = 0;
 };
 
 TEST_F(WardrobeCraftTest, CraftTakesTheRecipeAndGrantsTheGarment) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "localservice/service_fixture.h"
+#include "localservice/wardrobe_fixture.h"
 
 namespace court::localservice::testing {
 namespace {
@@ -16,20 +16,13 @@ using service::ItemCredit;
 using service::OwnedWearable;
 using service::Reason;
 
-class WardrobeGrowthTest : public ServiceFixture {
+class WardrobeGrowthTest : public WardrobeFixture {
  protected:
   void SetUp() override {
     clock_ = ManualClock(0, 1700000000);
     start();
-    auto a = quick("");
-    ASSERT_TRUE(a.ok());
-    session_ = a.value().session;
-    ASSERT_TRUE(ask(&GameService::enter_zone, service::EnterZoneRequest{session_, 1}).ok());
-    auto made = ask(&GameService::create_role, service::CreateRoleRequest{session_, 1, 1, 0, "沈清秋"});
-    ASSERT_TRUE(made.ok());
-    role_id_ = made.value().id;
+    enter_with_role("沈清秋");
   }
-  void give(int item, int64_t n) { ASSERT_TRUE(service_->operator_give_item(role_id_, item, n).ok()); }
   service::Answer<service::WardrobeChange> reinforce(int32_t item, std::vector<ItemCount> materials) {
     return ask(&GameService::reinforce, service::ReinforceRequest{session_, 1, item, std::move(materials)});
   }
@@ -39,11 +32,6 @@ class WardrobeGrowthTest : public ServiceFixture {
   service::Answer<service::WardrobeChange> inherit(int32_t giver, int32_t receiver, int32_t catalyst) {
     return ask(&GameService::inherit, service::InheritRequest{session_, 1, giver, receiver, catalyst});
   }
-  service::WardrobeState state() {
-    auto s = ask(&GameService::wardrobe, service::WardrobeRequest{session_, 1});
-    EXPECT_TRUE(s.ok());
-    return s.ok() ? s.value() : service::WardrobeState{};
-  }
   OwnedWearable owned(int32_t id) {
     for (const auto& w : state().wearables) {
       if (w.id == id) return w;
@@ -51,13 +39,6 @@ class WardrobeGrowthTest : public ServiceFixture {
     ADD_FAILURE() << id << " is not owned";
     return {};
   }
-  std::map<int, int64_t> items() {
-    auto i = service_->role_items(role_id_);
-    EXPECT_TRUE(i.ok());
-    return i.ok() ? *i : std::map<int, int64_t>{};
-  }
-  std::string session_;
-  int64_t role_id_ = 0;
 };
 
 TEST_F(WardrobeGrowthTest, TheStartingOutfitIsOwnedAndWornFromCreation) {

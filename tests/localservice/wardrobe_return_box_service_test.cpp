@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "localservice/service_fixture.h"
+#include "localservice/wardrobe_fixture.h"
 
 namespace court::localservice::testing {
 namespace {
@@ -14,7 +14,7 @@ using service::GameService;
 using service::ItemCredit;
 using service::Reason;
 
-class WardrobeReturnBoxTest : public ServiceFixture {
+class WardrobeReturnBoxTest : public WardrobeFixture {
  protected:
   void SetUp() override { begin(db_path_, 5); }
   // A service over `path` seeded with `seed`, and a new female role on it.
@@ -23,28 +23,7 @@ class WardrobeReturnBoxTest : public ServiceFixture {
     s.database_path = path;
     s.random_seed = seed;
     start(s);
-    auto a = quick("");
-    ASSERT_TRUE(a.ok());
-    session_ = a.value().session;
-    ASSERT_TRUE(ask(&GameService::enter_zone, service::EnterZoneRequest{session_, 1}).ok());
-    auto made = ask(&GameService::create_role, service::CreateRoleRequest{session_, 1, 1, 0, "王若雪"});
-    ASSERT_TRUE(made.ok());
-    role_id_ = made.value().id;
-  }
-  void give(int item, int64_t n) { ASSERT_TRUE(service_->operator_give_item(role_id_, item, n).ok()); }
-  std::map<int, int64_t> items() {
-    auto i = service_->role_items(role_id_);
-    EXPECT_TRUE(i.ok());
-    return i.ok() ? *i : std::map<int, int64_t>{};
-  }
-  service::WardrobeState state() {
-    auto s = ask(&GameService::wardrobe, service::WardrobeRequest{session_, 1});
-    EXPECT_TRUE(s.ok());
-    return s.ok() ? s.value() : service::WardrobeState{};
-  }
-  bool owns(int32_t id) {
-    const auto s = state();
-    return std::any_of(s.wearables.begin(), s.wearables.end(), [&](const service::OwnedWearable& w) { return w.id == id; });
+    enter_with_role();
   }
   service::Answer<service::WardrobeChange> buy(int32_t piece) {
     return ask(&GameService::return_buy, service::ReturnBuyRequest{session_, 1, piece});
@@ -85,8 +64,6 @@ class WardrobeReturnBoxTest : public ServiceFixture {
     EXPECT_EQ(after.faces, before.faces) << what;
     EXPECT_EQ(after.bought_face_slots, before.bought_face_slots) << what;
   }
-  std::string session_;
-  int64_t role_id_ = 0;
 };
 
 TEST_F(WardrobeReturnBoxTest, BuyingAPieceAtItsSalePrice) {

@@ -9,17 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/shipped_layouts.h"
-#include "base/clock.h"
 #include "common/data_manager.h"
 #include "common/feature_registry.h"
 #include "common/item_display.h"
 #include "common/window_router.h"
 #include "engine/node_print.h"
 #include "engine/scene.h"
-#include "i18n/words.h"
-#include "localservice/local_game_service.h"
 #include "login/board_views.h"
+#include "login/service_screens_fixture.h"
 #include "modules/health_game/feature.h"
 #include "modules/health_game/health_game_views.h"
 #include "modules/inherit_code/feature.h"
@@ -46,19 +43,13 @@ struct Device {
   std::vector<std::string> redeemed;
 };
 
-class AccountFeatures : public ::testing::Test {
+class AccountFeatures : public ServiceScreens {
  protected:
+  AccountFeatures() : ServiceScreens("court_account_features_") {}
   void SetUp() override {
     clock_.set_unix_seconds(1798243200);  // 2026-12-26 00:00 UTC, 08:00 at the service
-    shipped_.load();
-    auto w = i18n::Words::load(COURT_SOURCE_DIR, Region::zh_cn);
-    ASSERT_TRUE(w.ok());
-    words_.emplace(std::move(w).value());
-    localservice::LocalServiceSettings s;
-    s.database_path = (temp_.path() / "service.sqlite").string();
-    s.hash_cost = localservice::HashCost::lowest();
-    s.answer_delay_ms = 30;
-    service_ = std::make_unique<localservice::LocalGameService>(scene_.scheduler(), s);
+    ServiceScreens::SetUp();
+    if (HasFatalFailure()) return;
     data_ = std::make_unique<common::DataManager>(std::string(COURT_SOURCE_DIR) + "/src/data", Region::zh_cn);
     context_ = std::make_unique<common::FeatureContext>(*data_, *shipped_.library, *words_, Region::zh_cn);
     modules::health_game::register_feature(features_);
@@ -115,41 +106,9 @@ class AccountFeatures : public ::testing::Test {
     dev().session = service::Session{a->value().session, a->value().account_name};
   }
 
-  void run_for(int64_t ms) {
-    scene_.scheduler().tick();
-    for (int64_t t = 0; t < ms; t += 10) {
-      clock_.advance_ms(10);
-      scene_.scheduler().tick();
-    }
-  }
-  engine::Node* at(std::string_view path) {
-    engine::Node* n = &scene_.root();
-    for (size_t from = 0; n && from <= path.size();) {
-      size_t slash = path.find('/', from);
-      n = n->child_by_name(path.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from));
-      if (slash == std::string_view::npos) break;
-      from = slash + 1;
-    }
-    return n;
-  }
   bool shows(std::string_view top) {
     engine::Node* n = scene_.root().child_by_name(top);
     return n && n->visible();
-  }
-  void tap(std::string_view path) {
-    engine::Node* n = at(path);
-    ASSERT_NE(n, nullptr) << path;
-    ASSERT_EQ(scene_.tap_node(*n), n) << path;
-    run_for(200);
-  }
-  void type(std::string_view frame_path, const std::string& text) {
-    engine::Node* n = at(std::string(frame_path) + "/edit_box");
-    ASSERT_NE(n, nullptr) << frame_path;
-    n->as<engine::GUIEditBox>()->set_value(text);
-  }
-  std::string value(std::string_view frame_path) {
-    engine::Node* n = at(std::string(frame_path) + "/edit_box");
-    return n ? n->as<engine::GUIEditBox>()->value() : "?";
   }
   std::string text(std::string_view path) {
     engine::Node* n = at(path);
@@ -160,17 +119,19 @@ class AccountFeatures : public ::testing::Test {
     router_->open(window_id);
     run_for(100);
   }
-  std::string word(std::string_view key) { return words_->word(key); }
   std::string reason(service::Reason r) { return word("reason." + std::string(service::reason_name(r))); }
   std::string last_message() { return dev().messages.empty() ? "" : dev().messages.back(); }
   std::string printed() { return engine::print_tree(scene_.root()); }
+  // A full-canvas panel beneath the screens opened after it, counting in `taps_behind_`
+  // the taps that reach it.
+  void put_panel_behind() {
+    auto panel = std::make_shared<engine::Node>("behind");
+    panel->set_size(engine::kCanvasSize);
+    panel->set_touchable(true);
+    panel->set_on_tap([this](engine::Node&) { ++taps_behind_; });
+    scene_.add(panel);
+  }
 
-  court::testing::ShippedLayouts shipped_;
-  std::optional<i18n::Words> words_;
-  ManualClock clock_;
-  engine::Scene scene_{clock_};
-  platform::testing::TempDir temp_{"court_account_features_"};
-  std::unique_ptr<localservice::LocalGameService> service_;
   std::unique_ptr<common::DataManager> data_;
   std::unique_ptr<common::FeatureContext> context_;
   common::FeatureRegistry features_;
@@ -184,6 +145,7 @@ class AccountFeatures : public ::testing::Test {
   Device devices_[2];
   int current_ = 0;
   std::unique_ptr<modules::inherit_code::InheritCodeManager> manager_;
+  int taps_behind_ = 0;
 };
 
 }  // namespace court::login::testing

@@ -7,14 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/shipped_layouts.h"
-#include "base/clock.h"
-#include "engine/scene.h"
-#include "i18n/words.h"
-#include "localservice/local_game_service.h"
 #include "login/security_views.h"
+#include "login/service_screens_fixture.h"
 #include "platform/outbox.h"
-#include "platform/temp_folder.h"
 
 namespace court::login {
 namespace {
@@ -25,18 +20,12 @@ using engine::Node;
 
 constexpr const char* kPhone = "13812345678";
 
-class SecurityViews : public ::testing::Test {
+class SecurityViews : public testing::ServiceScreens {
  protected:
+  SecurityViews() : ServiceScreens("court_security_") {}
   void SetUp() override {
-    shipped_.load();
-    auto w = i18n::Words::load(COURT_SOURCE_DIR, Region::zh_cn);
-    ASSERT_TRUE(w.ok());
-    words_.emplace(std::move(w).value());
-    localservice::LocalServiceSettings s;
-    s.database_path = (temp_.path() / "service.sqlite").string();
-    s.hash_cost = localservice::HashCost::lowest();
-    s.answer_delay_ms = 30;
-    service_ = std::make_unique<localservice::LocalGameService>(scene_.scheduler(), s);
+    ServiceScreens::SetUp();
+    if (HasFatalFailure()) return;
     SecurityHooks hooks;
     hooks.session = [this] { return session_; };
     hooks.message = [this](const std::string& m) { messages_.push_back(m); };
@@ -58,46 +47,18 @@ class SecurityViews : public ::testing::Test {
     popups_.reset();
   }
 
-  void run_for(int64_t ms) {
-    scene_.scheduler().tick();
-    for (int64_t t = 0; t < ms; t += 10) {
-      clock_.advance_ms(10);
-      scene_.scheduler().tick();
-    }
-  }
+  // Every path these tests name is there.
   Node* at(std::string_view path) {
-    Node* n = &scene_.root();
-    for (size_t from = 0; n && from <= path.size();) {
-      size_t slash = path.find('/', from);
-      n = n->child_by_name(path.substr(from, slash == std::string_view::npos ? std::string_view::npos : slash - from));
-      if (slash == std::string_view::npos) break;
-      from = slash + 1;
-    }
+    Node* n = ServiceScreens::at(path);
     EXPECT_NE(n, nullptr) << path;
     return n;
   }
-  void tap(std::string_view path) {
-    Node* n = at(path);
-    ASSERT_NE(n, nullptr);
-    ASSERT_EQ(scene_.tap_node(*n), n) << path;
-    run_for(200);
-  }
-  void type(std::string_view frame_path, const std::string& text) {
-    Node* n = at(std::string(frame_path) + "/edit_box");
-    ASSERT_NE(n, nullptr);
-    n->as<GUIEditBox>()->set_value(text);
-  }
-  std::string value(std::string_view frame_path) {
-    Node* n = at(std::string(frame_path) + "/edit_box");
-    return n ? n->as<GUIEditBox>()->value() : "?";
-  }
   bool shows(std::string_view top) { return scene_.root().child_by_name(top) != nullptr; }
   std::string inbox(const std::string& to) {
-    auto box = platform::Outbox::open(platform::outbox_path_for((temp_.path() / "service.sqlite").string()));
+    auto box = platform::Outbox::open(platform::outbox_path_for(service_path()));
     auto c = (*box)->newest_code(to, clock_.unix_seconds());
     return c.ok() && c->has_value() ? **c : "";
   }
-  std::string word(std::string_view key) { return words_->word(key); }
   bool logs_in(const std::string& pwd) {
     std::optional<bool> ok;
     service_->account_login({"lady_mei", pwd}, [&](const auto& a) { ok = a.ok(); });
@@ -110,12 +71,6 @@ class SecurityViews : public ::testing::Test {
     ASSERT_TRUE(st.ok()) << st.error().format();
   }
 
-  court::testing::ShippedLayouts shipped_;
-  std::optional<i18n::Words> words_;
-  ManualClock clock_;
-  engine::Scene scene_{clock_};
-  platform::testing::TempDir temp_{"court_security_"};
-  std::unique_ptr<localservice::LocalGameService> service_;
   std::optional<SecurityPopups> popups_;
   std::unique_ptr<LoginUserCentreView> user_centre_;
   std::optional<service::Session> session_;

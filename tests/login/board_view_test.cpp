@@ -134,17 +134,12 @@ TEST_F(BoardViews, DatesShowInTheDevicesZone) {
 }
 
 TEST_F(BoardViews, TapsOnAndBesideTheFrameReachNothingBehind) {
-  int behind = 0;
-  auto panel = std::make_shared<engine::Node>("behind");
-  panel->set_size(engine::kCanvasSize);
-  panel->set_touchable(true);
-  panel->set_on_tap([&](engine::Node&) { ++behind; });
-  scene_.add(panel);
+  put_panel_behind();
   for (const char* window : {"win_LoginNoticeView", "win_UserProtoView"}) {
     open(window);
     EXPECT_EQ(scene_.tap({667, 600}), at(std::string(window).substr(4) + "/Node/node_bg/Image_2")) << window;
     scene_.tap({30, 30});  // beside the frame
-    EXPECT_EQ(behind, 0) << window;
+    EXPECT_EQ(taps_behind_, 0) << window;
     for (const auto& v : router_->open_views()) v->close();
   }
 }

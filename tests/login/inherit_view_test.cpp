@@ -187,17 +187,12 @@ TEST_F(InheritViews, FiveRefusalsLockTheIdForAnHour) {
 }
 
 TEST_F(InheritViews, EveryScreenKeepsTapsFromTheSceneBehind) {
-  int behind = 0;
-  auto panel = std::make_shared<engine::Node>("behind");
-  panel->set_size(engine::kCanvasSize);
-  panel->set_touchable(true);
-  panel->set_on_tap([&](engine::Node&) { ++behind; });
-  scene_.add(panel);
+  put_panel_behind();
   open(ic::kHubWindow);
   scene_.tap({20, 20});
   open(ic::kRedeemWindow);
   scene_.tap({20, 20});
-  EXPECT_EQ(behind, 0);
+  EXPECT_EQ(taps_behind_, 0);
 }
 
 }  // namespace

@@ -152,6 +152,17 @@ int run_fashion_item(const Argv& argv) {
   return status;
 }
 
+bool print_power(const common::FightRatios& ratios, const modules::fashion::WardrobeAttrs& attrs) {
+  auto power = modules::fashion::wardrobe_power(ratios, attrs);
+  if (!power.ok()) {
+    std::fprintf(stderr, "%s\n", power.error().format().c_str());
+    return false;
+  }
+  std::printf("power %lld (exact %s)\n", static_cast<long long>(common::combat_power_for_display(*power)),
+              power->to_string().c_str());
+  return true;
+}
+
 int print_fashion_item_growth(const FashionItemQuery& q) {
   namespace fashion = modules::fashion;
   auto catalogue = fashion::FashionData::load(*q.data);
@@ -168,13 +179,7 @@ int print_fashion_item_growth(const FashionItemQuery& q) {
   std::printf("attributes: role %s, heroes %s\n", attr_list(attrs.role).c_str(), attr_list(attrs.heroes).c_str());
   fashion::WardrobeAttrs totals;
   totals.add(attrs);
-  auto power = fashion::wardrobe_power(*ratios, totals);
-  if (!power.ok()) {
-    std::fprintf(stderr, "%s\n", power.error().format().c_str());
-    return 1;
-  }
-  std::printf("power %lld (exact %s)\n", static_cast<long long>(common::combat_power_for_display(*power)),
-              power->to_string().c_str());
+  if (!print_power(*ratios, totals)) return 1;
   if (auto need = fashion::next_need(*growth, q.exp)) {
     std::printf("next level: %lld more experience\n", static_cast<long long>(*need));
   } else {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "args.h"
+#include "modules/fashion/wardrobe_power.h"
 
 namespace court::common {
 class DataManager;
@@ -49,5 +50,9 @@ struct FashionItemQuery {
 #define COURT_FASHION_DECLARE_LINES(name) int print_fashion_item_##name(const FashionItemQuery& query);
 COURT_FASHION_ITEM_LINES(COURT_FASHION_DECLARE_LINES)
 #undef COURT_FASHION_DECLARE_LINES
+
+// Prints the line "power N (exact X)" for the attributes; false after printing the
+// error when the power does not compute.
+bool print_power(const common::FightRatios& ratios, const modules::fashion::WardrobeAttrs& attrs);
 
 }  // namespace court::cli

@@ -104,13 +104,7 @@ int run_fashion_box(const Argv& argv) {
   std::printf("attributes %s\n", attr_text.empty() ? "none" : attr_text.c_str());
   fashion::WardrobeAttrs totals;
   totals.add_role(attrs);
-  auto power = fashion::wardrobe_power(*ratios, totals);
-  if (!power.ok()) {
-    std::fprintf(stderr, "%s\n", power.error().format().c_str());
-    return 1;
-  }
-  std::printf("power %lld (exact %s)\n", static_cast<long long>(common::combat_power_for_display(*power)),
-              power->to_string().c_str());
+  if (!print_power(*ratios, totals)) return 1;
   std::printf("outfit slots at VIP %lld: %s\n", static_cast<long long>(*vip),
               ids_text(fashion::usable_slots(*shop, static_cast<int>(*vip), outfit_bought)).c_str());
   std::vector<int32_t> usable, for_sale;

@@ -1,7 +1,6 @@
 // `court inherit`: an inherit code carried from one device folder to another through
 // the real screens, headless, over one local game service file.
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "commands.h"
 #include "modules/inherit_code/inherit_code_manager.h"
 #include "modules/inherit_code/inherit_rules.h"
+#include "output.h"
 #include "platform/device_status.h"
 
 namespace court::cli {
@@ -166,12 +166,7 @@ int cmd_inherit(const Argv& argv) {
   if (!from || !to) return usage_error("court inherit needs --from DIR and --to DIR");
   if (*from == *to) return usage_error("--from and --to must be two device folders");
   app::RunOptions options;
-  options.service_file = args->get_or("service", "");
-  if (options.service_file.empty()) {
-    auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-    if (!cache) return usage_error("no cache folder ($XDG_CACHE_HOME and $HOME unset): give --service");
-    app::apply_default_folders(options, *cache);
-  }
+  if (!cli::service_file_option(args->get_or("service", ""), options)) return 2;
   ManualClock clock(0, static_cast<int64_t>(std::time(nullptr)));
   std::printf("court inherit: from %s to %s, service %s\n", from->c_str(), to->c_str(), options.service_file.c_str());
   service::InheritPair pair;

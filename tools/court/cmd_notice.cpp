@@ -2,7 +2,6 @@
 // the local game service's file.
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "args.h"
 #include "base/clock.h"
 #include "commands.h"
+#include "output.h"
 #include "engine/scheduler.h"
 #include "localservice/local_game_service.h"
 #include "modules/board/board_rules.h"
@@ -125,12 +125,7 @@ int cmd_notice(const Argv& argv) {
   }
 
   app::RunOptions options;
-  options.service_file = args->get_or("service", "");
-  if (options.service_file.empty()) {
-    auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-    if (!cache) return usage_error("no cache folder ($XDG_CACHE_HOME and $HOME unset): give --service");
-    app::apply_default_folders(options, *cache);
-  }
+  if (!cli::service_file_option(args->get_or("service", ""), options)) return 2;
   // Bodies are checked before the service file is touched.
   std::optional<std::string> body;
   if (verb == "add" || verb == "agreement") {

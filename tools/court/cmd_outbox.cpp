@@ -2,13 +2,13 @@
 // is the player's phone and mailbox, not a log: this is its screen, and the one place
 // a verification code is printed.
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "app/run_command.h"
 #include "args.h"
 #include "commands.h"
+#include "output.h"
 #include "modules/account/security_rules.h"
 #include "platform/outbox.h"
 
@@ -37,15 +37,7 @@ int cmd_outbox(const Argv& argv) {
     return 2;
   }
   app::RunOptions options;
-  options.service_file = args->get_or("service", "");
-  if (options.service_file.empty()) {
-    auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-    if (!cache) {
-      std::fprintf(stderr, "error: no cache folder ($XDG_CACHE_HOME and $HOME unset): give --service\n");
-      return 2;
-    }
-    app::apply_default_folders(options, *cache);
-  }
+  if (!cli::service_file_option(args->get_or("service", ""), options)) return 2;
   auto box = platform::Outbox::open(platform::outbox_path_for(options.service_file));
   if (!box.ok()) {
     std::fprintf(stderr, "%s\n", box.error().format().c_str());

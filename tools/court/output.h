@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/run_command.h"
 #include "app/shots.h"
 #include "base/region.h"
 #include "common/data_manager.h"
@@ -40,6 +42,20 @@ inline bool open_pack_option(const std::optional<std::string>& file, const std::
     return false;
   }
   pack = *opened;
+  return true;
+}
+
+// The service file of --service (`given`), or else the one under the user's cache
+// folder, into `options`; false, with the usage error printed, when neither is known.
+inline bool service_file_option(const std::string& given, app::RunOptions& options) {
+  options.service_file = given;
+  if (!options.service_file.empty()) return true;
+  auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  if (!cache) {
+    std::fprintf(stderr, "error: no cache folder ($XDG_CACHE_HOME and $HOME unset): give --service\n");
+    return false;
+  }
+  app::apply_default_folders(options, *cache);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // points, and rows `tier_<id>` whose claim is open once the points reach it.
 #include "modules/achievement/achievement_panel.h"
 
+#include "common/view_parts.h"
 #include "common/window_router.h"
 #include "engine/widgets.h"
 #include "i18n/words.h"
@@ -19,23 +20,6 @@ constexpr double kTiersY = 180;  // the first row of tiers; the second stands be
 constexpr double kTierRowHeight = 100;
 constexpr double kTierStep = 150;
 constexpr size_t kTiersPerRow = 6;
-
-std::shared_ptr<engine::GUIText> text(const char* name, std::string words, engine::Vec2 at) {
-  auto t = std::make_shared<engine::GUIText>(name);
-  t->set_text(std::move(words));
-  t->set_position(at);
-  return t;
-}
-
-// A button of the game look, sized so that a finger (or a script's tap) finds it.
-std::shared_ptr<engine::GUIButton> button(const char* name, std::string title, engine::Vec2 at) {
-  auto b = std::make_shared<engine::GUIButton>(name);
-  b->set_frames("btn_1_up", "btn_1_down");
-  b->set_size({138, 56});
-  b->set_title(std::move(title));
-  b->set_position(at);
-  return b;
-}
 }  // namespace
 
 AchievementPanel::~AchievementPanel() {
@@ -70,9 +54,9 @@ void AchievementPanel::refresh() {
     auto row = std::make_shared<engine::Node>("achievement_" + std::to_string(a->id));
     row->set_position({kLeft, y});
     y -= kRowHeight;
-    row->add_child(text("txt_name", a->name, {0, 0}));
-    row->add_child(text("txt_desc", shown_text(*a, value), {220, 0}));
-    auto claim = button("btn_claim", words.word("achievement.claim"), {640, 0});
+    row->add_child(common::make_text("txt_name", a->name, {0, 0}));
+    row->add_child(common::make_text("txt_desc", shown_text(*a, value), {220, 0}));
+    auto claim = common::make_game_button("btn_claim", words.word("achievement.claim"), {640, 0});
     // Open once the service says the step is finished; the service decides the claim.
     claim->set_enabled(p && p->finished && !p->claimed);
     const int32_t id = a->id;
@@ -81,7 +65,7 @@ void AchievementPanel::refresh() {
     });
     row->add_child(claim);
     if (auto jump = jump_of(*a)) {
-      auto go = button("btn_go", words.word("achievement.go"), {820, 0});
+      auto go = common::make_game_button("btn_go", words.word("achievement.go"), {820, 0});
       const std::string target = common::window_id_text(*jump);
       go->set_on_tap([this, target](engine::Node&) {
         if (auto* router = context_.find<common::WindowRouter>()) router->open(target);
@@ -90,10 +74,9 @@ void AchievementPanel::refresh() {
     }
     group_->add_child(row);
   }
-  group_->add_child(text("txt_points",
-                         i18n::fill_placeholder(words.word("achievement.points"), "points",
-                                                std::to_string(state.points())),
-                         {kLeft, kTiersY + 40}));
+  group_->add_child(common::make_text(
+      "txt_points", i18n::fill_placeholder(words.word("achievement.points"), "points", std::to_string(state.points())),
+      {kLeft, kTiersY + 40}));
   const auto reached = tiers_reached(tiers_, state.points());
   const auto ascending = tiers_ascending(tiers_);
   for (size_t i = 0; i < ascending.size(); ++i) {
@@ -101,10 +84,11 @@ void AchievementPanel::refresh() {
     auto row = std::make_shared<engine::Node>("tier_" + std::to_string(t->id));
     row->set_position({kLeft + 200 + static_cast<double>(i % kTiersPerRow) * kTierStep,
                        kTiersY - static_cast<double>(i / kTiersPerRow) * kTierRowHeight});
-    row->add_child(text("txt_point", std::to_string(t->point), {0, 40}));
+    row->add_child(common::make_text("txt_point", std::to_string(t->point), {0, 40}));
     const bool taken = state.claimed_tiers().count(t->id) != 0;
     const bool open = std::find(reached.begin(), reached.end(), t->id) != reached.end();
-    auto claim = button("btn_claim", words.word(taken ? "achievement.claimed" : "achievement.claim"), {0, 0});
+    auto claim =
+        common::make_game_button("btn_claim", words.word(taken ? "achievement.claimed" : "achievement.claim"), {0, 0});
     claim->set_enabled(open && !taken);
     const int32_t id = t->id;
     claim->set_on_tap([this, id](engine::Node&) {

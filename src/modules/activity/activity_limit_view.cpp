@@ -18,16 +18,6 @@ namespace {
 constexpr double kTop = 600;
 constexpr double kRowHeight = 75;
 constexpr double kLeft = 160;
-
-// A button of the game look, sized so that a finger (or a script's tap) finds it.
-std::shared_ptr<engine::GUIButton> button(const char* name, std::string title, engine::Vec2 at) {
-  auto b = std::make_shared<engine::GUIButton>(name);
-  b->set_frames("btn_1_up", "btn_1_down");
-  b->set_size({138, 56});
-  b->set_title(std::move(title));
-  b->set_position(at);
-  return b;
-}
 }  // namespace
 
 Result<engine::Node*> ActivityLimitView::build(engine::Scene& scene) {
@@ -58,10 +48,7 @@ Result<engine::Node*> ActivityLimitView::build(engine::Scene& scene) {
     };
     for (const Text& t : {Text{"txt_title", e->title, 90}, Text{"txt_time", e->show_time.text, 300},
                           Text{"txt_desc", e->desc, 620}}) {
-      auto label = std::make_shared<engine::GUIText>(t.name);
-      label->set_text(t.text);
-      label->set_position({t.x, 0});
-      row->add_child(label);
+      row->add_child(common::make_text(t.name, t.text, {t.x, 0}));
     }
     auto running = std::make_shared<engine::GUIImage>("img_running");
     running->set_frame(std::string(kRunningFrame));
@@ -70,7 +57,7 @@ Result<engine::Node*> ActivityLimitView::build(engine::Scene& scene) {
     engine::Node* running_node = running.get();
     row->add_child(running);
     if (auto jump = ActivityHelper::jump(*e)) {
-      auto go = button("btn_go", context_.words().word("activity.go"), {900, 0});
+      auto go = common::make_game_button("btn_go", context_.words().word("activity.go"), {900, 0});
       const std::string target = common::window_id_text(*jump);
       const int32_t lev = e->lev;
       go->set_on_tap([this, target, lev](engine::Node&) {

@@ -4,6 +4,7 @@
 #include "modules/activity/daily_task_panel.h"
 
 #include "common/role_state.h"
+#include "common/view_parts.h"
 #include "common/window_router.h"
 #include "engine/widgets.h"
 #include "i18n/words.h"
@@ -18,23 +19,6 @@ constexpr double kTop = 590;
 constexpr double kRowHeight = 52;
 constexpr double kChestsY = 80;
 constexpr double kChestStep = 180;
-
-std::shared_ptr<engine::GUIText> text(const char* name, std::string words, engine::Vec2 at) {
-  auto t = std::make_shared<engine::GUIText>(name);
-  t->set_text(std::move(words));
-  t->set_position(at);
-  return t;
-}
-
-// A button of the game look, sized so that a finger (or a script's tap) finds it.
-std::shared_ptr<engine::GUIButton> button(const char* name, std::string title, engine::Vec2 at) {
-  auto b = std::make_shared<engine::GUIButton>(name);
-  b->set_frames("btn_1_up", "btn_1_down");
-  b->set_size({138, 56});
-  b->set_title(std::move(title));
-  b->set_position(at);
-  return b;
-}
 }  // namespace
 
 DailyTaskPanel::~DailyTaskPanel() {
@@ -84,12 +68,12 @@ void DailyTaskPanel::refresh() {
       icon->set_size({48, 48});
       row->add_child(icon);
     }
-    row->add_child(text("txt_desc", t->desc, {90, 0}));
-    row->add_child(text("txt_progress", std::to_string(std::min(day.done(t->uid), t->count)) + "/" +
-                                            std::to_string(t->count),
-                        {520, 0}));
-    row->add_child(text("txt_value", std::to_string(t->value), {660, 0}));
-    auto go = button("btn_go", context_.words().word("activity.go"), {820, 0});
+    row->add_child(common::make_text("txt_desc", t->desc, {90, 0}));
+    row->add_child(common::make_text(
+        "txt_progress", std::to_string(std::min(day.done(t->uid), t->count)) + "/" + std::to_string(t->count),
+        {520, 0}));
+    row->add_child(common::make_text("txt_value", std::to_string(t->value), {660, 0}));
+    auto go = common::make_game_button("btn_go", context_.words().word("activity.go"), {820, 0});
     const std::string target = common::window_id_text(t->open_win);
     go->set_on_tap([this, target](engine::Node&) {
       if (auto* router = context_.find<common::WindowRouter>()) router->open(target);
@@ -97,20 +81,20 @@ void DailyTaskPanel::refresh() {
     row->add_child(go);
     group_->add_child(row);
   }
-  group_->add_child(text("txt_points",
-                         i18n::fill_placeholder(context_.words().word("activity.points"), "points",
-                                                std::to_string(day.data().points)),
-                         {kLeft, kChestsY + 60}));
+  group_->add_child(common::make_text("txt_points",
+                                      i18n::fill_placeholder(context_.words().word("activity.points"), "points",
+                                                             std::to_string(day.data().points)),
+                                      {kLeft, kChestsY + 60}));
   double x = kLeft + 200;
   for (const ActivityChest* c : ActivityHelper::chests_ascending(chests_)) {
     auto row = std::make_shared<engine::Node>("chest_" + std::to_string(c->value));
     row->set_position({x, kChestsY});
     x += kChestStep;
-    row->add_child(text("txt_value", std::to_string(c->value), {0, 40}));
+    row->add_child(common::make_text("txt_value", std::to_string(c->value), {0, 40}));
     const ChestState state = day.chest_state(chests_, c->value);
-    auto claim =
-        button("btn_claim", context_.words().word(state == ChestState::opened ? "activity.claimed" : "activity.claim"),
-               {0, 0});
+    auto claim = common::make_game_button(
+        "btn_claim", context_.words().word(state == ChestState::opened ? "activity.claimed" : "activity.claim"),
+        {0, 0});
     // A chest not reached or opened today is drawn grey and takes no tap.
     claim->set_enabled(state == ChestState::claimable);
     const int32_t value = c->value;

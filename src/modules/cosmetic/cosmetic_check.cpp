@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "common/checked_rows.h"
 #include "common/data_manager.h"
 #include "common/wearable_id.h"
 #include "modules/cosmetic/cosmetic_cfg.h"
@@ -17,31 +18,6 @@ constexpr int32_t kFirstUnlockItem = 56001, kLastUnlockItem = 56926;
 
 std::string num(int64_t v) { return std::to_string(v); }
 
-template <class R>
-struct Rows {
-  const common::ConfigTable* table = nullptr;
-  const common::TableBinding<R>* binding = nullptr;
-  std::vector<R> rows;
-  explicit operator bool() const { return table != nullptr; }
-  void fault(common::CheckReport& report, size_t index, std::string_view field, const std::string& message) const {
-    report.add(Error(std::string(field) + ": " + message, binding->position(*table, index, field)));
-  }
-};
-
-// A table that does not load or read is reported by the table and schema checks.
-template <class R>
-Rows<R> rows_of(common::CheckContext& ctx, const common::TableBinding<R>& binding) {
-  Rows<R> out;
-  auto table = ctx.zh_cn.get(binding.schema().table);
-  if (!table.ok()) return out;
-  auto rows = binding.read(**table);
-  if (!rows.ok()) return out;
-  out.table = *table;
-  out.binding = &binding;
-  out.rows = std::move(*rows);
-  return out;
-}
-
 // need_exp of a level: 50, 150, then 240 rising by 120, 0 at the top.
 int64_t expected_need(int lev, int top) {
   if (lev >= top) return 0;
@@ -53,9 +29,9 @@ int64_t expected_need(int lev, int top) {
 }  // namespace
 
 void check_box(common::CheckContext& ctx, common::CheckReport& report) {
-  auto levels = rows_of(ctx, box_box_up_binding());
-  auto attrs = rows_of(ctx, box_box_attr_binding());
-  auto unlocks = rows_of(ctx, box_fashion_activate_binding());
+  auto levels = common::checked_rows(ctx, box_box_up_binding());
+  auto attrs = common::checked_rows(ctx, box_box_attr_binding());
+  auto unlocks = common::checked_rows(ctx, box_fashion_activate_binding());
   if (!levels || !attrs || !unlocks) return;
   std::map<int32_t, size_t> record_of;
   for (size_t i = 0; i < unlocks.rows.size(); ++i) record_of.emplace(unlocks.rows[i].id, i);

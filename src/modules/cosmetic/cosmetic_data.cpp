@@ -8,28 +8,14 @@
 
 namespace court::modules::cosmetic {
 
-namespace {
-
-template <class R, class Key>
-void index_rows(const std::vector<R>& rows, Key key, std::unordered_map<int32_t, size_t>& index) {
-  index.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) index.emplace(rows[i].*key, i);
-}
-
-}  // namespace
-
 CosmeticData::CosmeticData(std::vector<BoxLevel> levels, std::vector<BoxAttr> attrs, std::vector<BoxExpItem> items,
                            std::vector<FaceSlot> slots, std::vector<MakeupUnlock> unlocks)
-    : levels_(std::move(levels)),
-      attrs_(std::move(attrs)),
-      items_(std::move(items)),
+    : levels_(std::move(levels), &BoxLevel::lev),
+      attrs_(std::move(attrs), &BoxAttr::lev),
+      items_(std::move(items), &BoxExpItem::id),
       slots_(std::move(slots)),
-      unlocks_(std::move(unlocks)) {
-  index_rows(levels_, &BoxLevel::lev, level_index_);
-  index_rows(attrs_, &BoxAttr::lev, attr_index_);
-  index_rows(items_, &BoxExpItem::id, item_index_);
-  index_rows(unlocks_, &MakeupUnlock::id, unlock_index_);
-  for (const BoxLevel& l : levels_) top_level_ = std::max(top_level_, static_cast<int>(l.lev));
+      unlocks_(std::move(unlocks), &MakeupUnlock::id) {
+  for (const BoxLevel& l : levels_.rows()) top_level_ = std::max(top_level_, static_cast<int>(l.lev));
 }
 
 Result<CosmeticData> CosmeticData::load(common::DataManager& data) {

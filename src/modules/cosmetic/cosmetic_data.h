@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "base/result.h"
+#include "common/keyed_rows.h"
 #include "modules/cosmetic/cosmetic_cfg.h"
 
 namespace court::common {
@@ -24,30 +24,23 @@ class CosmeticData {
   static Result<CosmeticData> load(common::DataManager& data);
 
   // By level / item id / makeup id, or null.
-  const BoxLevel* level(int lev) const { return find(levels_, level_index_, lev); }
-  const BoxAttr* attr(int lev) const { return find(attrs_, attr_index_, lev); }
-  const BoxExpItem* exp_item(int32_t id) const { return find(items_, item_index_, id); }
-  const MakeupUnlock* unlock(int32_t id) const { return find(unlocks_, unlock_index_, id); }
+  const BoxLevel* level(int lev) const { return levels_.find(lev); }
+  const BoxAttr* attr(int lev) const { return attrs_.find(lev); }
+  const BoxExpItem* exp_item(int32_t id) const { return items_.find(id); }
+  const MakeupUnlock* unlock(int32_t id) const { return unlocks_.find(id); }
 
-  std::span<const BoxLevel> levels() const { return levels_; }
+  std::span<const BoxLevel> levels() const { return levels_.rows(); }
   std::span<const FaceSlot> face_slots() const { return slots_; }
-  std::span<const MakeupUnlock> unlocks() const { return unlocks_; }
+  std::span<const MakeupUnlock> unlocks() const { return unlocks_.rows(); }
   // The highest level in box_box_up (45 as shipped).
   int top_level() const { return top_level_; }
 
  private:
-  using Index = std::unordered_map<int32_t, size_t>;
-  template <class R>
-  static const R* find(const std::vector<R>& rows, const Index& index, int32_t id) {
-    auto it = index.find(id);
-    return it == index.end() ? nullptr : &rows[it->second];
-  }
-  std::vector<BoxLevel> levels_;
-  std::vector<BoxAttr> attrs_;
-  std::vector<BoxExpItem> items_;
+  common::KeyedRows<BoxLevel> levels_;
+  common::KeyedRows<BoxAttr> attrs_;
+  common::KeyedRows<BoxExpItem> items_;
   std::vector<FaceSlot> slots_;
-  std::vector<MakeupUnlock> unlocks_;
-  Index level_index_, attr_index_, item_index_, unlock_index_;
+  common::KeyedRows<MakeupUnlock> unlocks_;
   int top_level_ = 0;
 };
 

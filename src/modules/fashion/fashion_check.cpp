@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/checked_rows.h"
 #include "common/figure_composition.h"
 #include "common/wearable_id.h"
 #include "modules/fashion/fashion_cfg.h"
@@ -27,37 +28,6 @@ constexpr IdField kIdFields[] = {
     {"fashion_fashion_shop", "fashion_id", IdCell::integer, IdSpace::wearable},
 };
 
-// A table with its records. A table that does not load or read is reported by the
-// table and schema checks; the checks here then have nothing to look at.
-template <class R>
-struct Rows {
-  const common::ConfigTable* table = nullptr;
-  const common::TableBinding<R>* binding = nullptr;
-  std::vector<R> rows;
-
-  explicit operator bool() const { return table != nullptr; }
-  SourcePos at(size_t index, std::string_view field) const { return binding->position(*table, index, field); }
-};
-
-template <class R>
-Rows<R> rows_of(common::CheckContext& ctx, const common::TableBinding<R>& binding) {
-  Rows<R> out;
-  auto table = ctx.zh_cn.get(binding.schema().table);
-  if (!table.ok()) return out;
-  auto rows = binding.read(**table);
-  if (!rows.ok()) return out;
-  out.table = *table;
-  out.binding = &binding;
-  out.rows = std::move(*rows);
-  return out;
-}
-
-template <class R>
-void fault(common::CheckReport& report, const Rows<R>& rows, size_t index, std::string_view field,
-           const std::string& message) {
-  report.add(Error(std::string(field) + ": " + message, rows.at(index, field)));
-}
-
 std::string num(int64_t v) { return std::to_string(v); }
 
 }  // namespace
@@ -67,7 +37,7 @@ std::span<const IdField> id_fields() { return kIdFields; }
 // ---- Catalogue -------------------------------------------------------------------------
 
 void check_catalogue(common::CheckContext& ctx, common::CheckReport& report) {
-  auto items = rows_of(ctx, fashion_base_binding());
+  auto items = common::checked_rows(ctx, fashion_base_binding());
   if (!items) return;
   std::map<int32_t, size_t> by_id;
   for (size_t i = 0; i < items.rows.size(); ++i) by_id.emplace(items.rows[i].id, i);
@@ -76,26 +46,26 @@ void check_catalogue(common::CheckContext& ctx, common::CheckReport& report) {
     report.count("wearable items");
     auto code = common::decode_wearable(it.id);
     if (!code) {
-      fault(report, items, i, "id", num(it.id) + " is no garment or makeup id");
+      items.fault(report, i, "id", num(it.id) + " is no garment or makeup id");
       continue;
     }
     if (it.type != code->part_type) {
-      fault(report, items, i, "type", num(it.type) + " but the id's digits give part type " + num(code->part_type));
+      items.fault(report, i, "type", num(it.type) + " but the id's digits give part type " + num(code->part_type));
     }
     if (it.sex != code->sex) {
-      fault(report, items, i, "sex", num(it.sex) + " but the id's digits give sex " + num(code->sex));
+      items.fault(report, i, "sex", num(it.sex) + " but the id's digits give sex " + num(code->sex));
     }
-    if (it.quality < 0 || it.quality > 5) fault(report, items, i, "quality", num(it.quality) + " is not 0 to 5");
+    if (it.quality < 0 || it.quality > 5) items.fault(report, i, "quality", num(it.quality) + " is not 0 to 5");
     // Each pair once, at the male row.
     if (code->sex != common::kSexMale) continue;
     auto twin = by_id.find(code->twin);
     if (twin == by_id.end()) continue;
     const FashionItem& f = items.rows[twin->second];
     const std::string differs = " differs from its twin " + num(f.id) + "'s";
-    if (it.name != f.name) fault(report, items, i, "name", "\"" + it.name + "\"" + differs);
-    if (it.desc != f.desc) fault(report, items, i, "desc", "the description" + differs);
-    if (it.rule_id != f.rule_id) fault(report, items, i, "rule_id", num(it.rule_id) + differs);
-    if (it.output_way != f.output_way) fault(report, items, i, "output_way", "the where-to-get list" + differs);
+    if (it.name != f.name) items.fault(report, i, "name", "\"" + it.name + "\"" + differs);
+    if (it.desc != f.desc) items.fault(report, i, "desc", "the description" + differs);
+    if (it.rule_id != f.rule_id) items.fault(report, i, "rule_id", num(it.rule_id) + differs);
+    if (it.output_way != f.output_way) items.fault(report, i, "output_way", "the where-to-get list" + differs);
   }
 }
 
@@ -122,7 +92,7 @@ int second_generation_dimension(int32_t id) {
 }  // namespace
 
 void check_tags(common::CheckContext& ctx, common::CheckReport& report) {
-  auto tags = rows_of(ctx, fashion_features_binding());
+  auto tags = common::checked_rows(ctx, fashion_features_binding());
   if (tags) {
     std::map<int, std::string> colour_of;
     std::map<int, size_t> sort_taken;
@@ -130,36 +100,36 @@ void check_tags(common::CheckContext& ctx, common::CheckReport& report) {
       const FashionTag& t = tags.rows[i];
       report.count("style tags");
       if (t.dimension < 1 || t.dimension > 4) {
-        fault(report, tags, i, "sel_type", num(t.dimension) + " is not a dimension 1 to 4");
+        tags.fault(report, i, "sel_type", num(t.dimension) + " is not a dimension 1 to 4");
         continue;
       }
       if (t.generation == 1) {
         int d = first_generation_dimension(t.id);
         if (d == 0) {
-          fault(report, tags, i, "id", num(t.id) + " is no generation-1 tag id (1 to 15)");
+          tags.fault(report, i, "id", num(t.id) + " is no generation-1 tag id (1 to 15)");
         } else if (d != t.dimension) {
-          fault(report, tags, i, "sel_type", "tag " + num(t.id) + " belongs to dimension " + num(d));
+          tags.fault(report, i, "sel_type", "tag " + num(t.id) + " belongs to dimension " + num(d));
         }
         if (t.sort < 1 || t.sort > 15) {
-          fault(report, tags, i, "sort", num(t.sort) + " is not a display position 1 to 15");
+          tags.fault(report, i, "sort", num(t.sort) + " is not a display position 1 to 15");
         } else if (!sort_taken.emplace(t.sort, i).second) {
-          fault(report, tags, i, "sort", "position " + num(t.sort) + " is taken by tag " +
+          tags.fault(report, i, "sort", "position " + num(t.sort) + " is taken by tag " +
                                              num(tags.rows[sort_taken[t.sort]].id));
         }
       } else if (t.generation == 2) {
         int d = second_generation_dimension(t.id);
         if (d != t.dimension) {
-          fault(report, tags, i, "id",
+          tags.fault(report, i, "id",
                 num(t.id) + " is no generation-2 id of dimension " + num(t.dimension) +
                     (t.dimension == 4 ? " (501 onwards)" : " (" + num(t.dimension * 100 + 1) + " onwards)"));
         }
-        if (t.sort != 0) fault(report, tags, i, "sort", "a generation-2 tag has sort 0, not " + num(t.sort));
+        if (t.sort != 0) tags.fault(report, i, "sort", "a generation-2 tag has sort 0, not " + num(t.sort));
       } else {
-        fault(report, tags, i, "type", num(t.generation) + " is not a generation 1 or 2");
+        tags.fault(report, i, "type", num(t.generation) + " is not a generation 1 or 2");
       }
       auto [c, fresh] = colour_of.emplace(t.dimension, t.txt_color);
       if (!fresh && c->second != t.txt_color) {
-        fault(report, tags, i, "txt_color",
+        tags.fault(report, i, "txt_color",
               t.txt_color + " but dimension " + num(t.dimension) + " is shown in " + c->second);
       }
     }
@@ -168,31 +138,31 @@ void check_tags(common::CheckContext& ctx, common::CheckReport& report) {
     for (const auto& [sort, i] : sort_taken) {
       const FashionTag& t = tags.rows[i];
       if (t.dimension < last_dimension) {
-        fault(report, tags, i, "sort",
+        tags.fault(report, i, "sort",
               "position " + num(sort) + " puts dimension " + num(t.dimension) + " after dimension " +
                   num(last_dimension));
       }
       last_dimension = std::max(last_dimension, t.dimension);
     }
   }
-  auto ways = rows_of(ctx, fashion_ways_binding());
+  auto ways = common::checked_rows(ctx, fashion_ways_binding());
   if (ways) {
     for (size_t i = 0; i < ways.rows.size(); ++i) {
       report.count("occasions");
       if (ways.rows[i].id != static_cast<int32_t>(i) + 1) {
-        fault(report, ways, i, "id", num(ways.rows[i].id) + " where occasion " + num(i + 1) + " belongs (1 up, no gaps)");
+        ways.fault(report, i, "id", num(ways.rows[i].id) + " where occasion " + num(i + 1) + " belongs (1 up, no gaps)");
       }
     }
   }
-  auto box = rows_of(ctx, box_box_base_binding());
+  auto box = common::checked_rows(ctx, box_box_base_binding());
   if (box) {
     for (size_t i = 0; i < box.rows.size(); ++i) {
       if (i >= common::kMakeupSlotPartTypes.size()) {
-        fault(report, box, i, "type", "row " + num(i + 1) + " is beyond the eight makeup slots");
+        box.fault(report, i, "type", "row " + num(i + 1) + " is beyond the eight makeup slots");
         continue;
       }
       if (box.rows[i].type != common::kMakeupSlotPartTypes[i]) {
-        fault(report, box, i, "type",
+        box.fault(report, i, "type",
               num(box.rows[i].type) + " but slot digit " + num(i + 1) + " names part type " +
                   num(common::kMakeupSlotPartTypes[i]));
       }
@@ -266,9 +236,9 @@ bool same_points(const FashionPoints& a, const FashionPoints& b) {
 }  // namespace
 
 void check_style_points(common::CheckContext& ctx, common::CheckReport& report) {
-  auto points = rows_of(ctx, fashion_base_score_binding());
-  auto tags = rows_of(ctx, fashion_features_binding());
-  auto ways = rows_of(ctx, fashion_ways_binding());
+  auto points = common::checked_rows(ctx, fashion_base_score_binding());
+  auto tags = common::checked_rows(ctx, fashion_features_binding());
+  auto ways = common::checked_rows(ctx, fashion_ways_binding());
   if (!points || !tags || !ways) return;
   std::map<int32_t, const FashionTag*> tag_by_id;
   for (const FashionTag& t : tags.rows) tag_by_id.emplace(t.id, &t);
@@ -281,16 +251,16 @@ void check_style_points(common::CheckContext& ctx, common::CheckReport& report) 
     const FashionPoints& p = points.rows[i];
     report.count("style points");
     for (std::string f : {tag_points_fault(p.init_features, tag_by_id), range_fault(p.init_features)}) {
-      if (!f.empty()) fault(report, points, i, "init_features", f);
+      if (!f.empty()) points.fault(report, i, "init_features", f);
     }
     for (std::string f : {way_points_fault(p.init_ways, way_by_id), range_fault(p.init_ways)}) {
-      if (!f.empty()) fault(report, points, i, "init_ways", f);
+      if (!f.empty()) points.fault(report, i, "init_ways", f);
     }
     auto code = common::decode_wearable(p.id);
     if (!code || code->sex != common::kSexMale) continue;
     auto twin = by_id.find(code->twin);
     if (twin != by_id.end() && !same_points(p, points.rows[twin->second])) {
-      fault(report, points, i, "id", "the row of " + num(p.id) + " differs from its twin " + num(code->twin) + "'s");
+      points.fault(report, i, "id", "the row of " + num(p.id) + " differs from its twin " + num(code->twin) + "'s");
     }
   }
 }
@@ -407,9 +377,9 @@ std::string keys_fault(const FashionSubject& s) {
 }  // namespace
 
 void check_subjects(common::CheckContext& ctx, common::CheckReport& report) {
-  auto subjects = rows_of(ctx, fashion_score_score_base_binding());
-  auto tags = rows_of(ctx, fashion_features_binding());
-  auto ways = rows_of(ctx, fashion_ways_binding());
+  auto subjects = common::checked_rows(ctx, fashion_score_score_base_binding());
+  auto tags = common::checked_rows(ctx, fashion_features_binding());
+  auto ways = common::checked_rows(ctx, fashion_ways_binding());
   if (!subjects || !tags || !ways) return;
   std::map<int32_t, const FashionTag*> tag_by_id;
   for (const FashionTag& t : tags.rows) tag_by_id.emplace(t.id, &t);
@@ -420,7 +390,7 @@ void check_subjects(common::CheckContext& ctx, common::CheckReport& report) {
     const FashionSubject& s = subjects.rows[i];
     report.count("subjects");
     auto put = [&](std::string_view field, const std::string& f) {
-      if (!f.empty()) fault(report, subjects, i, field, f);
+      if (!f.empty()) subjects.fault(report, i, field, f);
     };
     if (!in_blocks(s.subject_id)) put("subject_id", num(s.subject_id) + " is in no block of subject ids");
     put("feature", feature_fault(s.feature, tag_by_id));

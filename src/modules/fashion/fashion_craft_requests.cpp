@@ -10,13 +10,6 @@ namespace court::modules::fashion {
 
 namespace {
 
-Result<common::PlayerSession> login(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
 // After a grant: the popup with the new garment (node_craft, node_fashion) and its
 // attributes from none, then the items the sets and tiers gave.
 void show_grant(common::FeatureContext& context, FashionManager& manager, const service::WardrobeChange& change,
@@ -70,7 +63,7 @@ service::Callback<service::OutfitsReply> refreshing(FashionManager& manager, ser
 
 Status send_craft(common::FeatureContext& context, FashionManager& manager, int32_t item,
                   service::Callback<service::WardrobeChange> done) {
-  auto s = login(context);
+  auto s = zone_session(context);
   if (!s.ok()) return s.error();
   context.find<service::GameService>()->craft({s->token, s->zone_id, item},
                                               granting(context, manager, true, std::move(done)));
@@ -79,7 +72,7 @@ Status send_craft(common::FeatureContext& context, FashionManager& manager, int3
 
 Status send_shop_buy(common::FeatureContext& context, FashionManager& manager, int32_t item,
                      service::Callback<service::WardrobeChange> done) {
-  auto s = login(context);
+  auto s = zone_session(context);
   if (!s.ok()) return s.error();
   context.find<service::GameService>()->shop_buy({s->token, s->zone_id, item},
                                                  granting(context, manager, false, std::move(done)));
@@ -88,7 +81,7 @@ Status send_shop_buy(common::FeatureContext& context, FashionManager& manager, i
 
 Status send_buy_outfit_slot(common::FeatureContext& context, FashionManager& manager, int32_t slot,
                             service::Callback<service::OutfitsReply> done) {
-  auto s = login(context);
+  auto s = zone_session(context);
   if (!s.ok()) return s.error();
   context.find<service::GameService>()->buy_outfit_slot({s->token, s->zone_id, slot},
                                                         refreshing(manager, std::move(done)));
@@ -97,7 +90,7 @@ Status send_buy_outfit_slot(common::FeatureContext& context, FashionManager& man
 
 Status send_save_outfit(common::FeatureContext& context, FashionManager& manager, int32_t slot, std::string name,
                         std::vector<int32_t> items, service::Callback<service::OutfitsReply> done) {
-  auto s = login(context);
+  auto s = zone_session(context);
   if (!s.ok()) return s.error();
   context.find<service::GameService>()->save_outfit({s->token, s->zone_id, slot, std::move(name), std::move(items)},
                                                     refreshing(manager, std::move(done)));

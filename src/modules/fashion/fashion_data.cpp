@@ -7,31 +7,15 @@
 
 namespace court::modules::fashion {
 
-namespace {
-
-template <class R, class Key>
-void index_rows(const std::vector<R>& rows, Key key, std::unordered_map<int32_t, size_t>& index) {
-  index.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) index.emplace(rows[i].*key, i);
-}
-
-}  // namespace
-
 FashionData::FashionData(std::vector<FashionItem> items, std::vector<FashionTag> tags, std::vector<FashionWay> ways,
                          std::vector<BoxPartType> box_types, std::vector<FashionPoints> points,
                          std::vector<FashionSubject> subjects)
-    : items_(std::move(items)),
-      tags_(std::move(tags)),
-      ways_(std::move(ways)),
+    : items_(std::move(items), &FashionItem::id),
+      tags_(std::move(tags), &FashionTag::id),
+      ways_(std::move(ways), &FashionWay::id),
       box_types_(std::move(box_types)),
-      points_(std::move(points)),
-      subjects_(std::move(subjects)) {
-  index_rows(items_, &FashionItem::id, item_index_);
-  index_rows(tags_, &FashionTag::id, tag_index_);
-  index_rows(ways_, &FashionWay::id, way_index_);
-  index_rows(points_, &FashionPoints::id, points_index_);
-  index_rows(subjects_, &FashionSubject::subject_id, subject_index_);
-}
+      points_(std::move(points), &FashionPoints::id),
+      subjects_(std::move(subjects), &FashionSubject::subject_id) {}
 
 Result<FashionData> FashionData::load(common::DataManager& data) {
   auto items = fashion_base_binding().load(data);

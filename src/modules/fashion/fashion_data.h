@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "base/result.h"
+#include "common/keyed_rows.h"
 #include "modules/fashion/fashion_cfg.h"
 
 namespace court::common {
@@ -28,35 +28,27 @@ class FashionData {
   static Result<FashionData> load(common::DataManager& data);
 
   // By id, or null.
-  const FashionItem* item(int32_t id) const { return find(items_, item_index_, id); }
-  const FashionTag* tag(int32_t id) const { return find(tags_, tag_index_, id); }
-  const FashionWay* way(int32_t id) const { return find(ways_, way_index_, id); }
-  const FashionPoints* points(int32_t item_id) const { return find(points_, points_index_, item_id); }
-  const FashionSubject* subject(int32_t id) const { return find(subjects_, subject_index_, id); }
+  const FashionItem* item(int32_t id) const { return items_.find(id); }
+  const FashionTag* tag(int32_t id) const { return tags_.find(id); }
+  const FashionWay* way(int32_t id) const { return ways_.find(id); }
+  const FashionPoints* points(int32_t item_id) const { return points_.find(item_id); }
+  const FashionSubject* subject(int32_t id) const { return subjects_.find(id); }
 
   // Every row, in file order.
-  std::span<const FashionItem> items() const { return items_; }
-  std::span<const FashionTag> tags() const { return tags_; }
-  std::span<const FashionWay> ways() const { return ways_; }
+  std::span<const FashionItem> items() const { return items_.rows(); }
+  std::span<const FashionTag> tags() const { return tags_.rows(); }
+  std::span<const FashionWay> ways() const { return ways_.rows(); }
   std::span<const BoxPartType> box_part_types() const { return box_types_; }
-  std::span<const FashionPoints> all_points() const { return points_; }
-  std::span<const FashionSubject> subjects() const { return subjects_; }
+  std::span<const FashionPoints> all_points() const { return points_.rows(); }
+  std::span<const FashionSubject> subjects() const { return subjects_.rows(); }
 
  private:
-  using Index = std::unordered_map<int32_t, size_t>;
-  template <class R>
-  static const R* find(const std::vector<R>& rows, const Index& index, int32_t id) {
-    auto it = index.find(id);
-    return it == index.end() ? nullptr : &rows[it->second];
-  }
-
-  std::vector<FashionItem> items_;
-  std::vector<FashionTag> tags_;
-  std::vector<FashionWay> ways_;
+  common::KeyedRows<FashionItem> items_;
+  common::KeyedRows<FashionTag> tags_;
+  common::KeyedRows<FashionWay> ways_;
   std::vector<BoxPartType> box_types_;
-  std::vector<FashionPoints> points_;
-  std::vector<FashionSubject> subjects_;
-  Index item_index_, tag_index_, way_index_, points_index_, subject_index_;
+  common::KeyedRows<FashionPoints> points_;
+  common::KeyedRows<FashionSubject> subjects_;
 };
 
 }  // namespace court::modules::fashion

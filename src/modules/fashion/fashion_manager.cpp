@@ -21,10 +21,10 @@ const service::OwnedWearable* FashionManager::wearable(int32_t id) const {
   return nullptr;
 }
 
-Result<common::PlayerSession> FashionManager::login() const {
-  const common::PlayerSession* s = context_.find<common::PlayerSession>();
+Result<common::PlayerSession> zone_session(common::FeatureContext& context) {
+  const common::PlayerSession* s = context.find<common::PlayerSession>();
   if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context_.find<service::GameService>()) return Error("no game service");
+  if (!context.find<service::GameService>()) return Error("no game service");
   return *s;
 }
 
@@ -66,7 +66,7 @@ void FashionManager::apply(const service::WardrobeChange& change) {
 }
 
 Status FashionManager::refresh(service::Callback<service::WardrobeState> done) {
-  auto s = login();
+  auto s = zone_session(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->wardrobe(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::WardrobeState>& a) {
@@ -90,7 +90,7 @@ service::Callback<service::WardrobeChange> folding(FashionManager& m, service::C
 
 Status FashionManager::reinforce(int32_t item, std::vector<service::ItemCount> materials,
                                  service::Callback<service::WardrobeChange> done) {
-  auto s = login();
+  auto s = zone_session(context_);
   if (!s.ok()) return s.error();
   service::ReinforceRequest r{s->token, s->zone_id, item, std::move(materials)};
   context_.find<service::GameService>()->reinforce(r, folding(*this, std::move(done)));
@@ -99,7 +99,7 @@ Status FashionManager::reinforce(int32_t item, std::vector<service::ItemCount> m
 
 Status FashionManager::inherit(int32_t giver, int32_t receiver, int32_t catalyst,
                                service::Callback<service::WardrobeChange> done) {
-  auto s = login();
+  auto s = zone_session(context_);
   if (!s.ok()) return s.error();
   service::InheritRequest r{s->token, s->zone_id, giver, receiver, catalyst};
   context_.find<service::GameService>()->inherit(
@@ -119,7 +119,7 @@ Status FashionManager::inherit(int32_t giver, int32_t receiver, int32_t catalyst
 }
 
 Status FashionManager::step_up(int32_t item, service::Callback<service::WardrobeChange> done) {
-  auto s = login();
+  auto s = zone_session(context_);
   if (!s.ok()) return s.error();
   service::StepUpRequest r{s->token, s->zone_id, item};
   context_.find<service::GameService>()->step_up(
@@ -138,7 +138,7 @@ Status FashionManager::step_up(int32_t item, service::Callback<service::Wardrobe
 }
 
 Status FashionManager::wear(std::vector<int32_t> items, service::Callback<service::WardrobeChange> done) {
-  auto s = login();
+  auto s = zone_session(context_);
   if (!s.ok()) return s.error();
   service::WearRequest r{s->token, s->zone_id, std::move(items)};
   context_.find<service::GameService>()->wear(r, folding(*this, std::move(done)));

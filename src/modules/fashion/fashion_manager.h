@@ -46,7 +46,6 @@ class FashionManager {
   const GrowthTables* growth();
 
  private:
-  Result<common::PlayerSession> login() const;
   // The popup after a step-up or inheritance: the item's role attributes before and after.
   void show_growth(component::OptOperation op, const service::OwnedWearable& before, const service::OwnedWearable& after);
 
@@ -56,6 +55,10 @@ class FashionManager {
   std::optional<GrowthTables> growth_;
   bool tables_tried_ = false;
 };
+
+// The player's session when it holds a role in a zone and there is a game service to
+// ask: where every wardrobe request of the client starts.
+Result<common::PlayerSession> zone_session(common::FeatureContext& context);
 
 // The verbs of the run step `ask` for the growth requests: reinforce ITEM MATERIALxN...,
 // inherit GIVER RECEIVER [CATALYST], step_up ITEM, wear ITEM..., wardrobe.

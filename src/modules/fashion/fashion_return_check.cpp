@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "common/checked_rows.h"
 #include "common/data_manager.h"
 #include "common/wearable_id.h"
 #include "modules/fashion/fashion_cfg.h"
@@ -19,30 +20,6 @@ namespace {
 constexpr int32_t kFirstSuit = 70002, kLastSuit = 70036;
 
 std::string num(int64_t v) { return std::to_string(v); }
-
-template <class R>
-struct Rows {
-  const common::ConfigTable* table = nullptr;
-  const common::TableBinding<R>* binding = nullptr;
-  std::vector<R> rows;
-  explicit operator bool() const { return table != nullptr; }
-  void fault(common::CheckReport& report, size_t index, std::string_view field, const std::string& message) const {
-    report.add(Error(std::string(field) + ": " + message, binding->position(*table, index, field)));
-  }
-};
-
-template <class R>
-Rows<R> rows_of(common::CheckContext& ctx, const common::TableBinding<R>& binding) {
-  Rows<R> out;
-  auto table = ctx.zh_cn.get(binding.schema().table);
-  if (!table.ok()) return out;
-  auto rows = binding.read(**table);
-  if (!rows.ok()) return out;
-  out.table = *table;
-  out.binding = &binding;
-  out.rows = std::move(*rows);
-  return out;
-}
 
 // What is wrong with a suit's pieces for one sex, or "".
 std::string pieces_fault(const std::vector<common::PartTypeId>& pieces, int sex,
@@ -73,9 +50,9 @@ std::string pieces_fault(const std::vector<common::PartTypeId>& pieces, int sex,
 }  // namespace
 
 void check_fashion_return(common::CheckContext& ctx, common::CheckReport& report) {
-  auto suits = rows_of(ctx, return_suit_binding());
-  auto pieces = rows_of(ctx, return_piece_binding());
-  auto items = rows_of(ctx, fashion_base_binding());
+  auto suits = common::checked_rows(ctx, return_suit_binding());
+  auto pieces = common::checked_rows(ctx, return_piece_binding());
+  auto items = common::checked_rows(ctx, fashion_base_binding());
   if (!suits || !pieces || !items) return;
   std::map<int32_t, const FashionItem*> catalogue;
   for (const FashionItem& it : items.rows) catalogue.emplace(it.id, &it);

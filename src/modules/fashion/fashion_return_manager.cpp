@@ -10,17 +10,6 @@
 
 namespace court::modules::fashion {
 
-namespace {
-
-Result<common::PlayerSession> login(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
-}  // namespace
-
 FashionReturnManager::FashionReturnManager(common::FeatureContext& context) : context_(context) {}
 
 const FashionReturnData* FashionReturnManager::tables() {
@@ -50,21 +39,21 @@ service::Callback<service::WardrobeChange> FashionReturnManager::folding(service
 }
 
 Status FashionReturnManager::buy(int32_t piece, service::Callback<service::WardrobeChange> done) {
-  auto s = login(context_);
+  auto s = zone_session(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->return_buy({s->token, s->zone_id, piece}, folding(std::move(done)));
   return {};
 }
 
 Status FashionReturnManager::draw(int32_t suit, service::Callback<service::WardrobeChange> done) {
-  auto s = login(context_);
+  auto s = zone_session(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->return_draw({s->token, s->zone_id, suit}, folding(std::move(done)));
   return {};
 }
 
 Status FashionReturnManager::exchange(int32_t piece, service::Callback<service::WardrobeChange> done) {
-  auto s = login(context_);
+  auto s = zone_session(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->return_exchange({s->token, s->zone_id, piece}, folding(std::move(done)));
   return {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/ask_verbs.h"
+#include "common/checked_rows.h"
 #include "common/feature_registry.h"
 #include "common/figure_composition.h"
 #include "common/wearable_id.h"
@@ -27,38 +28,12 @@ constexpr int32_t kRareMaterial = 11060;
 constexpr int kClothes = 4;
 constexpr int kHair = 1;
 
-// A table with its records; empty when it does not load or read (the table and schema
-// checks report that).
-template <class R>
-struct Rows {
-  const common::ConfigTable* table = nullptr;
-  const common::TableBinding<R>* binding = nullptr;
-  std::vector<R> rows;
-  explicit operator bool() const { return table != nullptr; }
-  void fault(common::CheckReport& report, size_t index, std::string_view field, const std::string& message) const {
-    report.add(Error(std::string(field) + ": " + message, binding->position(*table, index, field)));
-  }
-};
-
-template <class R>
-Rows<R> rows_of(common::CheckContext& ctx, const common::TableBinding<R>& binding) {
-  Rows<R> out;
-  auto table = ctx.zh_cn.get(binding.schema().table);
-  if (!table.ok()) return out;
-  auto rows = binding.read(**table);
-  if (!rows.ok()) return out;
-  out.table = *table;
-  out.binding = &binding;
-  out.rows = std::move(*rows);
-  return out;
-}
-
 std::string num(int64_t v) { return std::to_string(v); }
 
 // The catalogue by id (empty when it does not read).
 std::map<int32_t, FashionItem> catalogue(common::CheckContext& ctx) {
   std::map<int32_t, FashionItem> out;
-  auto items = rows_of(ctx, fashion_base_binding());
+  auto items = common::checked_rows(ctx, fashion_base_binding());
   for (FashionItem& it : items.rows) out.emplace(it.id, std::move(it));
   return out;
 }
@@ -74,7 +49,7 @@ std::string pieces_text(const std::vector<common::PartTypeId>& list) {
 // ---- Recipes ----------------------------------------------------------------------------
 
 void check_recipes(common::CheckContext& ctx, common::CheckReport& report) {
-  auto recipes = rows_of(ctx, fashion_produce_binding());
+  auto recipes = common::checked_rows(ctx, fashion_produce_binding());
   if (!recipes) return;
   std::map<int32_t, size_t> by_id;
   for (size_t i = 0; i < recipes.rows.size(); ++i) by_id.emplace(recipes.rows[i].id, i);
@@ -146,7 +121,7 @@ void check_recipes(common::CheckContext& ctx, common::CheckReport& report) {
 
 void check_shop(common::CheckContext& ctx, common::CheckReport& report) {
   const auto items = catalogue(ctx);
-  if (auto goods = rows_of(ctx, fashion_fashion_shop_binding())) {
+  if (auto goods = common::checked_rows(ctx, fashion_fashion_shop_binding())) {
     std::set<int32_t> seen, positions;
     for (size_t i = 0; i < goods.rows.size(); ++i) {
       const ShopGood& g = goods.rows[i];
@@ -164,7 +139,7 @@ void check_shop(common::CheckContext& ctx, common::CheckReport& report) {
       if (g.vip < 0) goods.fault(report, i, "vip", "a VIP level is 0 or more");
     }
   }
-  if (auto steps = rows_of(ctx, fashion_sale_vip_binding())) {
+  if (auto steps = common::checked_rows(ctx, fashion_sale_vip_binding())) {
     int32_t last = -1;
     for (size_t i = 0; i < steps.rows.size(); ++i) {
       const SaleStep& s = steps.rows[i];
@@ -174,7 +149,7 @@ void check_shop(common::CheckContext& ctx, common::CheckReport& report) {
       if (s.sale < 1 || s.sale > 100) steps.fault(report, i, "sale", num(s.sale) + " is not a percent from 1 to 100");
     }
   }
-  if (auto slots = rows_of(ctx, fashion_suit_vip_binding())) {
+  if (auto slots = common::checked_rows(ctx, fashion_suit_vip_binding())) {
     for (size_t i = 0; i < slots.rows.size(); ++i) {
       const OutfitSlot& s = slots.rows[i];
       report.count("outfit slots");
@@ -189,7 +164,7 @@ void check_shop(common::CheckContext& ctx, common::CheckReport& report) {
 // ---- Sets -------------------------------------------------------------------------------
 
 void check_sets(common::CheckContext& ctx, common::CheckReport& report) {
-  auto sets = rows_of(ctx, fashion_sets_binding());
+  auto sets = common::checked_rows(ctx, fashion_sets_binding());
   if (!sets) return;
   const auto items = catalogue(ctx);
   std::map<int32_t, size_t> by_id;
@@ -258,9 +233,9 @@ void check_sets(common::CheckContext& ctx, common::CheckReport& report) {
 // ---- The custom set -----------------------------------------------------------------------
 
 void check_custom_sets(common::CheckContext& ctx, common::CheckReport& report) {
-  auto sets = rows_of(ctx, fashion_sets_binding());
-  auto parts = rows_of(ctx, fashion_custom_sets_binding());
-  auto tiers = rows_of(ctx, fashion_custom_sets_reward_binding());
+  auto sets = common::checked_rows(ctx, fashion_sets_binding());
+  auto parts = common::checked_rows(ctx, fashion_custom_sets_binding());
+  auto tiers = common::checked_rows(ctx, fashion_custom_sets_reward_binding());
   const auto items = catalogue(ctx);
   std::map<int32_t, const FashionSet*> custom;
   for (const FashionSet& s : sets.rows) {

@@ -4,48 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/data_manager.h"
-#include "platform/temp_folder.h"
+#include "modules/fashion/data_edit_fixture.h"
 
 namespace court::modules::fashion {
 namespace {
 
-namespace fs = std::filesystem;
+using check_test::Check;
+using check_test::run_check;
 
 const char* const kTables[] = {"fashion_base",       "fashion_features",   "fashion_ways",
                                "box_box_base",       "fashion_base_score", "fashion_score_score_base",
                                "fashion_produce",    "fashion_fashion_shop"};
 
-using Check = std::function<void(common::CheckContext&, common::CheckReport&)>;
-
-std::vector<std::string> run(const std::string& dir, const Check& check) {
-  common::DataManager zh_cn(dir, Region::zh_cn), zh_tw(dir, Region::zh_tw);
-  common::CheckContext ctx{dir, zh_cn, zh_tw};
-  common::CheckReport report;
-  check(ctx, report);
-  std::vector<std::string> out;
-  for (const Error& e : report.errors()) out.push_back(e.format());
-  return out;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST(FashionChecks, TheShippedTablesPass) {
   for (const Check& check : {Check(check_catalogue), Check(check_tags), Check(check_style_points),
                              Check(check_subjects), Check(check_id_fields)}) {
-    EXPECT_EQ(run(common::default_data_dir(), check), std::vector<std::string>{});
+    EXPECT_EQ(run_check(common::default_data_dir(), check), std::vector<std::string>{});
   }
 }
 
@@ -144,20 +122,11 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    platform::testing::TempDir dir("fashion_check_");
-    for (const char* t : kTables) {
-      fs::copy_file(fs::path(common::default_data_dir()) / (std::string(t) + ".tsv"), dir.path() / (std::string(t) + ".tsv"));
-    }
-    fs::path file = dir.path() / (c.table + ".tsv");
-    std::string text = read_file(file);
-    size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    ASSERT_EQ(text.find(c.from, at + 1), std::string::npos) << c.from << " twice";
-    text.replace(at, c.from.size(), c.to);
-    std::ofstream(file, std::ios::binary) << text;
-    std::vector<std::string> want{dir.path().string() + "/" + c.error};
-    if (!c.also.empty()) want.push_back(dir.path().string() + "/" + c.also);
-    EXPECT_EQ(run(dir.path().string(), c.check), want);
+    std::vector<std::string> errors;
+    ASSERT_NO_FATAL_FAILURE(check_test::run_on_edited_copy(kTables, {c.table, c.from, c.to}, c.check, errors));
+    std::vector<std::string> want{c.error};
+    if (!c.also.empty()) want.push_back(c.also);
+    EXPECT_EQ(errors, want);
   }
 }
 

@@ -4,41 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/data_manager.h"
-#include "platform/temp_folder.h"
+#include "modules/fashion/data_edit_fixture.h"
 
 namespace court::modules::fashion {
 namespace {
 
-namespace fs = std::filesystem;
+using check_test::run_check;
 
 const char* const kTables[] = {"fashion_base", "fashion_base_attr", "fashion_grow_attr_rule", "fashion_reinforce_cost",
                                "fashion_step_cost"};
 
-std::vector<std::string> run(const std::string& dir) {
-  common::DataManager zh_cn(dir, Region::zh_cn), zh_tw(dir, Region::zh_tw);
-  common::CheckContext ctx{dir, zh_cn, zh_tw};
-  common::CheckReport report;
-  check_growth(ctx, report);
-  std::vector<std::string> out;
-  for (const Error& e : report.errors()) out.push_back(e.format());
-  return out;
+TEST(FashionGrowthChecks, TheShippedTablesPass) {
+  EXPECT_EQ(run_check(common::default_data_dir(), check_growth), std::vector<std::string>{});
 }
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-TEST(FashionGrowthChecks, TheShippedTablesPass) { EXPECT_EQ(run(common::default_data_dir()), std::vector<std::string>{}); }
 
 TEST(FashionGrowthChecks, EachFindsItsFaultAtItsCell) {
   struct Case {
@@ -60,18 +42,9 @@ TEST(FashionGrowthChecks, EachFindsItsFaultAtItsCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    platform::testing::TempDir dir("fashion_growth_check_");
-    for (const char* t : kTables) {
-      fs::copy_file(fs::path(common::default_data_dir()) / (std::string(t) + ".tsv"), dir.path() / (std::string(t) + ".tsv"));
-    }
-    fs::path file = dir.path() / (c.table + ".tsv");
-    std::string text = read_file(file);
-    size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    ASSERT_EQ(text.find(c.from, at + 1), std::string::npos) << c.from << " twice";
-    text.replace(at, c.from.size(), c.to);
-    std::ofstream(file, std::ios::binary) << text;
-    EXPECT_EQ(run(dir.path().string()), std::vector<std::string>{dir.path().string() + "/" + c.error});
+    std::vector<std::string> errors;
+    ASSERT_NO_FATAL_FAILURE(check_test::run_on_edited_copy(kTables, {c.table, c.from, c.to}, check_growth, errors));
+    EXPECT_EQ(errors, std::vector<std::string>{c.error});
   }
 }
 

@@ -4,40 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/data_manager.h"
-#include "platform/temp_folder.h"
+#include "modules/fashion/data_edit_fixture.h"
 
 namespace court::modules::fashion {
 namespace {
 
-namespace fs = std::filesystem;
+using check_test::run_check;
 
 const char* const kTables[] = {"fashion_return_fashion_return_suit", "fashion_return_fashion_return_base", "fashion_base"};
 
-std::vector<std::string> run(const std::string& dir) {
-  common::DataManager zh_cn(dir, Region::zh_cn), zh_tw(dir, Region::zh_tw);
-  common::CheckContext ctx{dir, zh_cn, zh_tw};
-  common::CheckReport report;
-  check_fashion_return(ctx, report);
-  std::vector<std::string> out;
-  for (const Error& e : report.errors()) out.push_back(e.format());
-  return out;
+TEST(FashionReturnChecks, TheShippedTablesPass) {
+  EXPECT_EQ(run_check(common::default_data_dir(), check_fashion_return), std::vector<std::string>{});
 }
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-TEST(FashionReturnChecks, TheShippedTablesPass) { EXPECT_EQ(run(common::default_data_dir()), std::vector<std::string>{}); }
 
 TEST(FashionReturnChecks, EachFindsItsFaultAtItsCell) {
   struct Case {
@@ -63,20 +45,10 @@ TEST(FashionReturnChecks, EachFindsItsFaultAtItsCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from + " -> " + c.to);
-    platform::testing::TempDir dir("return_check_");
-    for (const char* t : kTables) {
-      fs::copy_file(fs::path(common::default_data_dir()) / (std::string(t) + ".tsv"), dir.path() / (std::string(t) + ".tsv"));
-    }
-    fs::path file = dir.path() / (c.table + ".tsv");
-    std::string text = read_file(file);
-    size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    ASSERT_EQ(text.find(c.from, at + 1), std::string::npos) << c.from << " twice";
-    text.replace(at, c.from.size(), c.to);
-    std::ofstream(file, std::ios::binary) << text;
-    std::vector<std::string> want;
-    for (const auto& e : c.errors) want.push_back(dir.path().string() + "/" + e);
-    EXPECT_EQ(run(dir.path().string()), want);
+    std::vector<std::string> errors;
+    ASSERT_NO_FATAL_FAILURE(
+        check_test::run_on_edited_copy(kTables, {c.table, c.from, c.to}, check_fashion_return, errors));
+    EXPECT_EQ(errors, c.errors);
   }
 }
 

@@ -4,47 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/data_manager.h"
-#include "platform/temp_folder.h"
+#include "modules/fashion/data_edit_fixture.h"
 
 namespace court::modules::fashion {
 namespace {
 
-namespace fs = std::filesystem;
+using check_test::Check;
+using check_test::run_check;
 
 const char* const kTables[] = {"fashion_base",         "fashion_produce",     "fashion_fashion_shop",
                                "fashion_sale_vip",     "fashion_suit_vip",    "fashion_sets",
                                "fashion_custom_sets",  "fashion_custom_sets_reward"};
 
-using Check = std::function<void(common::CheckContext&, common::CheckReport&)>;
-
-std::vector<std::string> run(const std::string& dir, const Check& check) {
-  common::DataManager zh_cn(dir, Region::zh_cn), zh_tw(dir, Region::zh_tw);
-  common::CheckContext ctx{dir, zh_cn, zh_tw};
-  common::CheckReport report;
-  check(ctx, report);
-  std::vector<std::string> out;
-  for (const Error& e : report.errors()) out.push_back(e.format());
-  return out;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST(WardrobeChecks, TheShippedTablesPass) {
   for (const Check& check : {Check(check_recipes), Check(check_shop), Check(check_sets), Check(check_custom_sets)}) {
-    EXPECT_EQ(run(common::default_data_dir(), check), std::vector<std::string>{});
+    EXPECT_EQ(run_check(common::default_data_dir(), check), std::vector<std::string>{});
   }
 }
 
@@ -117,19 +95,10 @@ TEST(WardrobeChecks, EachFindsItsFaultAtItsCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    platform::testing::TempDir dir("wardrobe_check_");
-    for (const char* t : kTables) {
-      fs::copy_file(fs::path(common::default_data_dir()) / (std::string(t) + ".tsv"), dir.path() / (std::string(t) + ".tsv"));
-    }
-    const fs::path file = dir.path() / (c.table + ".tsv");
-    std::string text = read_file(file);
-    const size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    text.replace(at, c.from.size(), c.to);
-    std::ofstream(file, std::ios::binary) << text;
-    const auto errors = run(dir.path().string(), c.check);
+    std::vector<std::string> errors;
+    ASSERT_NO_FATAL_FAILURE(check_test::run_on_edited_copy(kTables, {c.table, c.from, c.to}, c.check, errors));
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), dir.path().string() + "/" + c.error);
+    EXPECT_EQ(errors.front(), c.error);
   }
 }
 

@@ -57,6 +57,14 @@ class GuideTest : public ::testing::Test {
   void TearDown() override { manager_.reset(); }
 
   // A main screen of a few controls: the tracker's go box and tab, a corner group's button.
+  // A button at `at` that notes its taps in `taps_`.
+  std::shared_ptr<engine::GUIButton> noting_button(const char* name, engine::Vec2 at, engine::Size size) {
+    auto b = std::make_shared<engine::GUIButton>(name);
+    b->set_position(at);
+    b->set_size(size);
+    b->set_on_tap([this, name](Node&) { taps_.push_back(name); });
+    return b;
+  }
   void build_screen() {
     auto wrapper = std::make_shared<Node>("MainUIView");
     auto root = std::make_shared<Node>("Node");
@@ -68,10 +76,7 @@ class GuideTest : public ::testing::Test {
     go->set_size({242, 87});
     go->set_touchable(true);
     go->set_on_tap([this](Node&) { taps_.push_back("btn_go"); });
-    auto tab = std::make_shared<engine::GUIButton>("btn_main");
-    tab->set_position({142, 530});
-    tab->set_size({84, 46});
-    tab->set_on_tap([this](Node&) { taps_.push_back("btn_main"); });
+    auto tab = noting_button("btn_main", {142, 530}, {84, 46});
     go_ = go.get();
     in->add_child(go);
     in->add_child(tab);
@@ -79,18 +84,12 @@ class GuideTest : public ::testing::Test {
     task->add_child(holder);
     root->add_child(task);
     auto corner = std::make_shared<Node>("node_right_bottom");
-    auto eqm = std::make_shared<engine::GUIButton>("btn_eqm");
-    eqm->set_position({1200, 59});
-    eqm->set_size({100, 100});
-    eqm->set_on_tap([this](Node&) { taps_.push_back("btn_eqm"); });
+    auto eqm = noting_button("btn_eqm", {1200, 59}, {100, 100});
     eqm_ = eqm.get();
     corner->add_child(eqm);
     root->add_child(corner);
     // Something else on the screen, beneath any overlay.
-    auto other = std::make_shared<engine::GUIButton>("btn_shop");
-    other->set_position({1000, 600});
-    other->set_size({100, 100});
-    other->set_on_tap([this](Node&) { taps_.push_back("btn_shop"); });
+    auto other = noting_button("btn_shop", {1000, 600}, {100, 100});
     shop_ = other.get();
     root->add_child(other);
     screen_root_ = root.get();
