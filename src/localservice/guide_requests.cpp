@@ -6,27 +6,13 @@
 #include "common/condition_token.h"
 #include "common/data_manager.h"
 #include "localservice/local_game_service.h"
+#include "localservice/role_store.h"
 #include "modules/guide/guide_cfg.h"
 
 namespace court::localservice {
 
 using service::Answer;
 using service::Reason;
-
-namespace {
-
-// The role as the tokens read it.
-common::RoleState token_state(const service::RoleInfo& role) {
-  common::RoleState s;
-  s.set_level(role.level);
-  s.set_guides(std::set<int>(role.guides.begin(), role.guides.end()));
-  s.set_grade(role.grade);
-  s.set_gradeup(role.gradeup);
-  s.set_review_mode(role.review_mode);
-  return s;
-}
-
-}  // namespace
 
 void LocalGameService::complete_guide(const service::GuideStepRequest& request,
                                       service::Callback<service::GuideReply> done) {
@@ -57,7 +43,7 @@ Answer<service::GuideReply> LocalGameService::do_record_guide(const service::Gui
     reply.guides = r.guides;
     return reply;
   }
-  common::RoleState state = token_state(r);
+  common::RoleState state = role_state_of(r);
   if (!common::condition_holds(step->cond1, state) || !common::condition_holds(step->cond2, state)) {
     return Reason::not_reached;
   }

@@ -2,6 +2,7 @@
 #include "localservice/role_store.h"
 
 #include <charconv>
+#include <set>
 #include <string>
 
 #include "localservice/role_exp.h"
@@ -184,6 +185,17 @@ Result<RoleStore::Insert> RoleStore::insert_role(int64_t account_id, int64_t zon
   if (auto w = write_worn(out.id, out.worn); !w.ok()) return w.error();
   if (auto c = tx.commit(); !c.ok()) return c.error();
   return Insert::created;
+}
+
+common::RoleState role_state_of(const service::RoleInfo& role) {
+  common::RoleState s;
+  s.set_level(role.level);
+  s.set_guides(std::set<int>(role.guides.begin(), role.guides.end()));
+  s.set_grade(role.grade);
+  s.set_gradeup(role.gradeup);
+  s.set_review_mode(role.review_mode);
+  s.set_vip_level(role.vip_level);
+  return s;
 }
 
 }  // namespace court::localservice

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "common/role_state.h"
 #include "platform/sqlite_db.h"
 #include "service/game_service.h"
 
@@ -58,5 +59,9 @@ class RoleStore {
   Result<std::optional<service::RoleInfo>> one_role(std::string_view where_sql, std::initializer_list<SqlValue> key);
   SqliteDb* db_;
 };
+
+// The role as the client holds it, for the unlock rules and condition tokens the
+// service checks again (level, guides, grade, its step-up, review mode, VIP level).
+common::RoleState role_state_of(const service::RoleInfo& role);
 
 }  // namespace court::localservice

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "localservice/local_game_service.h"
+#include "localservice/role_store.h"
 #include "localservice/wardrobe_sets.h"
 #include "modules/activate/unlock_rules.h"
 
@@ -18,18 +19,6 @@ namespace {
 
 // The daily task "制作时装1次": one a craft.
 constexpr int kCraftTask = 10006;
-
-// The unlock rules read a role as the client holds it.
-common::RoleState state_of(const service::RoleInfo& role) {
-  common::RoleState s;
-  s.set_level(role.level);
-  s.set_guides(std::set<int>(role.guides.begin(), role.guides.end()));
-  s.set_grade(role.grade);
-  s.set_gradeup(role.gradeup);
-  s.set_review_mode(role.review_mode);
-  s.set_vip_level(role.vip_level);
-  return s;
-}
 
 // Grants a new garment for `price`: spends, stores it at its catalogue quality, gives
 // the set and tier rewards it completes, and answers with the power after it.
@@ -66,7 +55,7 @@ Answer<service::WardrobeChange> LocalGameService::do_craft(const service::CraftR
   auto role = wardrobe_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
   const service::RoleInfo& r = role.value();
-  if (!wardrobe_->craft_feature || !modules::activate::feature_open(*wardrobe_->craft_feature, state_of(r))) {
+  if (!wardrobe_->craft_feature || !modules::activate::feature_open(*wardrobe_->craft_feature, role_state_of(r))) {
     return Reason::feature_locked;
   }
   WardrobeStore ws(*store_->db());
