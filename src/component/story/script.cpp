@@ -218,7 +218,7 @@ class Reader {
       } else if (key == "talk") st.talk = text;
       else if (key == "anim") {
         if (text != "movein" && text != "shutup") {
-          return fault("anim must be \"movein\" or \"shutup\", not \"" + text + "\"", value_start);
+          return fault("anim must be \"movein\" or \"shutup\", not \"" + excerpt(text) + "\"", value_start);
         }
         anim = text;
         st.anim = text == "movein" ? Anim::movein : Anim::shutup;
