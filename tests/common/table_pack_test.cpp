@@ -108,31 +108,14 @@ class BadPack : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // The checksum docs/pack-format.md gives, to make a pack whose only fault is inside.
-  static uint64_t checksum(const char* p, size_t n) {
-    uint64_t h = 0x9E3779B97F4A7C15ULL ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      h = (h ^ w) * 0xBF58476D1CE4E5B9ULL;
-      h ^= h >> 29;
-    }
-    if (i < n) {
-      uint64_t w = 0;
-      std::memcpy(&w, p + i, n - i);
-      h = (h ^ w) * 0x94D049BB133111EBULL;
-      h ^= h >> 31;
-    }
-    return h;
-  }
   static uint64_t u64(const std::string& b, size_t at) {
     uint64_t v;
     std::memcpy(&v, b.data() + at, 8);
     return v;
   }
+  // The checksum set right again, to make a pack whose only fault is inside.
   static void reseal(std::string& b) {
-    const uint64_t sum = checksum(b.data() + 64, b.size() - 64);
+    const uint64_t sum = pack_checksum(b.data() + 64, b.size() - 64);
     std::memcpy(b.data() + 24, &sum, 8);
   }
 
@@ -165,6 +148,12 @@ TEST_F(BadPack, EachFaultIsRefusedWithFileAndOffset) {
          reseal(b);
        },
        "offset " + std::to_string(keys) + ": table t: key index out of order or range"},
+      {"rows without fields",
+       [&](std::string& b) {
+         std::memset(b.data() + directory + 20, 0, 4);  // the first table's width
+         reseal(b);
+       },
+       "offset " + std::to_string(directory) + ": table 1: rows without fields"},
       {"another version",
        [](std::string& b) {
          b[8] = 9;
