@@ -61,6 +61,20 @@ enum class Reason {
   limit_not_met,      // the role's VIP level or official grade is below the request's limit
   bad_request,        // the request's values do not fit it (a count outside 1-9999, a bad name)
   no_role,            // the session's account has no role in that zone
+  // Events, heroes, dungeons, timed operations and the store.
+  not_in_phase,       // the request belongs to a phase of the event other than the one running now
+  level_too_low,      // the role's level is below what the request needs
+  already_done,       // the step was done before (once a contest, a day or a hero)
+  at_cap,             // the count allowed (a day, a contest, a kind) is used up
+  not_finalist,       // the role named is not among the finalists
+  bad_text,           // player text breaks the text rules (length, UTF-8, control characters)
+  not_open,           // the node, page, fate or section is not open yet
+  out_of_turn,        // the step comes before an earlier one it needs
+  not_running,        // no run of that operation is under way now
+  sold_out,           // the good's limit is reached
+  no_shake_left,      // the money tree has no shake left today
+  bad_receipt,        // a purchase receipt is forged, of another team or role, or names no product
+  already_redeemed,   // a purchase receipt was redeemed before
   timeout,            // no answer came in time; the request may or may not have been done
 };
 // The last reason, for loops over every reason (a new reason goes before it or moves it).
