@@ -11,6 +11,7 @@
 #include "base/excerpt.h"
 #include "base/utf8.h"
 #include "common/ask_verbs.h"
+#include "localservice/operator_forms.h"
 #include "modules/figure/figure_parts.h"
 #include "modules/figure/shape_composition.h"
 
@@ -256,6 +257,10 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
         auto attrs = common::read_attribute_list(v);
         if (v.empty() || !attrs.ok()) return fail(at_value(), "service attrs takes an attribute list {id,value},...");
         for (const auto& a : *attrs) s.numbers.insert(s.numbers.end(), {a.attr_id, a.value});
+      } else if (const localservice::OperatorForm* form = localservice::find_operator_form(what)) {
+        // A feature's form: its words as they stand, checked by the form.
+        for (std::string_view w = v; !w.empty(); w = word(rest)) s.words.emplace_back(w);
+        if (!form->fits(s.words)) return fail(what, std::string(form->usage));
       } else {
         return fail(what.empty() ? line.substr(line.size()) : what,
                     "service takes 'level', 'guide', 'grade', 'gradeup', 'review', 'task', 'attrs', 'stars', "
@@ -468,6 +473,12 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
         if (!role) return at(Error("service " + s.text + " needs a role in a zone: enter one first"));
         before_action();
         localservice::LocalGameService& service = client_.service();
+        if (const localservice::OperatorForm* form = localservice::find_operator_form(s.text)) {
+          auto said = form->run(service, role->id, s.words);
+          if (!said.ok()) return at(said.error());
+          say("service " + s.text + (said->empty() ? "" : " " + *said));
+          break;
+        }
         int n = s.numbers.empty() ? 0 : s.numbers[0];
         std::vector<std::pair<int, int64_t>> attrs;
         for (size_t i = 0; s.text == "attrs" && i + 1 < s.numbers.size(); i += 2) {

@@ -24,6 +24,7 @@
 //   service give ITEM N       ... give the role N (1 or more) of an item
 //   service lucky ID FROM TO  ... run lucky day ID from unix second FROM until TO
 //                             (`service lucky 0` ends it)
+//   service NAME WORDS...     a feature's operator form (localservice/operator_forms.h)
 //   ask VERB ARGS             send a feature's request as its view would (the verbs
 //                             features register: common/ask_verbs.h), wait for the
 //                             answer and print "ask VERB: ok FIELD VALUE ..." or

@@ -1,0 +1,47 @@
+// The list of the features' `service` steps.
+#include "localservice/operator_forms.h"
+
+#include <charconv>
+
+namespace court::localservice {
+
+namespace {
+
+// One line per feature that offers operator forms: its own function returning them.
+std::vector<OperatorForm> gather() {
+  std::vector<OperatorForm> all;
+  auto add = [&all](std::vector<OperatorForm> forms) { all.insert(all.end(), forms.begin(), forms.end()); };
+  (void)add;
+  return all;
+}
+
+}  // namespace
+
+const std::vector<OperatorForm>& operator_forms() {
+  static const std::vector<OperatorForm> forms = gather();
+  return forms;
+}
+
+const OperatorForm* find_operator_form(std::string_view name) {
+  for (const OperatorForm& f : operator_forms()) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
+bool whole_word(const std::vector<std::string>& words, size_t i, int64_t max) {
+  if (i >= words.size() || words[i].empty()) return false;
+  const std::string& w = words[i];
+  int64_t n = 0;
+  auto res = std::from_chars(w.data(), w.data() + w.size(), n);
+  return res.ec == std::errc() && res.ptr == w.data() + w.size() && n >= 0 && n <= max;
+}
+
+int64_t word_number(const std::vector<std::string>& words, size_t i) {
+  if (i >= words.size()) return 0;
+  int64_t n = 0;
+  std::from_chars(words[i].data(), words[i].data() + words[i].size(), n);
+  return n;
+}
+
+}  // namespace court::localservice
