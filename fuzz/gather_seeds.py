@@ -102,6 +102,18 @@ for p in files("src/data/guide_cfg.tsv", "src/data/activate_base.tsv"):
             if name in ("target", "prepare") and cell:
                 put("feature_cells", bytes([7]) + cell, "path")
 
+# The encounter: its answer paths (first byte 0) and its five tables (1-5).
+for i, name in enumerate(["adventure_npc_info", "adventure_adventure_base", "adventure_event_base",
+                          "adventure_talk", "adventure_npc_yield"], start=1):
+    for p in files("src/data/%s.tsv" % name):
+        data = p.read_bytes()
+        put("adventure", bytes([i]) + data, name)
+        if i == 3:
+            for line in data.split(b"\n")[1:]:
+                cells = line.split(b"\t")
+                if len(cells) > 3:
+                    put("adventure", bytes([0]) + cells[3], "path")
+
 # Inputs kept after a crash are seeds too.
 for p in files("tests/fixtures/fuzz/*/*"):
     put(p.parent.name, p.read_bytes(), "kept")

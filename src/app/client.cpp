@@ -13,6 +13,7 @@
 #include "login/feature.h"
 #include "login/login_texts.h"
 #include "mainui/feature.h"
+#include "modules/charge/charge_rules.h"
 #include "platform/outbox.h"
 
 namespace court::app {
@@ -64,6 +65,14 @@ struct RoleNoticeApplier {
   }
   void operator()(const service::DailyStateChanged&) const { note("notice: daily state changed"); }
   void operator()(const service::AchievementsChanged&) const { note("notice: achievements changed"); }
+  void operator()(const service::HeroesChanged&) const { note("notice: heroes changed"); }
+  void operator()(const service::BuffApplied& n) const {
+    note("notice: buff applied " + std::to_string(n.buff_id) + " until " + std::to_string(n.expiry));
+  }
+  void operator()(const service::BuffReplaced& n) const {
+    note("notice: buff replaced " + std::to_string(n.buff_id) + " by " + std::to_string(n.by));
+  }
+  void operator()(const service::BuffEnded& n) const { note("notice: buff ended " + std::to_string(n.buff_id)); }
   void operator()(const service::JoinPromptSent& n) const { note("notice: join prompt " + std::to_string(n.prompt_id)); }
   void operator()(const service::RoleWornChanged& n) const {
     std::string list;
@@ -290,6 +299,35 @@ Status Client::load() {
   context_->provide<modules::chat::ChatManager>(chat_);
   context_->provide<common::PlayerSession>(player_session_);
   context_->provide<common::ItemDisplay>(item_display_);
+  context_->provide<platform::DeviceStorage>(*device_);
+  // The payment channel signs with a key of its own beside the service's file, where
+  // the service reads it.
+  if (auto st = modules::charge::check_store_team(s.store_team); !st.ok()) {
+    return Error("--store-team " + s.store_team + ": " + st.error().message);
+  }
+  platform::PaymentSettings payment;
+  payment.team = s.store_team;
+  payment.key_path = (std::filesystem::path(s.service_file).parent_path() / "charge_receipt.key").string();
+  payment_ = std::make_unique<platform::PaymentChannel>(scene_->scheduler(), payment, payment_random_);
+  context_->provide<platform::PaymentChannel>(*payment_);
+  dialogue_player_.play = [this](std::optional<std::string> source, int32_t id,
+                                 component::story::StoryCallbacks callbacks) -> Status {
+    auto view = open_story(std::move(source), id, std::move(callbacks));
+    if (!view.ok()) return view.error();
+    return Status::success();
+  };
+  dialogue_player_.note = [this](const std::string& line) { note(line); };
+  dialogue_player_.play_sections = [this](const component::story::StorySection& first,
+                                          component::story::StoryCallbacks callbacks) -> Status {
+    auto view = open_story_sections(first, std::move(callbacks));
+    if (!view.ok()) return view.error();
+    return Status::success();
+  };
+  dialogue_player_.role = [this] {
+    return component::story::StoryRole{entered_role_ ? entered_role_->name : std::string(), role_look()};
+  };
+  context_->provide<common::FigureComposition>(*figures_);
+  context_->provide<component::story::DialoguePlayer>(dialogue_player_);
   // The features' long-lived parts (their managers), once the runtime they use is up.
   if (const auto* parts = features_.find_part<common::ClientParts>()) {
     for (const auto& make : parts->makers()) client_parts_.push_back(make(*context_));
@@ -660,6 +698,7 @@ common::RoleLook Client::role_look() const {
   if (!entered_role_) return look;
   look.sex = entered_role_->sex;
   look.worn = entered_role_->worn;
+  look.look_override = role_.look_override();
   return look;
 }
 
@@ -681,6 +720,23 @@ Result<component::story::StoryView*> Client::open_story(std::optional<std::strin
     story_.reset();
     return st.error();
   }
+  return story_.get();
+}
+
+Result<component::story::StoryView*> Client::open_story_sections(const component::story::StorySection& first,
+                                                                 component::story::StoryCallbacks callbacks) {
+  namespace story = component::story;
+  auto layout = layouts_->load(story::StoryView::kModule);
+  if (!layout.ok()) return layout.error();
+  // Every section's script reads before the screen replaces the one open.
+  for (const story::StorySection* s = &first; s; s = s->next.get()) {
+    if (auto script = story::read_script_cell(s->script, s->origin); !script.ok()) return script.error();
+  }
+  if (story_) story_->close();
+  story::StoryDeps deps{**layout, *figures_, sound_, *npc_names_, [this](const std::string& line) { note(line); }};
+  story::StoryRole role{entered_role_ ? entered_role_->name : std::string(), role_look()};
+  story_ = story::open_story_sections(*scene_, std::move(deps), std::move(role), first, std::move(callbacks));
+  if (!story_) return Error{"the story did not open"};
   return story_.get();
 }
 

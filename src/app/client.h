@@ -56,6 +56,7 @@
 #include "platform/device_storage.h"
 #include "platform/kesta_platform.h"
 #include "platform/login_update_mgr.h"
+#include "platform/payment_channel.h"
 #include "platform/sound.h"
 #include "platform/voice_manager.h"
 
@@ -84,6 +85,9 @@ struct ClientSettings {
   std::string account_road = "game";
   std::string facebook_identity;  // what the stand-in Facebook gives; empty: Facebook login fails
   std::string platform_file;      // the platform's SQLite file; empty: kesta.db beside the service file
+  // The build's store team, whose products the store offers and the payment channel
+  // sells (a code of the store team forms; create() refuses another).
+  std::string store_team = "charge_team_test";
 };
 
 // The screens of the road, as the transcript names them.
@@ -136,6 +140,9 @@ class Client {
   // callbacks hear the screen's events and how it closed.
   Result<component::story::StoryView*> open_story(std::optional<std::string> source, int32_t dialogue_id,
                                                   component::story::StoryCallbacks callbacks);
+  // The sections of a story from `first` on, replacing a story on show.
+  Result<component::story::StoryView*> open_story_sections(const component::story::StorySection& first,
+                                                           component::story::StoryCallbacks callbacks);
   const effect::EffectDataReader& effects() const { return *effects_; }
 
   // The topmost screen of the road now open.
@@ -229,6 +236,8 @@ class Client {
   std::optional<platform::DeviceStorage> device_;
   std::unique_ptr<platform::LoginUpdateMgr> updater_;
   std::unique_ptr<localservice::LocalGameService> service_;
+  std::unique_ptr<platform::PaymentChannel> payment_;  // the build's payment channel (its store team)
+  SecureRandom payment_random_;
   std::unique_ptr<platform::StandInDeviceStatus> device_status_;
   std::unique_ptr<modules::figure::ShapeFigureComposition> figures_;
   common::ItemDisplay item_display_;
@@ -238,6 +247,7 @@ class Client {
   std::optional<component::story::DialogueCatalogue> dialogues_;
   std::optional<modules::figure::NpcNameTable> npc_names_;
   std::unique_ptr<component::story::StoryView> story_;
+  component::story::DialoguePlayer dialogue_player_;  // open_story() for the features
   std::optional<login::NicknameDataReader> names_;
   std::optional<mainui::MainUIData> main_data_;
   std::unique_ptr<Random> random_;

@@ -3,6 +3,7 @@
 
 #include "app/achievement_stars_check.h"
 #include "app/guide_report.h"
+#include "app/operate_chest_check.h"
 
 #include "common/data_check.h"
 #include "common/shader_manager.h"
@@ -18,17 +19,25 @@
 #include "login/feature.h"
 #include "mainui/feature.h"
 #include "modules/achievement/feature.h"
+#include "modules/adventure/feature.h"
 #include "modules/activity/feature.h"
 #include "modules/activate/feature.h"
+#include "modules/activate_operate/feature.h"
+#include "modules/cash_cow/feature.h"
+#include "modules/charge/feature.h"
 #include "modules/cosmetic/feature.h"
 #include "modules/dungeon/feature.h"
 #include "modules/fashion/feature.h"
+#include "modules/fashion_battle/feature.h"
 #include "modules/fashion_contest/feature.h"
 #include "modules/health_game/feature.h"
+#include "modules/hero/feature.h"
+#include "modules/buff/feature.h"
 #include "modules/inherit_code/feature.h"
 #include "modules/figure/feature.h"
 #include "modules/guide/feature.h"
 #include "modules/story_task/feature.h"
+#include "modules/story_dungeon/feature.h"
 
 namespace court::app {
 
@@ -59,6 +68,7 @@ void register_shared_checks(common::FeatureRegistry& r) {
       })
       .check("achievement stars", check_achievement_stars)
       .check("tutorial targets", check_guide_targets)
+      .check("chest bonus thresholds", check_operate_chest_bonus)
       .check_alongside("shaders", [](common::CheckContext& c, common::CheckReport& report) {
         common::check_shaders(report, c.base_dir);
       });
@@ -79,8 +89,10 @@ void register_features(common::FeatureRegistry& r) {
   component::story::register_feature(r);
   effect::register_effects(r);
   modules::activate::register_feature(r);
+  modules::activate_operate::register_feature(r);
   modules::fashion::register_feature(r);
   modules::fashion_contest::register_feature(r);
+  modules::fashion_battle::register_feature(r);
   modules::figure::register_feature(r);
   modules::dungeon::register_feature(r);
   modules::cosmetic::register_feature(r);
@@ -88,11 +100,17 @@ void register_features(common::FeatureRegistry& r) {
   modules::achievement::register_feature(r);
   modules::guide::register_feature(r);
   modules::story_task::register_feature(r);
+  modules::story_dungeon::register_feature(r);
   login::register_feature(r);
   login::register_account_security(r);
   login::register_board(r);
   modules::health_game::register_feature(r);
+  modules::hero::register_feature(r);
+  modules::buff::register_feature(r);
   modules::inherit_code::register_feature(r);
+  modules::charge::register_feature(r);
+  modules::cash_cow::register_feature(r);
+  modules::adventure::register_feature(r);
   mainui::register_feature(r);
   register_shared_checks(r);
 }

@@ -152,6 +152,7 @@ int run_client(const RunOptions& options, const std::function<void(const std::st
   settings.facebook_identity = options.facebook;
   settings.platform_file = options.platform_file;
   settings.service_seed = options.seed;
+  settings.store_team = options.store_team;
   settings.utc_offset_minutes = platform::system_utc_offset_minutes(now);
   auto client = Client::create(clock, settings);
   if (!client.ok()) {

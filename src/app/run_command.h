@@ -46,6 +46,8 @@ struct RunOptions {
   bool road_then_script = false;
   // The seed of the service's draws (--seed); none: the secure source.
   std::optional<uint64_t> seed;
+  // The build's store team (--store-team), a code of the store team forms.
+  std::string store_team = "charge_team_test";
 };
 
 // "YYYY-MM-DD HH:MM" in a zone `utc_offset_minutes` east of UTC, as unix seconds;

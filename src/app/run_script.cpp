@@ -154,8 +154,14 @@ Result<std::vector<ScriptStep>> parse_script(std::string_view text, const std::s
           return fail(v.empty() ? line.substr(line.size()) : v, "device network takes wifi, cellular or none");
         }
         s.text = std::string(v);
+      } else if (what == "store") {
+        s.kind = ScriptStep::Kind::device_store;
+        if (v != "cancel" && v != "fail") {
+          return fail(v.empty() ? line.substr(line.size()) : v, "device store takes cancel or fail");
+        }
+        s.text = std::string(v);
       } else {
-        return fail(what.empty() ? line.substr(line.size()) : what, "device takes 'battery' or 'network'");
+        return fail(what.empty() ? line.substr(line.size()) : what, "device takes 'battery', 'network' or 'store'");
       }
     } else if (verb == "ask") {
       // The verb's own reader takes the words when the step runs (features register verbs).
@@ -468,6 +474,14 @@ Status Runner::run(const std::vector<ScriptStep>& steps, const std::string& file
                                                                    : platform::NetworkKind::none);
         say("device network " + s.text);
         break;
+      case ScriptStep::Kind::device_store: {
+        auto* channel = client_.context().find<platform::PaymentChannel>();
+        if (!channel) return at(Error("device store needs the payment channel"));
+        before_action();
+        channel->spoil_next_sale(s.text == "cancel" ? platform::SaleOutcome::cancelled : platform::SaleOutcome::failed);
+        say("device store " + s.text + " (the next sale)");
+        break;
+      }
       case ScriptStep::Kind::service: {
         const auto& role = client_.entered_role();
         if (!role) return at(Error("service " + s.text + " needs a role in a zone: enter one first"));

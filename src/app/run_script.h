@@ -13,6 +13,7 @@
 //   expect visible PATH       the node at PATH exists and shows
 //   device battery FRACTION   the battery charge, 0 to 1
 //   device network KIND       wifi, cellular or none
+//   device store cancel|fail  the phone's store cancels or fails the next sale only
 //   shot NAME                 write the scene as it stands now to --shots as NAME
 //   service level N           the service's staff set the entered role's level (from 1)
 //   service guide N,...       ... add completed tutorial steps
@@ -58,7 +59,7 @@ namespace court::app {
 struct ScriptStep {
   enum class Kind {
     tap, type, step, expect_text, expect_visible, device_battery, device_network, shot, service, code,
-    expect_hidden, expect_grey, open_window, figure, ask, expect_answer, drag
+    expect_hidden, expect_grey, open_window, figure, ask, expect_answer, drag, device_store
   };
   Kind kind = Kind::step;
   int line = 0;

@@ -450,4 +450,62 @@ Result<std::optional<IconName>> read_icon_name(std::string_view text) {
   return std::optional<IconName>(IconName{std::string(text)});
 }
 
+
+Result<std::vector<ClassItems>> read_per_class_items(std::string_view text) {
+  auto n = read_notation(text);
+  if (!n.ok()) return n.error();
+  if (n->empty()) return std::vector<ClassItems>{};
+  std::vector<ClassItems> out;
+  for (const NotationValue& g : *n) {
+    if (!g.is_group() || g.items.size() != 2 || !g.items[1].is_list()) {
+      return fail_at(g, "expected a group {class,[{itemId,count}]}");
+    }
+    auto cls = int32_of(g.items[0], "class");
+    if (!cls.ok()) return cls.error();
+    const int32_t want = static_cast<int32_t>(out.size()) + 1;
+    if (want > kHeroClassCount) return fail_at(g, "a per-class item list holds the classes 1, 2, 3 only");
+    if (*cls != want) return fail_at(g.items[0], "expected class " + std::to_string(want) + " here (classes 1, 2, 3 in order)");
+    const NotationValue& list = g.items[1];
+    if (list.items.size() != 1) return fail_at(list, "each class holds one item group");
+    const NotationValue& item = list.items[0];
+    if (!item.is_group() || item.items.size() != 2) return fail_at(item, "expected an item group {itemId,count}");
+    auto id = int32_of(item.items[0], "itemId");
+    if (!id.ok()) return id.error();
+    auto count = int32_of(item.items[1], "count");
+    if (!count.ok()) return count.error();
+    if (*id <= 0) return fail_at(item.items[0], "item id must be positive");
+    if (*count <= 0) return fail_at(item.items[1], "item count must be positive");
+    out.push_back({*cls, {{*id, *count}}});
+  }
+  if (out.size() != static_cast<size_t>(kHeroClassCount)) {
+    return fail_col(utf8::column_of(text, text.size()), "a per-class item list holds the classes 1, 2, 3");
+  }
+  return out;
+}
+
+Result<std::vector<LevelText>> read_level_texts(std::string_view text, int32_t levels) {
+  auto n = read_notation(text);
+  if (!n.ok()) return n.error();
+  if (n->empty()) return std::vector<LevelText>{};
+  std::vector<LevelText> out;
+  for (const NotationValue& g : *n) {
+    if (!g.is_group() || g.items.size() != 2 || !g.items[1].is_text()) {
+      return fail_at(g, "expected a group {level,\"text\"}");
+    }
+    auto level = int32_of(g.items[0], "level");
+    if (!level.ok()) return level.error();
+    const int32_t want = static_cast<int32_t>(out.size()) + 1;
+    if (want > levels) return fail_at(g, "a level text list holds levels 1 to " + std::to_string(levels));
+    if (*level != want) return fail_at(g.items[0], "expected level " + std::to_string(want) + " here (levels in order)");
+    if (g.items[1].text.empty()) return fail_at(g.items[1], "empty level text");
+    out.push_back({*level, g.items[1].text});
+  }
+  if (out.size() != static_cast<size_t>(levels)) {
+    return fail_col(utf8::column_of(text, text.size()),
+                    "a level text list holds levels 1 to " + std::to_string(levels) + ", not " +
+                        std::to_string(out.size()));
+  }
+  return out;
+}
+
 }  // namespace court::common

@@ -167,4 +167,23 @@ struct IconName {
 };
 Result<std::optional<IconName>> read_icon_name(std::string_view text);
 
+// Per-class item list {class,[{itemId,count},...]},...: the classes 1, 2, 3 in that
+// order, each once, each with an item list of one group (a hero class's cost).
+struct ClassItems {
+  int32_t hero_class;
+  std::vector<ItemCount> items;
+  friend bool operator==(const ClassItems&, const ClassItems&) = default;
+};
+inline constexpr int32_t kHeroClassCount = 3;
+Result<std::vector<ClassItems>> read_per_class_items(std::string_view text);
+
+// Level text list {level,"text"},...: levels 1 to `levels` in order, each text a
+// non-empty quoted display text (text markup inside). The empty string is no texts.
+struct LevelText {
+  int32_t level;
+  std::string text;
+  friend bool operator==(const LevelText&, const LevelText&) = default;
+};
+Result<std::vector<LevelText>> read_level_texts(std::string_view text, int32_t levels = 8);
+
 }  // namespace court::common

@@ -69,4 +69,16 @@ int RoleState::subscribe(Listener listener) { return listeners_.add(std::move(li
 
 void RoleState::unsubscribe(int handle) { listeners_.remove(handle); }
 
+void RoleState::set_look_override(std::vector<std::pair<int, int>> look_override) {
+  if (look_override == look_override_) return;
+  look_override_ = std::move(look_override);
+  notify(RoleField::look);
+}
+
+void RoleState::set_head_icon(std::string frame) {
+  if (frame == head_icon_) return;
+  head_icon_ = std::move(frame);
+  notify(RoleField::look);
+}
+
 }  // namespace court::common

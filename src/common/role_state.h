@@ -64,6 +64,15 @@ class RoleState {
   int sex() const { return sex_; }
   void set_look(int career, int sex);
 
+  // The look override of the role's buffs ({partType, shapeId}, a shape id of 0
+  // empties the part): what its figures draw over what it wears. Notifies `look`.
+  const std::vector<std::pair<int, int>>& look_override() const { return look_override_; }
+  void set_look_override(std::vector<std::pair<int, int>> look_override);
+  // The head icon frame a buff puts on the role's head plate ("" for its own avatar).
+  // Notifies `look`.
+  const std::string& head_icon() const { return head_icon_; }
+  void set_head_icon(std::string frame);
+
   // Attributes {attribute id, value}, ascending ids: what combat power is made of.
   const std::vector<std::pair<int, int64_t>>& attributes() const { return attributes_; }
   void set_attributes(std::vector<std::pair<int, int64_t>> attributes);
@@ -87,6 +96,8 @@ class RoleState {
   int career_ = 1;
   int sex_ = 0;
   std::vector<std::pair<int, int64_t>> attributes_;
+  std::vector<std::pair<int, int>> look_override_;
+  std::string head_icon_;
   Listeners<RoleField> listeners_;
 };
 

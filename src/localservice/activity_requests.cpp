@@ -74,6 +74,7 @@ Result<std::vector<common::AttrValue>> attr_values(const std::vector<std::pair<i
 
 LocalGameService::~LocalGameService() {
   if (minute_timer_) scheduler_.cancel(minute_timer_);
+  if (buff_timer_) scheduler_.cancel(buff_timer_);
   if (chat_timer_) scheduler_.cancel(chat_timer_);
 }
 
@@ -168,6 +169,7 @@ void LocalGameService::on_minute() {
   const LocalMinute now = local_minute(scheduler_, settings_.utc_offset_minutes);
   // A window lasts less than a day: what was sent for older ones is kept no longer.
   prompted_.erase(prompted_.begin(), prompted_.lower_bound({now.minute - 1440, INT64_MIN, INT_MIN}));
+  send_contest_final_prompts(now.minute);
   for (const auto& [role_id, level] : entered_levels_) {
     if (new_day) notices_.send(service::Notice{role_id, service::DailyStateChanged{}});
     auto role = rs ? rs->role_by_id(role_id) : Result<std::optional<service::RoleInfo>>(Error("closed"));

@@ -35,7 +35,10 @@ LocalGameService::LocalGameService(engine::Scheduler& scheduler, LocalServiceSet
   else random_ = std::make_unique<SecureRandom>();
   start_activity();
   start_wardrobe();
+  start_heroes();
+  arm_buff_timer();
   start_story_and_chat();
+  start_operate();
 }
 
 void LocalGameService::close_store() {

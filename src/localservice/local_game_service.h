@@ -18,7 +18,9 @@
 #include "engine/scheduler.h"
 #include "platform/outbox.h"
 #include "platform/password_hash.h"
+#include "platform/payment_channel.h"
 #include "platform/platform_ticket.h"
+#include "localservice/hero_service.h"
 #include "localservice/role_store.h"
 #include "localservice/security_store.h"
 #include "localservice/service_store.h"
@@ -65,9 +67,25 @@ struct LocalServiceSettings {
   // The seed of the service's draws (fashion return, the box's double feed); none:
   // the operating system's secure source. Every handler draws from the one source.
   std::optional<uint64_t> random_seed;
+  // Where the fashion contest's window splits into preliminary and final (minutes of
+  // the service zone's day; the calendar gives only the window).
+  int contest_final_minute = 16 * 60;
+  // The key the payment channel signs receipts with (32 bytes, its own, never the
+  // ticket key); empty: charge_receipt.key beside the database. Made on first use.
+  std::string charge_key_path;
+  // The store teams whose receipts are redeemed.
+  std::vector<std::string> accepted_teams = {"charge_team_test"};
 };
 
 struct ActivityRules;
+struct OperateRules;   // the tables the timed operations decide by (operate_service.h)
+struct StoreTreeRules;  // the tables the store and the money tree decide by (charge_service.h)
+struct AdventureRules;    // the encounter's tables (adventure_service.h)
+struct StoryDungeonRules;  // the story dungeon's tables (story_dungeon_requests.cpp)
+struct StoredAdventures;
+struct ContestRules;      // the fashion contest's tables (contest_service.h)
+struct ContestCall;       // what a contest request starts from (contest_requests.cpp)
+struct BanquetRules;      // the night banquet's tables (banquet_service.h)
 struct WardrobeRules;  // the tables the wardrobe handlers decide by (wardrobe_service.h)  // the tables the activity handlers decide by (activity_requests.cpp)
 
 class LocalGameService final : public service::GameService {
@@ -154,6 +172,72 @@ class LocalGameService final : public service::GameService {
   // The story task and the world channel (story_requests.cpp, chat_requests.cpp).
   void story_task(const service::SessionRequest& request, service::Callback<service::StoryTask> done) override;
   void send_voice(const service::SendVoiceRequest& request, service::Callback<service::Accepted> done) override;
+  // Timed operations (operate_*.cpp).
+  void operate_runs(const service::OperateRunsRequest& request, service::Callback<service::OperateRuns> done) override;
+  void cat_draw(const service::CatDrawRequest& request, service::Callback<service::CatDrawReply> done) override;
+  void fixed_gold_claim(const service::OperateClaimRequest& request,
+                        service::Callback<service::OperateGrant> done) override;
+  void chest_bonus_claim(const service::OperateClaimRequest& request,
+                         service::Callback<service::OperateGrant> done) override;
+  void tier_claim(const service::OperateClaimRequest& request, service::Callback<service::OperateGrant> done) override;
+  void ranking(const service::RankingRequest& request, service::Callback<service::RankingReply> done) override;
+  void group_buy(const service::GroupBuyRequest& request, service::Callback<service::GroupBuyReply> done) override;
+  void lucky_days(const service::OperateRunsRequest& request, service::Callback<service::LuckyDaysReply> done) override;
+  // The store and the money tree (charge_*.cpp, cash_cow_*.cpp).
+  void charge_redeem(const service::ChargeRedeemRequest& request,
+                     service::Callback<service::ChargeRedeemReply> done) override;
+  void tree_state(const service::TreeRequest& request, service::Callback<service::TreeState> done) override;
+  void tree_shake(const service::TreeRequest& request, service::Callback<service::TreeChange> done) override;
+  void tree_exchange(const service::TreeExchangeRequest& request, service::Callback<service::TreeChange> done) override;
+  // The encounter adventure (adventure_requests.cpp).
+  void adventure_state(const service::AdventureRequest& request,
+                       service::Callback<service::AdventureState> done) override;
+  void adventure_start(const service::AdventureStartRequest& request,
+                       service::Callback<service::AdventureStarted> done) override;
+  void adventure_answer(const service::AdventureAnswerRequest& request,
+                        service::Callback<service::AdventureResult> done) override;
+  // The night banquet (banquet_requests.cpp).
+  void banquet_state(const service::BanquetRequest& request, service::Callback<service::BanquetState> done) override;
+  void banquet_subject(const service::BanquetRequest& request, service::Callback<service::BanquetState> done) override;
+  void banquet_challenge(const service::BanquetRequest& request,
+                         service::Callback<service::BanquetResult> done) override;
+  void banquet_buy(const service::BanquetRequest& request, service::Callback<service::BanquetBought> done) override;
+  // The story dungeon (story_dungeon_requests.cpp).
+  void story_dungeon_chapters(const service::StoryDungeonRequest& request,
+                              service::Callback<service::StoryDungeonChapters> done) override;
+  void story_dungeon_chapter(const service::StoryDungeonRequest& request,
+                             service::Callback<service::StoryDungeonChapterState> done) override;
+  void story_dungeon_finish(const service::StoryDungeonRequest& request,
+                            service::Callback<service::StoryDungeonFinishReply> done) override;
+  void story_dungeon_claim(const service::StoryDungeonClaimRequest& request,
+                           service::Callback<service::StoryDungeonClaimReply> done) override;
+  void story_dungeon_claim_fashion(const service::StoryDungeonRequest& request,
+                                   service::Callback<service::StoryDungeonClaimReply> done) override;
+  // Heroes and arts (hero_requests.cpp).
+  void heroes(const service::HeroesRequest& request, service::Callback<service::HeroesState> done) override;
+  void hero_step(const service::HeroRequest& request, service::Callback<service::HeroChange> done) override;
+  void hero_open(const service::HeroRequest& request, service::Callback<service::HeroChange> done) override;
+  void art_feed(const service::ArtFeedRequest& request, service::Callback<service::ArtFeedReply> done) override;
+  // The study map, the fate chart and the buffs (hero_study_requests.cpp,
+  // hero_fate_requests.cpp, buff_requests.cpp).
+  void study_light(const service::StudyLightRequest& request, service::Callback<service::HeroChange> done) override;
+  void fate_light(const service::FateLightRequest& request, service::Callback<service::HeroChange> done) override;
+  void buffs(const service::BuffsRequest& request, service::Callback<service::BuffsState> done) override;
+  // The fashion contest (contest_*.cpp).
+  void contest_state(const service::ContestRequest& request, service::Callback<service::ContestState> done) override;
+  void contest_back(const service::ContestBackRequest& request, service::Callback<service::ContestState> done) override;
+  void contest_question(const service::ContestRequest& request,
+                        service::Callback<service::ContestState> done) override;
+  void contest_answer(const service::ContestAnswerRequest& request,
+                      service::Callback<service::ContestState> done) override;
+  void contest_buy(const service::ContestBuyRequest& request, service::Callback<service::ContestBought> done) override;
+  void contest_give(const service::ContestGiveRequest& request, service::Callback<service::ContestState> done) override;
+  void contest_slogan(const service::ContestTextRequest& request,
+                      service::Callback<service::ContestState> done) override;
+  void contest_message(const service::ContestTextRequest& request,
+                       service::Callback<service::Accepted> done) override;
+  void contest_messages(const service::ContestMessagesRequest& request,
+                        service::Callback<std::vector<service::ContestMessage>> done) override;
   int subscribe_notices(service::NoticeListener listener) override;
   void unsubscribe_notices(int handle) override;
 
@@ -190,6 +274,17 @@ class LocalGameService final : public service::GameService {
   Result<std::map<int, int64_t>> role_items(int64_t role_id);
   // The wardrobe (wardrobe_state.cpp). Gives the role `count` (1 or more) of an item.
   Status operator_give_item(int64_t role_id, int item_id, int64_t count);
+  // Heroes (hero_requests.cpp): gives the role a hero (star 1, breakthrough 0,
+  // awakening 0 unless given) or sets the given fields of one it holds; an awakening
+  // level set starts its next row with no steps fed.
+  Status operator_set_hero(int64_t role_id, int32_t hero_id, std::optional<int> star = {},
+                           std::optional<int> breakthrough = {}, std::optional<int> awake_level = {});
+  // A hero the role holds, as stored (an error when it holds none).
+  Result<StoredHero> stored_hero(int64_t role_id, int32_t hero_id);
+  // Buffs (buff_requests.cpp): puts a buff on the role now; the other active buffs
+  // of its group end (a BuffReplaced notice each), then BuffApplied and, as the
+  // attributes changed, HeroesChanged. Returns the role's buffs after it.
+  Result<service::BuffsState> operator_apply_buff(int64_t role_id, int32_t buff_id);
   // Experience and VIP (story_requests.cpp). A grant (1 or more) raises levels by the
   // need rule (localservice/role_exp.h) in one transaction, up to the top level.
   Status operator_grant_exp(int64_t role_id, int64_t amount);
@@ -200,9 +295,26 @@ class LocalGameService final : public service::GameService {
   // Looks for lines newer than the last seen now (the timer does it every 500 ms).
   void poll_chat();
   // The running lucky day (an id of act_sub_lucky_day) from `from` until `to` (unix
-  // seconds, to after from); id 0 ends it. Until the timed operations land, the
-  // operator names it; it is kept for this run of the service.
+  // seconds, to after from): a run of the timed operations (type 104) kept in the
+  // file; id 0 ends the lucky days running.
   Status operator_set_lucky_day(int lucky_id, int64_t from, int64_t to);
+  // Timed operations (operate_operator.cpp). A run of a sub-activity type from `from`
+  // until `to` (unix seconds); a run of the same sub_id is replaced. A lucky-day run
+  // (type 104) takes the lucky day's id as its sub_id, and operator_set_lucky_day
+  // starts one.
+  Status operator_start_run(int type, int sub_id, int64_t from, int64_t to);
+  // Ends the lucky-day runs holding now (`service lucky 0`).
+  Status operator_end_lucky_days();
+  // Sets the role's counter (charm, guild, partner, lucky; of one run when sub_id is
+  // not 0), reached now.
+  Status operator_set_counter(int64_t role_id, const std::string& counter, int64_t value, int sub_id = 0);
+  // The buyers of group-buy goods in a run beside the roles that bought there.
+  Status operator_set_buyers(int sub_id, int goods, int64_t others);
+  // The role's banquet points (from 0; banquet_requests.cpp); its grade follows them.
+  Status operator_set_banquet_points(int64_t role_id, int64_t points);
+  // The story dungeon (story_dungeon_requests.cpp): the role's first `count` sections
+  // of a chapter finished (their stars credited), the later ones not, claims kept.
+  Status operator_story_dungeon(int64_t role_id, int32_t chapter, int count);
 
  private:
   template <class T>
@@ -265,6 +377,24 @@ class LocalGameService final : public service::GameService {
   // The wardrobe (wardrobe_state.cpp): the tables, the role a request names, the
   // lucky day running now (0: none), the role's whole wardrobe.
   void start_wardrobe();
+  // Heroes (hero_requests.cpp): the tables, the role a request names with the hero
+  // view's feature (and the arts' with `arts`) open, what every hero of the role
+  // shares, one hero's record, the notice.
+  void start_heroes();
+  service::Answer<service::RoleInfo> hero_role(const std::string& session, int64_t zone_id, bool arts);
+  Result<RoleHeroSide> hero_side(const service::RoleInfo& role);
+  Result<service::HeroRecord> hero_answer(const RoleHeroSide& side, const StoredHero& hero);
+  void send_heroes_changed(int64_t role_id, std::vector<int32_t> heroes);
+  service::Answer<service::HeroesState> do_heroes(const service::HeroesRequest& request);
+  service::Answer<service::HeroChange> do_hero_move(const service::HeroRequest& request, bool open);
+  service::Answer<service::ArtFeedReply> do_art_feed(const service::ArtFeedRequest& request);
+  service::Answer<service::HeroChange> do_study_light(const service::StudyLightRequest& request);
+  service::Answer<service::HeroChange> do_fate_light(const service::FateLightRequest& request);
+  service::Answer<service::BuffsState> do_buffs(const service::BuffsRequest& request);
+  // Ends the buffs whose expiry has come (a BuffEnded notice each, then the heroes'
+  // change) and sets the timer for the next expiry on the scheduler clock.
+  void expire_due_buffs();
+  void arm_buff_timer();
   service::Answer<service::RoleInfo> wardrobe_role(const std::string& session, int64_t zone_id);
   int lucky_day_now() const;
   service::Answer<service::WardrobeState> do_wardrobe(const service::WardrobeRequest& request);
@@ -313,6 +443,29 @@ class LocalGameService final : public service::GameService {
   void start_story_and_chat();
   service::Answer<service::StoryTask> do_story_task(const service::SessionRequest& request);
   service::Answer<service::Accepted> do_send_voice(const service::SendVoiceRequest& request);
+  // Timed operations (operate_*.cpp): the tables (null when they did not read) and
+  // the handlers.
+  void start_operate();
+  // The lucky-day run of the store that the wardrobe's bonuses read (lucky_).
+  void refresh_lucky_day();
+  service::Answer<service::OperateRuns> do_operate_runs(const service::OperateRunsRequest& request);
+  service::Answer<service::CatDrawReply> do_cat_draw(const service::CatDrawRequest& request);
+  service::Answer<service::OperateGrant> do_fixed_gold_claim(const service::OperateClaimRequest& request);
+  service::Answer<service::OperateGrant> do_chest_bonus_claim(const service::OperateClaimRequest& request);
+  service::Answer<service::OperateGrant> do_tier_claim(const service::OperateClaimRequest& request);
+  service::Answer<service::RankingReply> do_ranking(const service::RankingRequest& request);
+  service::Answer<service::GroupBuyReply> do_group_buy(const service::GroupBuyRequest& request);
+  service::Answer<service::LuckyDaysReply> do_lucky_days(const service::OperateRunsRequest& request);
+  // Pays every ended top-up ranking not paid yet, once each (the first request after
+  // its end does it).
+  Status pay_ended_topup_rankings();
+  // The store and the money tree: their tables (read on first use; null when they do
+  // not read) and the handlers.
+  const StoreTreeRules* store_tree_rules();
+  service::Answer<service::ChargeRedeemReply> do_charge_redeem(const service::ChargeRedeemRequest& request);
+  service::Answer<service::TreeState> do_tree_state(const service::TreeRequest& request);
+  service::Answer<service::TreeChange> do_tree_shake(const service::TreeRequest& request);
+  service::Answer<service::TreeChange> do_tree_exchange(const service::TreeExchangeRequest& request);
   service::StoryTask story_task_at(int level) const;
   // The notices of a grant that moved the role from `before` to `after`.
   void send_exp_notices(int64_t role_id, int level_before, const service::RoleInfo& after);
@@ -324,6 +477,61 @@ class LocalGameService final : public service::GameService {
   service::Answer<service::LoginReply> open_session(const AccountRow& account);
   // The account of a session; a refusal when unknown or on a store fault.
   service::Answer<AccountRow> session_account(const std::string& session);
+
+  // The encounter adventure (adventure_requests.cpp): its tables (null until the first
+  // request reads them; null after a bad one), the role a request names with the
+  // feature open, and its adventures of the service day.
+  const AdventureRules* adventure_rules();
+  service::Answer<service::RoleInfo> adventure_role(const std::string& session, int64_t zone_id);
+  Result<StoredAdventures> adventures_today(int64_t role_id);
+  service::Answer<service::AdventureState> do_adventure_state(const service::AdventureRequest& request);
+  service::Answer<service::AdventureStarted> do_adventure_start(const service::AdventureStartRequest& request);
+  service::Answer<service::AdventureResult> do_adventure_answer(const service::AdventureAnswerRequest& request);
+  std::shared_ptr<const AdventureRules> adventure_;
+
+  // The story dungeon (story_dungeon_requests.cpp): its tables and feature row (read
+  // on the first request; null after a bad one), the role a request names with the
+  // feature open, and the handlers.
+  const StoryDungeonRules* story_dungeon_rules();
+  service::Answer<service::RoleInfo> story_dungeon_role(const std::string& session, int64_t zone_id);
+  service::Answer<service::StoryDungeonChapters> do_story_dungeon_chapters(const service::StoryDungeonRequest& request);
+  service::Answer<service::StoryDungeonChapterState> do_story_dungeon_chapter(
+      const service::StoryDungeonRequest& request);
+  service::Answer<service::StoryDungeonFinishReply> do_story_dungeon_finish(const service::StoryDungeonRequest& request);
+  service::Answer<service::StoryDungeonClaimReply> do_story_dungeon_claim(
+      const service::StoryDungeonClaimRequest& request);
+  service::Answer<service::StoryDungeonClaimReply> do_story_dungeon_claim_fashion(
+      const service::StoryDungeonRequest& request);
+  std::shared_ptr<const StoryDungeonRules> story_dungeon_;
+
+  // The night banquet (banquet_requests.cpp): its tables (read on the first request;
+  // null after a bad one) and the handlers.
+  const BanquetRules* banquet_rules();
+  service::Answer<service::BanquetState> do_banquet_state(const service::BanquetRequest& request, bool draw);
+  service::Answer<service::BanquetResult> do_banquet_challenge(const service::BanquetRequest& request);
+  service::Answer<service::BanquetBought> do_banquet_buy(const service::BanquetRequest& request);
+  std::shared_ptr<const BanquetRules> banquet_;
+  bool banquet_tried_ = false;
+
+  // The fashion contest (contest_*.cpp): its tables and window (read on the first
+  // request; null after a bad one), the contest a moment belongs to, the results paid
+  // at the first request after an end, and the handlers.
+  const ContestRules* contest_rules();
+  service::Answer<ContestCall> contest_call(const std::string& session, int64_t zone_id);
+  Status pay_ended_contests(const ContestRules& rules, int64_t now_unix);
+  void send_contest_final_prompts(int64_t local_minute);
+  service::Answer<service::ContestState> do_contest_state(const service::ContestRequest& request);
+  service::Answer<service::ContestState> do_contest_back(const service::ContestBackRequest& request);
+  service::Answer<service::ContestState> do_contest_question(const service::ContestRequest& request);
+  service::Answer<service::ContestState> do_contest_answer(const service::ContestAnswerRequest& request);
+  service::Answer<service::ContestBought> do_contest_buy(const service::ContestBuyRequest& request);
+  service::Answer<service::ContestState> do_contest_give(const service::ContestGiveRequest& request);
+  service::Answer<service::ContestState> do_contest_slogan(const service::ContestTextRequest& request);
+  service::Answer<service::Accepted> do_contest_message(const service::ContestTextRequest& request);
+  service::Answer<std::vector<service::ContestMessage>> do_contest_messages(
+      const service::ContestMessagesRequest& request);
+  std::shared_ptr<const ContestRules> contest_;
+  bool contest_tried_ = false;
 
   engine::Scheduler& scheduler_;
   LocalServiceSettings settings_;
@@ -337,10 +545,12 @@ class LocalGameService final : public service::GameService {
   service::NoticeChannel notices_;
   std::shared_ptr<ActivityRules> activity_;  // null when the tables did not read
   std::shared_ptr<WardrobeRules> wardrobe_;  // null when the tables did not read
+  std::shared_ptr<HeroRules> hero_;          // null when the tables did not read
   std::shared_ptr<const modules::guide::GuideCfg> guide_cfg_;  // read on the first tutorial request
   std::unique_ptr<Random> random_;           // the one source of the service's draws
-  std::optional<common::LuckyRun> lucky_;    // the operator's lucky day
+  std::optional<common::LuckyRun> lucky_;    // the lucky-day run the bonuses read (refresh_lucky_day)
   engine::TimerId minute_timer_{};
+  engine::TimerId buff_timer_{};  // the next buff expiry
   std::string last_day_;                       // the day the minute timer saw last
   std::map<int64_t, int> entered_levels_;      // roles entered in this run -> level
   std::set<std::tuple<int64_t, int64_t, int>> prompted_;  // (window start, role, prompt) sent
@@ -349,6 +559,10 @@ class LocalGameService final : public service::GameService {
   std::shared_ptr<const std::vector<modules::story_task::StoryTaskRow>> story_tasks_;
   int64_t chat_seen_ = 0;
   engine::TimerId chat_timer_{};
+  std::shared_ptr<const OperateRules> operate_;  // null when the tables did not read
+  std::shared_ptr<const StoreTreeRules> store_tree_;  // read on the first store or tree request
+  bool store_tree_tried_ = false;
+  std::optional<platform::ReceiptKey> charge_key_;  // read or made on the first redemption
 };
 
 }  // namespace court::localservice

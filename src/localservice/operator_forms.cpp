@@ -3,6 +3,12 @@
 
 #include <charconv>
 
+#include "localservice/banquet_operator.h"
+#include "localservice/buff_operator.h"
+#include "localservice/hero_operator.h"
+#include "localservice/operate_operator.h"
+#include "localservice/story_dungeon_operator.h"
+
 namespace court::localservice {
 
 namespace {
@@ -12,6 +18,11 @@ std::vector<OperatorForm> gather() {
   std::vector<OperatorForm> all;
   auto add = [&all](std::vector<OperatorForm> forms) { all.insert(all.end(), forms.begin(), forms.end()); };
   (void)add;
+  add(operate_operator_forms());
+  add(story_dungeon_operator_forms());
+  add(hero_operator_forms());
+  add(buff_operator_forms());
+  add(banquet_operator_forms());
   return all;
 }
 

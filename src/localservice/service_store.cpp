@@ -272,6 +272,160 @@ Status step_cosmetic_box(SqliteDb& db) {
   return Status::success();
 }
 
+// Timed operations: the runs the operator starts (a lucky-day run's sub_id is its
+// lucky day), the operator's buyer counts of group-buy goods, each role's claims
+// (day '' for once a run), counters (sub_id 0: of the role), lucky-cat days,
+// group-buy purchases, top-ups in gold, and the top-up rankings already paid.
+Status step_timed_operations(SqliteDb& db) {
+  for (const char* sql : {
+           "CREATE TABLE IF NOT EXISTS operate_runs ("
+           " sub_id INTEGER PRIMARY KEY, type INTEGER NOT NULL, start INTEGER NOT NULL, end INTEGER NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS operate_buyers ("
+           " sub_id INTEGER NOT NULL, goods INTEGER NOT NULL, others INTEGER NOT NULL, PRIMARY KEY (sub_id, goods))",
+           "CREATE TABLE IF NOT EXISTS operate_claims ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), sub_id INTEGER NOT NULL, kind TEXT NOT NULL,"
+           " row INTEGER NOT NULL, day TEXT NOT NULL, PRIMARY KEY (role_id, sub_id, kind, row, day))",
+           "CREATE TABLE IF NOT EXISTS operate_counters ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), sub_id INTEGER NOT NULL, counter TEXT NOT NULL,"
+           " value INTEGER NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (role_id, sub_id, counter))",
+           "CREATE TABLE IF NOT EXISTS operate_cat ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), sub_id INTEGER NOT NULL, day TEXT NOT NULL,"
+           " free_used INTEGER NOT NULL, paid_used INTEGER NOT NULL, last_free_at INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, sub_id))",
+           "CREATE TABLE IF NOT EXISTS operate_purchases ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), sub_id INTEGER NOT NULL, goods INTEGER NOT NULL,"
+           " count INTEGER NOT NULL, PRIMARY KEY (role_id, sub_id, goods))",
+           "CREATE TABLE IF NOT EXISTS role_topups ("
+           " id INTEGER PRIMARY KEY, role_id INTEGER NOT NULL REFERENCES roles(id), at INTEGER NOT NULL,"
+           " gold INTEGER NOT NULL)",
+           "CREATE INDEX IF NOT EXISTS role_topups_at ON role_topups (at)",
+           "CREATE TABLE IF NOT EXISTS operate_paid (sub_id INTEGER PRIMARY KEY, at INTEGER NOT NULL)"}) {
+    if (auto st = db.exec(sql); !st.ok()) return st;
+  }
+  return Status::success();
+}
+
+// The encounter adventure of each role: the service day its count belongs to, the
+// adventures taken that day, and the one drawn and not yet answered (eid 0: none).
+Status step_adventures(SqliteDb& db) {
+  return db.exec(
+      "CREATE TABLE IF NOT EXISTS role_adventures ("
+      " role_id INTEGER PRIMARY KEY REFERENCES roles(id), day TEXT NOT NULL, used INTEGER NOT NULL,"
+      " open_npc INTEGER NOT NULL, open_eid INTEGER NOT NULL)");
+}
+
+// The store and the money tree: each redeemed receipt by its purchase id (redeemed
+// once), the first-purchase tiers each role has bought, and the role's shakes of the
+// tree on the service day they were made.
+Status step_store_and_tree(SqliteDb& db) {
+  for (const char* sql : {
+           "CREATE TABLE IF NOT EXISTS charge_receipts ("
+           " purchase_id TEXT PRIMARY KEY, role_id INTEGER NOT NULL REFERENCES roles(id), team TEXT NOT NULL,"
+           " product_id TEXT NOT NULL, at INTEGER NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS role_charge_tiers ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), tier TEXT NOT NULL, first_at INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, tier))",
+           "CREATE TABLE IF NOT EXISTS role_tree_shakes ("
+           " role_id INTEGER PRIMARY KEY REFERENCES roles(id), day TEXT NOT NULL, shakes INTEGER NOT NULL)"}) {
+    if (auto st = db.exec(sql); !st.ok()) return st;
+  }
+  return Status::success();
+}
+
+// The night banquet of each role: its points, the service day its counts belong to,
+// the free challenges used and the challenges bought that day, the bought challenges
+// not yet used (kept across days), and the subject drawn and not yet challenged (0: none).
+Status step_night_banquet(SqliteDb& db) {
+  return db.exec(
+      "CREATE TABLE IF NOT EXISTS role_banquet ("
+      " role_id INTEGER PRIMARY KEY REFERENCES roles(id), points INTEGER NOT NULL, day TEXT NOT NULL,"
+      " free_used INTEGER NOT NULL, bought_today INTEGER NOT NULL, bought_left INTEGER NOT NULL,"
+      " subject INTEGER NOT NULL)");
+}
+
+// The story dungeon: each role's finished sections with the stars their first finish
+// credited, and its claims (a reward row by its threshold; 0 the fashion reward).
+Status step_story_dungeon(SqliteDb& db) {
+  for (const char* sql : {
+           "CREATE TABLE IF NOT EXISTS role_story_sections ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), section INTEGER NOT NULL, stars INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, section))",
+           "CREATE TABLE IF NOT EXISTS role_story_claims ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), chapter INTEGER NOT NULL, stars INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, chapter, stars))"}) {
+    if (auto st = db.exec(sql); !st.ok()) return st;
+  }
+  return Status::success();
+}
+
+// Heroes: each role's heroes (star 1-6, breakthrough 0-30, awakening level and the
+// steps fed toward the next, experience), their lit study nodes and lit stars per fate,
+// and the role's arts (level 0-50 and the experience toward the next).
+Status step_heroes_and_arts(SqliteDb& db) {
+  for (const char* sql : {
+           "CREATE TABLE IF NOT EXISTS role_heroes ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), hero_id INTEGER NOT NULL, star INTEGER NOT NULL,"
+           " breakthrough INTEGER NOT NULL, awake_level INTEGER NOT NULL, awake_steps INTEGER NOT NULL,"
+           " exp INTEGER NOT NULL, PRIMARY KEY (role_id, hero_id))",
+           "CREATE TABLE IF NOT EXISTS role_hero_nodes ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), hero_id INTEGER NOT NULL, node_id INTEGER NOT NULL,"
+           " PRIMARY KEY (role_id, hero_id, node_id))",
+           "CREATE TABLE IF NOT EXISTS role_hero_fates ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), hero_id INTEGER NOT NULL, fate_id INTEGER NOT NULL,"
+           " lit INTEGER NOT NULL, PRIMARY KEY (role_id, hero_id, fate_id))",
+           "CREATE TABLE IF NOT EXISTS role_arts ("
+           " role_id INTEGER NOT NULL REFERENCES roles(id), art_id INTEGER NOT NULL, level INTEGER NOT NULL,"
+           " exp INTEGER NOT NULL, PRIMARY KEY (role_id, art_id))"}) {
+    if (auto st = db.exec(sql); !st.ok()) return st;
+  }
+  return Status::success();
+}
+
+// Timed buffs: each role's active buffs, the time each was applied and its expiry
+// (unix seconds), in order of application.
+Status step_role_buffs(SqliteDb& db) {
+  return db.exec(
+      "CREATE TABLE IF NOT EXISTS role_buffs ("
+      " role_id INTEGER NOT NULL REFERENCES roles(id), buff_id INTEGER NOT NULL, applied INTEGER NOT NULL,"
+      " expiry INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY (role_id, buff_id))");
+}
+
+// The fashion contest: each contest by its start (unix seconds) with its election and
+// whether it paid, the raters' election scores, each role's entry (backed rater,
+// total, flowers and eggs held, bought and given, votes, slogan; the *_seq columns
+// order who reached a value first), its questions, the places paid, and the messages
+// left for finalists.
+Status step_fashion_contest(SqliteDb& db) {
+  for (const char* sql : {
+           "CREATE TABLE IF NOT EXISTS contest_runs ("
+           " start INTEGER PRIMARY KEY, final_start INTEGER NOT NULL, end_at INTEGER NOT NULL,"
+           " subject INTEGER NOT NULL, best_rater INTEGER NOT NULL, paid INTEGER NOT NULL, seq INTEGER NOT NULL)",
+           "CREATE TABLE IF NOT EXISTS contest_rater_scores ("
+           " start INTEGER NOT NULL, rater_id INTEGER NOT NULL, score INTEGER NOT NULL, PRIMARY KEY (start, rater_id))",
+           "CREATE TABLE IF NOT EXISTS contest_entries ("
+           " start INTEGER NOT NULL, role_id INTEGER NOT NULL REFERENCES roles(id), rater_id INTEGER NOT NULL,"
+           " total INTEGER NOT NULL, total_seq INTEGER NOT NULL, answers INTEGER NOT NULL,"
+           " flowers INTEGER NOT NULL, eggs INTEGER NOT NULL, flower_buys INTEGER NOT NULL, egg_buys INTEGER NOT NULL,"
+           " flowers_given INTEGER NOT NULL, eggs_given INTEGER NOT NULL, given_seq INTEGER NOT NULL,"
+           " votes INTEGER NOT NULL, votes_seq INTEGER NOT NULL, slogan TEXT NOT NULL, PRIMARY KEY (start, role_id))",
+           "CREATE TABLE IF NOT EXISTS contest_questions ("
+           " start INTEGER NOT NULL, role_id INTEGER NOT NULL REFERENCES roles(id), idx INTEGER NOT NULL,"
+           " subject_id INTEGER NOT NULL, drawn_at INTEGER NOT NULL, answered INTEGER NOT NULL,"
+           " dress_score INTEGER NOT NULL, time_score INTEGER NOT NULL, bonus INTEGER NOT NULL, total INTEGER NOT NULL,"
+           " stars INTEGER NOT NULL, good INTEGER NOT NULL, reward_type INTEGER NOT NULL,"
+           " PRIMARY KEY (start, role_id, idx))",
+           "CREATE TABLE IF NOT EXISTS contest_places ("
+           " start INTEGER NOT NULL, type INTEGER NOT NULL, role_id INTEGER NOT NULL, place INTEGER NOT NULL,"
+           " PRIMARY KEY (start, type, role_id))",
+           "CREATE TABLE IF NOT EXISTS contest_messages ("
+           " id INTEGER PRIMARY KEY AUTOINCREMENT, start INTEGER NOT NULL, to_role INTEGER NOT NULL,"
+           " from_role INTEGER NOT NULL, text TEXT NOT NULL, at INTEGER NOT NULL)",
+           "CREATE INDEX IF NOT EXISTS contest_messages_to ON contest_messages (start, to_role)"}) {
+    if (auto st = db.exec(sql); !st.ok()) return st;
+  }
+  return Status::success();
+}
+
 constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_accounts_and_zones,
     step_roles_and_visits,
@@ -284,6 +438,14 @@ constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_world_chat_and_levels,
     step_outfits_and_set_rewards,
     step_cosmetic_box,
+    step_timed_operations,
+    step_adventures,
+    step_store_and_tree,
+    step_night_banquet,
+    step_story_dungeon,
+    step_heroes_and_arts,
+    step_role_buffs,
+    step_fashion_contest,
 };
 
 int schema_steps() { return static_cast<int>(std::size(kSchemaSteps)); }

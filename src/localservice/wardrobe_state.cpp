@@ -9,6 +9,7 @@
 #include "localservice/local_game_service.h"
 #include "localservice/wardrobe_box.h"
 #include "localservice/wardrobe_service.h"
+#include "modules/activate_operate/activate_operate_cfg.h"
 #include "localservice/wardrobe_sets.h"
 #include "modules/fashion/starting_outfit.h"
 
@@ -270,16 +271,14 @@ Status LocalGameService::operator_give_item(int64_t role_id, int item_id, int64_
   return tx.commit();
 }
 
+// The lucky day is a run of the timed operations (operate_operator.cpp): the store
+// keeps it across restarts, and lucky_ mirrors the one the bonuses read.
 Status LocalGameService::operator_set_lucky_day(int lucky_id, int64_t from, int64_t to) {
-  if (lucky_id == 0) {
-    lucky_.reset();
-    return Status::success();
-  }
+  if (lucky_id == 0) return operator_end_lucky_days();
   if (!wardrobe_) return store_error_ ? *store_error_ : Error("the wardrobe tables did not load");
   if (!wardrobe_->lucky_days.find(lucky_id)) return Error("no lucky day " + std::to_string(lucky_id));
   if (to <= from) return Error("a lucky day ends after it starts");
-  lucky_ = common::LuckyRun{lucky_id, from, to};
-  return Status::success();
+  return operator_start_run(modules::activate_operate::kLuckyDays, lucky_id, from, to);
 }
 
 }  // namespace court::localservice

@@ -75,7 +75,9 @@ void RoleHeadView::refresh(common::RoleField field) {
     case common::RoleField::name: lb_name_->set_text(role_->name()); break;
     // Auto-sized and centred on the badge, so "100" shows whole around the same centre.
     case common::RoleField::level: lb_level_->set_text(std::to_string(role_->level())); break;
-    case common::RoleField::look: HeadIconManager::show(*icon_holder_, role_->career(), role_->sex()); break;
+    case common::RoleField::look:
+      HeadIconManager::show(*icon_holder_, role_->career(), role_->sex(), role_->head_icon());
+      break;
     case common::RoleField::attributes: refresh_power(); break;
     case common::RoleField::vip_level: lb_vip_->set_text(std::to_string(role_->vip_level())); break;
     default: break;

@@ -636,6 +636,515 @@ struct SendVoiceRequest {
   std::string pcm;  // the samples' bytes
 };
 
+// --- Timed operations requests ----------------------------------------------
+// Each carries the login token and the zone; the service acts on the stored role.
+
+// A run of a sub-activity as the service holds it: its type, its instance id and
+// its span (unix seconds, the end excluded). A lucky-day run's sub_id is the lucky
+// day's id; a group buy's run carries each goods' buyer count.
+struct OperateRun {
+  int32_t type = 0;
+  int32_t sub_id = 0;
+  int64_t start = 0;
+  int64_t end = 0;
+  std::vector<std::pair<int32_t, int64_t>> buyers;  // {goods id, buyers}, ascending ids
+  bool operator==(const OperateRun&) const = default;
+};
+struct OperateRunsRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+struct OperateRuns {
+  std::vector<OperateRun> runs;  // running now, ascending sub_id
+};
+
+// A claim within a run: fixed gold (the day's), the chest bonus (`value` a
+// threshold of the sheet, once a service day), a race tier (`value` its k).
+struct OperateClaimRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t sub_id = 0;
+  int64_t value = 0;
+};
+struct OperateGrant {
+  std::vector<ItemCredit> granted;
+  std::vector<ItemCredit> spent;
+};
+
+// One draw of the lucky cat of the running run: free while one is due, else paid.
+struct CatDrawRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+struct CatDrawReply {
+  bool free = false;
+  int64_t price = 0;        // `gold` taken (0 for a free draw)
+  int32_t multiplier = 1;
+  int64_t coin = 0;         // granted
+  int32_t free_left = 0;    // after this draw
+  int64_t wait = 0;         // seconds until the next free draw
+  int64_t next_price = 0;   // the next paid draw's price
+};
+
+// A ranking of a run (a race, the lucky ranking or the top-up ranking).
+struct RankingRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t sub_id = 0;
+};
+struct RankingPlace {
+  int32_t place = 0;
+  int64_t role_id = 0;
+  int64_t value = 0;
+  bool operator==(const RankingPlace&) const = default;
+};
+struct RankingReply {
+  std::vector<RankingPlace> places;  // the places taken, ascending
+  int32_t own_place = 0;             // 0: unplaced
+  int64_t own_value = 0;
+  bool paid = false;                 // the top-up ranking after its end: rewards granted
+};
+
+// A purchase of group-buy goods in the running run.
+struct GroupBuyRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t sub_id = 0;
+  int32_t goods = 0;
+};
+struct GroupBuyReply {
+  int32_t percent = 0;
+  std::string price;     // price x percent / 100 as written ("127.5")
+  int64_t charged = 0;   // `gold` taken: the price rounded down
+  int64_t buyers = 0;    // before this purchase
+  int32_t bought = 0;    // the role's purchases of the goods, this one included
+  std::vector<ItemCredit> granted;
+};
+
+// The lucky days running now and whether each one's bonus holds for the role.
+struct LuckyDayRun {
+  int32_t id = 0;
+  int64_t start = 0;
+  int64_t end = 0;
+  bool bonus_holds = false;
+  bool operator==(const LuckyDayRun&) const = default;
+};
+struct LuckyDaysReply {
+  std::vector<LuckyDayRun> days;  // ascending ids
+};
+
+// --- Store and money tree requests ------------------------------------------
+// Each carries the login token and the zone; the service acts on that account's role
+// there. What a purchase grants comes from the catalogue row the receipt names, never
+// from the request.
+
+// A receipt of the payment channel, redeemed once.
+struct ChargeRedeemRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  std::string receipt;
+};
+struct ChargeRedeemReply {
+  std::string product_id;
+  std::vector<ItemCredit> granted;
+  std::string tier;            // the product's first-purchase tier key
+  bool first_of_tier = false;  // the role's first purchase of that tier (recorded, grants nothing more)
+  bool quadruple = false;      // the product takes part in the quadruple offer (shown only)
+};
+
+// The money tree of the role in the current period (a service day).
+struct TreeRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+struct TreeExchangeOffer {
+  int32_t id = 0;
+  int64_t times = 0;  // how many the tokens held buy; 0: not offered
+  bool operator==(const TreeExchangeOffer&) const = default;
+};
+struct TreeState {
+  int shakes_made = 0;
+  int next_shake = 0;  // its number; 0: no shake left
+  std::vector<ItemCredit> next_cost;
+  int64_t tokens = 0;
+  std::vector<TreeExchangeOffer> exchanges;  // in table order
+};
+struct TreeExchangeRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t id = 0;
+  int64_t times = 1;  // 1-9999
+};
+struct TreeChange {
+  std::vector<ItemCredit> spent;
+  std::vector<ItemCredit> granted;
+  TreeState state;  // after it
+};
+
+// --- Encounter adventure requests ------------------------------------------
+// Each carries the login token and the zone; the service acts on that account's role
+// there, draws the event and decides the yield.
+
+struct AdventureRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+// The adventure drawn and not yet answered.
+struct OpenAdventure {
+  int32_t npc = 0;
+  int32_t eid = 0;
+  int32_t talk_id = 0;  // 0: no dialogue
+  int questions = 0;    // how many picks the answer may hold
+  bool operator==(const OpenAdventure&) const = default;
+};
+struct AdventureState {
+  int left = 0;   // adventures left this service day
+  int limit = 0;  // a day's adventures
+  std::optional<OpenAdventure> open;
+};
+struct AdventureStartRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t npc = 0;
+};
+struct AdventureStarted {
+  OpenAdventure adventure;
+  bool resumed = false;  // the one already open, nothing spent
+  int left = 0;
+};
+struct AdventureAnswerRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  std::vector<int> picks;  // the choices picked, 1 to 3, in order
+};
+struct AdventureResult {
+  int32_t npc = 0;
+  int32_t eid = 0;
+  bool matched = false;
+  std::vector<ItemCredit> granted;
+  int left = 0;
+};
+
+// --- Night banquet requests -------------------------------------------------
+// The role's standing at the banquet: points, grade, today's challenges (a service
+// day: the service zone's date) and the subject drawn and not yet challenged.
+struct BanquetRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+struct BanquetState {
+  int64_t points = 0;
+  int grade = 1;
+  int free_left = 0;     // free challenges left today
+  int bought_left = 0;   // bought challenges not yet used
+  int bought_today = 0;  // challenges bought today
+  int buy_cap = 0;       // how many the role's VIP level may buy a day
+  int32_t subject = 0;   // the pending subject; 0 none
+};
+// A challenge against the pending subject with the outfit the role wears.
+struct BanquetResult {
+  int32_t subject = 0;
+  int64_t score = 0;  // the dress-up score
+  int stars = 0;
+  bool used_free = true;  // a free challenge was spent (else a bought one)
+  int64_t points_before = 0;
+  int grade_before = 1;
+  bool promoted = false;  // the grade rose
+  BanquetState state;     // after the challenge
+};
+// A bought challenge: the state after it and what it cost.
+struct BanquetBought {
+  std::vector<ItemCredit> paid;
+  BanquetState state;
+};
+
+// --- Story dungeon requests -----------------------------------------------
+// Each carries the login token and the zone; the service acts on that account's role
+// there, which needs feature 10070 open. The client only says a section ended; the
+// service decides what it credits.
+
+struct StoryDungeonRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t id = 0;  // the chapter (chapter, claim_fashion) or the section (finish)
+};
+struct StoryDungeonClaimRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t chapter = 0;
+  int32_t stars = 0;  // the row's threshold
+};
+// A chapter's progress: sections finished of its sections, stars held of possible.
+struct StoryDungeonChapterSummary {
+  int32_t id = 0;
+  int finished = 0;
+  int sections = 0;
+  int held = 0;
+  int possible = 0;
+  int reward_kind = 0;  // 1 rows, 2 fashion
+  bool operator==(const StoryDungeonChapterSummary&) const = default;
+};
+struct StoryDungeonChapters {
+  std::vector<StoryDungeonChapterSummary> chapters;  // ascending id
+};
+struct StoryDungeonSectionState {
+  int32_t id = 0;
+  bool finished = false;
+  bool open = false;  // finished, or the first unfinished
+  bool operator==(const StoryDungeonSectionState&) const = default;
+};
+struct StoryDungeonRowState {
+  int32_t stars = 0;
+  bool reached = false;
+  bool claimed = false;
+  bool operator==(const StoryDungeonRowState&) const = default;
+};
+struct StoryDungeonChapterState {
+  StoryDungeonChapterSummary summary;
+  std::vector<StoryDungeonSectionState> sections;  // in play order
+  int32_t current = 0;                              // the first unfinished section; 0: all finished
+  std::vector<StoryDungeonRowState> rows;           // rows chapters, in table order
+  // Fashion chapters: the set of the role's sex, whether the role owns every piece,
+  // whether the reward was claimed.
+  int32_t set_id = 0;
+  std::vector<std::pair<int, int>> set_pieces;  // {part type, item id}, in the set's order
+  bool set_owned = false;
+  bool set_claimed = false;
+};
+struct StoryDungeonFinishReply {
+  int32_t section = 0;
+  int stars = 0;  // credited now: the section's stars on a first finish, else 0
+  StoryDungeonChapterState chapter;  // after it
+};
+struct StoryDungeonClaimReply {
+  std::vector<ItemCredit> granted;  // items of a row, or the set's pieces the role lacked
+  StoryDungeonChapterState chapter;  // after it
+};
+
+// --- Heroes -------------------------------------------------------------------
+
+struct HeroesRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+// One source's share of a hero's attributes ("awake", "arts", "study", "fates",
+// "wardrobe"), {attribute id, value} ascending, zero values left out.
+struct HeroAttrShare {
+  std::string source;
+  std::vector<std::pair<int, int64_t>> attrs;
+  bool operator==(const HeroAttrShare&) const = default;
+};
+// A hero the role holds, with its attributes by source, after buffs, and its power.
+struct HeroRecord {
+  int32_t hero_id = 0;
+  int star = 1;          // 1-6
+  int breakthrough = 0;  // 0-30
+  int awake_level = 0;   // 0-8
+  int awake_steps = 0;   // steps fed in row awake_level + 1
+  int64_t exp = 0;
+  std::vector<int32_t> lit_nodes;                  // study nodes, ascending
+  std::vector<std::pair<int32_t, int>> fate_stars;  // {fate id, stars lit}, ascending fates
+  std::vector<HeroAttrShare> sources;              // in the order of the service's list
+  std::vector<std::pair<int, int64_t>> before_buffs;  // the sources summed
+  std::vector<std::pair<int, int64_t>> total;         // after the role's buffs
+  int64_t power = 0;                                  // combat power of `total`, as shown
+  bool operator==(const HeroRecord&) const = default;
+};
+// An art of the role (arts raise every hero): level 0-50 and experience toward the next.
+struct ArtRecord {
+  int32_t art_id = 0;
+  int level = 0;
+  int64_t exp = 0;
+  bool operator==(const ArtRecord&) const = default;
+};
+struct HeroesState {
+  std::vector<HeroRecord> heroes;  // ascending ids
+  std::vector<ArtRecord> arts;     // every art, in table order
+  std::vector<std::pair<int, int64_t>> role_attrs;  // the role's wardrobe values after its buffs
+  int lucky_day = 0;               // the running lucky day (0: none)
+};
+struct HeroRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t hero_id = 0;
+};
+// A step or an opening: the hero after it and what it cost.
+struct HeroChange {
+  HeroRecord hero;
+  std::vector<ItemCredit> spent;
+  bool opened = false;  // an opening (awake_level rose)
+};
+struct ArtFeedRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t art_id = 0;
+  std::vector<ItemCredit> items;  // used whole in this order until the top
+};
+struct ArtFeedReply {
+  ArtRecord art;                  // after the feed
+  std::vector<ItemCredit> used;   // units taken, in the order given
+  std::vector<ItemCredit> kept;   // units left in the bag at the top
+  int64_t gained = 0;             // the used units' experience
+  int64_t bonus = 0;              // the lucky day's part
+  int64_t dropped = 0;            // experience beyond the top, lost
+};
+
+// --- Study map, fate stars and timed buffs ------------------------------------
+
+// Lights a node of a hero's study map (its page open by breakthrough, one lit
+// predecessor unless it is a page's root); answered with the hero after it.
+struct StudyLightRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t hero_id = 0;
+  int32_t node_id = 0;
+};
+// Lights the next star of one of a hero's fates (open by star level).
+struct FateLightRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t hero_id = 0;
+  int32_t fate_id = 0;
+};
+struct BuffsRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+// An active buff of the role: when it was applied and when it ends (unix seconds);
+// active until, not at, its expiry.
+struct BuffRecord {
+  int32_t buff_id = 0;
+  int64_t applied = 0;
+  int64_t expiry = 0;
+  bool operator==(const BuffRecord&) const = default;
+};
+// The role's active buffs, in order of application, and what they show.
+struct BuffsState {
+  std::vector<BuffRecord> buffs;
+  bool world_chat = false;   // code 1
+  bool face = false;         // code 2
+  bool palace_chat = false;  // code 4
+  std::string head_icon;     // frame of the latest code 3 or 13, or ""
+  int32_t look_buff = 0;     // the buff whose look override shows (0: none)
+  std::vector<std::pair<int, int>> look_override;  // {part type, shape id (0 empties)} for the role's sex
+  std::vector<std::pair<int, int32_t>> role_changes;  // summed changes per attribute 1-8 on the role
+  std::vector<std::pair<int, int32_t>> hero_changes;  // the same on every hero
+  bool operator==(const BuffsState&) const = default;
+};
+
+// --- Fashion contest requests -----------------------------------------------
+// Each carries the login token and the zone; the service acts on that account's role
+// there. Times are unix seconds; the contest's days and hours are the service zone's.
+struct ContestRequest {
+  std::string session;
+  int64_t zone_id = 0;
+};
+struct ContestRaterScore {
+  int32_t rater_id = 0;
+  int64_t score = 0;  // its election outfit's dress-up score
+  bool operator==(const ContestRaterScore&) const = default;
+};
+// A question: a subject of the second pool, drawn at `drawn_at`; once answered, its
+// dress-up score and stars, the time score, the best rater's bonus and the total.
+struct ContestQuestion {
+  int32_t subject_id = 0;
+  int64_t drawn_at = 0;
+  bool answered = false;
+  int64_t dress_score = 0;
+  int stars = 0;
+  int64_t time_score = 0;
+  int64_t bonus = 0;
+  int64_t total = 0;
+  bool good = false;     // the backed rater says an `excellent` line, else a `badly` one
+  int reward_type = 0;   // of fashion_match_answer_reward
+  bool operator==(const ContestQuestion&) const = default;
+};
+// A finalist: its preliminary total, the votes it holds and its slogan (player-made:
+// plain text only).
+struct ContestFinalist {
+  int64_t role_id = 0;
+  std::string name;
+  int place = 0;  // in the preliminary, 1-10
+  int64_t total = 0;
+  int64_t votes = 0;
+  std::string slogan;
+  bool operator==(const ContestFinalist&) const = default;
+};
+// The role's place in a ranking once the contest has paid: 0 unplaced.
+struct ContestPlace {
+  int type = 0;   // 1 preliminary totals, 2 final votes, 3 flowers and eggs given
+  int place = 0;
+  std::vector<ItemCredit> reward;
+  bool operator==(const ContestPlace&) const = default;
+};
+struct ContestState {
+  std::string phase;  // "preliminary", "final" or "results" (of the last contest)
+  int64_t contest_start = 0, final_start = 0, end = 0, next_start = 0;
+  int join_level = 0;
+  int32_t backed_rater = 0;  // 0: not joined
+  // The election, shown once the role has backed a rater.
+  int32_t election_subject = 0;
+  std::vector<ContestRaterScore> election;  // raters 10001-10006 in id order
+  int32_t best_rater = 0;
+  std::vector<ContestQuestion> questions;  // in draw order
+  int64_t total = 0;
+  int64_t flowers = 0, eggs = 0;            // held
+  int flower_buys = 0, egg_buys = 0;        // purchases this contest
+  int64_t flowers_given = 0, eggs_given = 0;
+  int64_t flower_limit = 0, egg_limit = 0;  // the most of each it may give, after its purchases
+  std::vector<ContestFinalist> finalists;   // from the final on, in preliminary order
+  std::vector<ContestPlace> places;         // after the contest has paid: rankings 1-3
+  bool operator==(const ContestState&) const = default;
+};
+struct ContestBackRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int32_t rater_id = 0;
+};
+// An answer to the question drawn last: owned items, one per part type.
+struct ContestAnswerRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  std::vector<int32_t> items;
+};
+struct ContestBuyRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  bool egg = false;  // else flowers
+};
+struct ContestBought {
+  std::vector<ItemCredit> paid;
+  int granted = 0;
+  ContestState state;
+};
+struct ContestGiveRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int64_t finalist_role_id = 0;
+  bool egg = false;
+  int count = 1;
+};
+// A slogan (1-30 characters) or a message to a finalist (1-60): player text.
+struct ContestTextRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int64_t finalist_role_id = 0;  // a message's addressee; unused for a slogan
+  std::string text;
+};
+struct ContestMessage {
+  int64_t id = 0;
+  std::string from;  // the sender's role name: plain text
+  std::string text;  // plain text
+  int64_t at = 0;
+  bool operator==(const ContestMessage&) const = default;
+};
+// The messages left for a finalist of the last contest (0: the role itself), oldest first.
+struct ContestMessagesRequest {
+  std::string session;
+  int64_t zone_id = 0;
+  int64_t finalist_role_id = 0;
+};
+
 // --- Notices ----------------------------------------------------------------
 
 // A change the service made on its own (an operator's hook today; mail, chat and
@@ -706,9 +1215,33 @@ struct StoryTaskChanged {
   StoryTask task;
   bool operator==(const StoryTaskChanged&) const = default;
 };
+// The role's heroes or arts changed (a request, an operator's grant): ask heroes()
+// again. The heroes whose records changed, ascending (every hero for an art).
+struct HeroesChanged {
+  std::vector<int32_t> heroes;
+  bool operator==(const HeroesChanged&) const = default;
+};
+// A buff was put on the role (an operator's hook today), ending at `expiry`.
+struct BuffApplied {
+  int32_t buff_id = 0;
+  int64_t expiry = 0;
+  bool operator==(const BuffApplied&) const = default;
+};
+// A buff ended because another of its exclusive group was applied.
+struct BuffReplaced {
+  int32_t buff_id = 0;
+  int32_t by = 0;
+  bool operator==(const BuffReplaced&) const = default;
+};
+// A buff reached its expiry.
+struct BuffEnded {
+  int32_t buff_id = 0;
+  bool operator==(const BuffEnded&) const = default;
+};
 using NoticeBody = std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged,
                                 RoleReviewModeChanged, DailyStateChanged, AchievementsChanged, JoinPromptSent,
-                                RoleWornChanged, RoleChanged, WorldChatLine, StoryTaskChanged>;
+                                RoleWornChanged, RoleChanged, WorldChatLine, StoryTaskChanged,
+                                HeroesChanged, BuffApplied, BuffReplaced, BuffEnded>;
 
 // A notice is about one role; a client applies only those about the role it plays.
 struct Notice {
@@ -823,6 +1356,90 @@ class GameService {
   // line reaches every role in the world by notice, the sender's own included).
   virtual void story_task(const SessionRequest& request, Callback<StoryTask> done) = 0;
   virtual void send_voice(const SendVoiceRequest& request, Callback<Accepted> done) = 0;
+
+  // Timed operations. Refusals change nothing: not_running (no such run now),
+  // not_reached, already_claimed, sold_out (the goods' limit), short_of_goods.
+  virtual void operate_runs(const OperateRunsRequest& request, Callback<OperateRuns> done) = 0;
+  virtual void cat_draw(const CatDrawRequest& request, Callback<CatDrawReply> done) = 0;
+  virtual void fixed_gold_claim(const OperateClaimRequest& request, Callback<OperateGrant> done) = 0;
+  virtual void chest_bonus_claim(const OperateClaimRequest& request, Callback<OperateGrant> done) = 0;
+  virtual void tier_claim(const OperateClaimRequest& request, Callback<OperateGrant> done) = 0;
+  virtual void ranking(const RankingRequest& request, Callback<RankingReply> done) = 0;
+  virtual void group_buy(const GroupBuyRequest& request, Callback<GroupBuyReply> done) = 0;
+  virtual void lucky_days(const OperateRunsRequest& request, Callback<LuckyDaysReply> done) = 0;
+
+  // The store and the money tree (the tree needs feature 10089 open for the role).
+  // Refusals change nothing: bad_receipt (forged, another team's or role's, no product
+  // of the team), already_redeemed, feature_locked, no_shake_left, short_of_goods.
+  virtual void charge_redeem(const ChargeRedeemRequest& request, Callback<ChargeRedeemReply> done) = 0;
+  virtual void tree_state(const TreeRequest& request, Callback<TreeState> done) = 0;
+  virtual void tree_shake(const TreeRequest& request, Callback<TreeChange> done) = 0;
+  virtual void tree_exchange(const TreeExchangeRequest& request, Callback<TreeChange> done) = 0;
+
+  // The encounter adventure (feature 10008 open for the role). Refusals change nothing:
+  // feature_locked, unknown_id (no such NPC, or NPC 0), at_cap (none left today),
+  // not_offered (no adventure open), bad_request (more picks than questions, a pick
+  // outside 1-3). A start while one is open answers that one and spends nothing.
+  virtual void adventure_state(const AdventureRequest& request, Callback<AdventureState> done) = 0;
+  virtual void adventure_start(const AdventureStartRequest& request, Callback<AdventureStarted> done) = 0;
+  virtual void adventure_answer(const AdventureAnswerRequest& request, Callback<AdventureResult> done) = 0;
+
+  // The night banquet (feature 10038 open for the role). banquet_subject draws a
+  // subject of the role's grade and keeps it until challenged (asked again, it answers
+  // the same one). Refusals change nothing: feature_locked, out_of_turn (a challenge
+  // with no subject drawn), at_cap (no challenge left; the day's purchases used),
+  // short_of_goods.
+  virtual void banquet_state(const BanquetRequest& request, Callback<BanquetState> done) = 0;
+  virtual void banquet_subject(const BanquetRequest& request, Callback<BanquetState> done) = 0;
+  virtual void banquet_challenge(const BanquetRequest& request, Callback<BanquetResult> done) = 0;
+  virtual void banquet_buy(const BanquetRequest& request, Callback<BanquetBought> done) = 0;
+
+  // The story dungeon (feature 10070). Refusals change nothing: feature_locked,
+  // unknown_id (chapter, section or row), not_offered (a section past the first
+  // unfinished), not_reached, already_claimed.
+  virtual void story_dungeon_chapters(const StoryDungeonRequest& request, Callback<StoryDungeonChapters> done) = 0;
+  virtual void story_dungeon_chapter(const StoryDungeonRequest& request, Callback<StoryDungeonChapterState> done) = 0;
+  virtual void story_dungeon_finish(const StoryDungeonRequest& request, Callback<StoryDungeonFinishReply> done) = 0;
+  virtual void story_dungeon_claim(const StoryDungeonClaimRequest& request, Callback<StoryDungeonClaimReply> done) = 0;
+  virtual void story_dungeon_claim_fashion(const StoryDungeonRequest& request,
+                                           Callback<StoryDungeonClaimReply> done) = 0;
+
+  // Heroes (feature 10002; arts also need 10010), of the role of the session's account
+  // in the request's zone. Refusals change nothing: feature_locked, not_owned (a hero
+  // the role does not hold), unknown_id (an art, or an item no art takes), at_top,
+  // out_of_turn (a step while the opening is due, an opening before the steps),
+  // level_too_low (the art's open_lv), short_of_goods, bad_request.
+  virtual void heroes(const HeroesRequest& request, Callback<HeroesState> done) = 0;
+  virtual void hero_step(const HeroRequest& request, Callback<HeroChange> done) = 0;
+  virtual void hero_open(const HeroRequest& request, Callback<HeroChange> done) = 0;
+  virtual void art_feed(const ArtFeedRequest& request, Callback<ArtFeedReply> done) = 0;
+
+  // The study map and the fate chart of a hero (feature 10002), answered with the
+  // hero after it and what it cost. Refusals change nothing: feature_locked, not_owned,
+  // unknown_id (node or fate), not_open (page or fate locked, the chart's mark),
+  // already_done (a lit node), out_of_turn (no lit predecessor), at_top (every star
+  // lit), short_of_goods.
+  virtual void study_light(const StudyLightRequest& request, Callback<HeroChange> done) = 0;
+  virtual void fate_light(const FateLightRequest& request, Callback<HeroChange> done) = 0;
+  // The role's active buffs now (buffs are put on by the service: an operator's hook).
+  virtual void buffs(const BuffsRequest& request, Callback<BuffsState> done) = 0;
+
+  // The fashion contest (from row 6's level of the calendar). Refusals change nothing:
+  // level_too_low, not_in_phase, already_done (backing twice), unknown_id (a rater
+  // not to back), out_of_turn (a step before backing, an answer with no question
+  // drawn, a draw while one waits), at_cap (three questions, a
+  // purchase cap, the giving limit), not_offered (no purchase row), short_of_goods,
+  // not_owned (an answer's item), bad_request, not_finalist, bad_text. The results
+  // are paid once, at the first request after the contest ends.
+  virtual void contest_state(const ContestRequest& request, Callback<ContestState> done) = 0;
+  virtual void contest_back(const ContestBackRequest& request, Callback<ContestState> done) = 0;
+  virtual void contest_question(const ContestRequest& request, Callback<ContestState> done) = 0;
+  virtual void contest_answer(const ContestAnswerRequest& request, Callback<ContestState> done) = 0;
+  virtual void contest_buy(const ContestBuyRequest& request, Callback<ContestBought> done) = 0;
+  virtual void contest_give(const ContestGiveRequest& request, Callback<ContestState> done) = 0;
+  virtual void contest_slogan(const ContestTextRequest& request, Callback<ContestState> done) = 0;
+  virtual void contest_message(const ContestTextRequest& request, Callback<Accepted> done) = 0;
+  virtual void contest_messages(const ContestMessagesRequest& request, Callback<std::vector<ContestMessage>> done) = 0;
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the
   // scheduler like an answer, never inside the call that caused it. Returns a handle

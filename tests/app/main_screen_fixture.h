@@ -24,6 +24,7 @@ struct MainScreenTest : ::testing::Test {
   std::unique_ptr<Client> client;
   std::unique_ptr<Runner> runner;
   std::vector<std::string> out;
+  Region region = Region::zh_cn;  // the client's region, set before boot_to_main
 
   // A new player (or, on the folders of an earlier boot, the same device again) on the
   // main screen, the clock standing at `unix_seconds`.
@@ -36,6 +37,7 @@ struct MainScreenTest : ::testing::Test {
     s.service_file = (temp.path() / "service" / "service.db").string();
     s.hash_cost = localservice::HashCost::lowest();
     s.name_seed = 7;
+    s.region = region;
     auto c = Client::create(*clock, s);
     ASSERT_TRUE(c.ok()) << c.error().format();
     client = std::move(c).value();

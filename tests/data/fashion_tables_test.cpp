@@ -175,7 +175,15 @@ TEST(FashionTables, SubjectsHoldTheGivenRowsCellForCell) {
       "80127\t80179\t80180\t80181\t{6,2}\t{1,2},{9,1.5}\t\t\t\t{0,11061,11062,11063,11064,11065},{1,11071,11072,11073,"
       "11074,11075}\t{10001,20}\t{1,11500},{2,12500},{3,13800}\t{2,1},{2,9},{1,6}\t",
   };
-  EXPECT_EQ(all_rows(t), rows);
+  // The given rows, in key order among the generated subjects of the challenges'
+  // pools (tools/gen_fashion_subjects, checked by its own test); 80127 stays last.
+  std::vector<std::string> given;
+  for (const std::string& r : all_rows(t)) {
+    const int key = std::stoi(r.substr(0, r.find('\t')));
+    if ((key >= 10001 && key <= 10006) || key == 80127) given.push_back(r);
+  }
+  EXPECT_EQ(given, rows);
+  EXPECT_EQ(t.rows().back().key(), 80127);
 }
 
 }  // namespace

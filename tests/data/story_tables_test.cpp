@@ -83,7 +83,7 @@ TEST(StoryTables, TheContestsNpcHasAName) {
   auto name = names->npc_name(10005);
   ASSERT_TRUE(name.has_value());
   EXPECT_FALSE(name->empty());
-  EXPECT_FALSE(names->npc_name(10002).has_value());
+  EXPECT_FALSE(names->npc_name(99999).has_value()) << "an NPC without a row has no name";
 }
 
 // The chest table as the dungeon's Part gives it, chapter by chapter.

@@ -5,6 +5,7 @@
 #include "app/run_command.h"
 #include "args.h"
 #include "commands.h"
+#include "modules/charge/charge_rules.h"
 
 namespace court::cli {
 
@@ -13,7 +14,7 @@ const CommandSpec& run_spec() {
       "run",
       "run [--region zh_cn|zh_tw] [--device DIR] [--service FILE] [--shots DIR] [--script FILE] [--screen WxH] "
       "[--fresh] [--timings] [--account-road game|kesta] [--facebook ID] [--platform FILE] "
-      "[--pack FILE] [--at \"YYYY-MM-DD HH:MM\"] [--road] [--seed N]",
+      "[--pack FILE] [--at \"YYYY-MM-DD HH:MM\"] [--road] [--seed N] [--store-team TEAM]",
       "boots the client headless from start-up to the main screen and prints a transcript",
       {region_option(), root_option(),
        {"device", "DIR", "the phone's storage (default $XDG_CACHE_HOME/court/device)"},
@@ -29,6 +30,7 @@ const CommandSpec& run_spec() {
        {"account-road", "game|kesta", "log in with the game's own forms (default) or the account platform's panel"},
        {"facebook", "ID", "the identity the stand-in Facebook login gives (default: none, it fails)"},
        {"platform", "FILE", "the account platform's file (default kesta.db beside the service file)"},
+       {"store-team", "TEAM", "the build's store team, whose products the store sells (default charge_team_test)"},
        pack_option()},
       "0 the run ended as it should, 1 a step failed (the error names the script line), 2 bad usage or a\n"
       "script that can not be read"};
@@ -84,6 +86,11 @@ int cmd_run(const Argv& argv) {
   }
   options.facebook = args->get_or("facebook", "");
   options.platform_file = args->get_or("platform", "");
+  options.store_team = args->get_or("store-team", "charge_team_test");
+  if (auto st = modules::charge::check_store_team(options.store_team); !st.ok()) {
+    std::fprintf(stderr, "error: --store-team %s: %s\n", options.store_team.c_str(), st.error().message.c_str());
+    return 2;
+  }
   if (options.device_dir.empty() || options.service_file.empty()) {
     auto cache = app::cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
     if (!cache) {

@@ -39,6 +39,11 @@ COURT_COMMAND(figure)
 COURT_COMMAND(inherit)
 COURT_COMMAND(fashion)
 COURT_COMMAND(guide)
+COURT_COMMAND(adventure)
+COURT_COMMAND(banquet)
+COURT_COMMAND(contest)
+COURT_COMMAND(hero)
+COURT_COMMAND(operate)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

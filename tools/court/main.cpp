@@ -22,6 +22,11 @@ const std::vector<Command>& commands() {
       {figure_spec, cmd_figure},
       {fashion_spec, cmd_fashion},
       {guide_spec, cmd_guide},
+      {adventure_spec, cmd_adventure},
+      {banquet_spec, cmd_banquet},
+      {contest_spec, cmd_contest},
+      {hero_spec, cmd_hero},
+      {operate_spec, cmd_operate},
   };
   return kCommands;
 }

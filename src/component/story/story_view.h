@@ -169,6 +169,20 @@ class StoryView : public common::View {
   std::vector<engine::NodePtr> retired_trees_;
 };
 
+// How a feature plays a dialogue of the registered sources (by source and id) over the
+// scene: the client provides one on the feature context. `play` fails with the
+// reason when nothing opens (no such dialogue, a malformed script); `note` adds a line
+// to what the client notes (what a feature does at a dialogue's close).
+struct DialoguePlayer {
+  std::function<Status(std::optional<std::string> source, int32_t id, StoryCallbacks callbacks)> play;
+  std::function<void(const std::string& line)> note;
+  // The sections of a story from `first` on (each section's script read before
+  // anything opens); fails like `play`.
+  std::function<Status(const StorySection& first, StoryCallbacks callbacks)> play_sections;
+  // The player's own role as the story screen shows it (its name, its outfit).
+  std::function<StoryRole()> role;
+};
+
 // Reads the script and opens the story screen over the scene. A malformed script opens
 // nothing: the error is logged and the caller hears "ended" with it (null returned).
 std::unique_ptr<StoryView> open_story(engine::Scene& scene, StoryDeps deps, StoryRole role,

@@ -1,7 +1,10 @@
 // What the dungeon feature declares: the star-chest table and the rules of its rows.
 #include "modules/dungeon/feature.h"
 
+#include <memory>
 #include <string>
+
+#include "modules/dungeon/dungeon_love_plot.h"
 
 namespace court::modules::dungeon {
 
@@ -62,7 +65,11 @@ void check_star_chests(const common::ConfigTable& table, const std::vector<StarC
 }
 
 void register_feature(common::FeatureRegistry& registry) {
-  registry.feature("dungeon").table(dungeon_normal_reward_binding()).check("star chests", check_chests);
+  registry.feature("dungeon")
+      .table(dungeon_normal_reward_binding())
+      .table(dungeon_love_plot_binding())
+      .check("star chests", check_chests);
+  (void)component::story::dialogue_sources(registry).add(std::make_shared<LovePlotSource>());
 }
 
 }  // namespace court::modules::dungeon

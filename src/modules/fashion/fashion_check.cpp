@@ -11,6 +11,7 @@
 
 #include "common/checked_rows.h"
 #include "common/figure_composition.h"
+#include "common/notation.h"
 #include "common/wearable_id.h"
 #include "modules/fashion/fashion_cfg.h"
 
@@ -26,6 +27,9 @@ constexpr IdField kIdFields[] = {
     {"box_fashion_activate", "id", IdCell::integer, IdSpace::wearable},
     {"fashion_produce", "id", IdCell::integer, IdSpace::wearable},
     {"fashion_fashion_shop", "fashion_id", IdCell::integer, IdSpace::wearable},
+    // The challenges' subject pools.
+    {"fashion_banquet_score_base", "subject_ids", IdCell::id_list, IdSpace::subject},
+    {"fashion_match_subject", "subject", IdCell::id_list, IdSpace::subject},
 };
 
 std::string num(int64_t v) { return std::to_string(v); }
@@ -425,6 +429,10 @@ void check_id_fields(common::CheckContext& ctx, common::CheckReport& report) {
       std::vector<int32_t> ids;
       if (f.cell == IdCell::integer) {
         ids.push_back(row.int_at(*col));
+      } else if (f.cell == IdCell::id_list) {
+        auto list = common::read_id_list(row.str_at(*col));
+        if (!list.ok()) continue;  // the schema check reports it
+        ids = std::move(*list);
       } else if (f.cell == IdCell::bonus_list) {
         auto list = read_bonus_list(row.str_at(*col));
         if (!list.ok()) continue;  // the schema check reports it
@@ -435,7 +443,7 @@ void check_id_fields(common::CheckContext& ctx, common::CheckReport& report) {
         for (const SexIds& s : *list) ids.insert(ids.end(), s.ids.begin(), s.ids.end());
       }
       for (int32_t id : ids) {
-        report.count("wearable references");
+        report.count(f.space == IdSpace::wearable ? "wearable references" : "subject references");
         if (!(*target)->find(id)) {
           report.add(Error(std::string(f.field) + ": " + num(id) + " has no row in " + (*target)->name(),
                            (*table)->position(row, *col)));

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/data_manager.h"
+#include "common/feature_registry.h"
+#include "component/story/script.h"
+#include "modules/dungeon/dungeon_love_plot.h"
 #include "modules/fashion/data_edit_fixture.h"
+#include "modules/fashion/fashion_subject_talk.h"
 
 namespace court::modules::fashion {
 namespace {
@@ -18,11 +23,22 @@ using check_test::run_check;
 
 const char* const kTables[] = {"fashion_base",       "fashion_features",   "fashion_ways",
                                "box_box_base",       "fashion_base_score", "fashion_score_score_base",
-                               "fashion_produce",    "fashion_fashion_shop"};
+                               "fashion_produce",    "fashion_fashion_shop", "fashion_banquet_score_base",
+                               "fashion_subject_talk", "dungeon_love_plot"};
+
+// The subjects' dialogues resolve through the sources the features register.
+void check_dialogues(common::CheckContext& ctx, common::CheckReport& report) {
+  common::FeatureRegistry registry;
+  auto& sources = component::story::dialogue_sources(registry);
+  (void)sources.add(std::make_shared<FashionSubjectTalkSource>());
+  (void)sources.add(std::make_shared<dungeon::LovePlotSource>());
+  ctx.features = &registry;
+  check_subject_dialogues(ctx, report);
+}
 
 TEST(FashionChecks, TheShippedTablesPass) {
   for (const Check& check : {Check(check_catalogue), Check(check_tags), Check(check_style_points),
-                             Check(check_subjects), Check(check_id_fields)}) {
+                             Check(check_subjects), Check(check_id_fields), Check(check_dialogues)}) {
     EXPECT_EQ(run_check(common::default_data_dir(), check), std::vector<std::string>{});
   }
 }
@@ -83,7 +99,7 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
        "fashion_base_score.tsv:11:1: error: id: the row of 10015 differs from its twin 10005's"},
       // Subjects: blocks, weights, tags, bonuses, recommendations, stars, keys.
       {"fashion_score_score_base", "80127\t80179", "80128\t80179", check_subjects,
-       "fashion_score_score_base.tsv:8:1: error: subject_id: 80128 is in no block of subject ids"},
+       "fashion_score_score_base.tsv:128:1: error: subject_id: 80128 is in no block of subject ids"},
       {"fashion_score_score_base", "{8,2.5}", "{8,2.25}", check_subjects,
        "fashion_score_score_base.tsv:6:31: error: ways: weight 2.25 is not a half from 0.5 to 3"},
       {"fashion_score_score_base", "{14,3},{3,1}", "{14,3.5},{3,1}", check_subjects,
@@ -96,29 +112,39 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
        "fashion_score_score_base.tsv:5:37: error: hide_add: item 10383 is listed without its twin 10393"},
       {"fashion_score_score_base", "{10083,500},{10085,500}", "{10083,400},{10085,500}", check_subjects,
        "fashion_score_score_base.tsv:7:45: error: hide_add: bonus 400 of item 10083 is not 300, 500, 1000 or 1500"},
-      {"fashion_score_score_base", "{1,10211,10212,10213,10214,10215}", "{1,10211,10212,10214,10213,10215}",
+      {"fashion_score_score_base", "10385},{1,10211,10212,10213,10214,10215}", "10385},{1,10211,10212,10214,10213,10215}",
        check_subjects,
        "fashion_score_score_base.tsv:5:64: error: recommend: garment 10213 of part type 3 is out of ascending "
        "part-type order"},
-      {"fashion_score_score_base", "{1,10211,10212,10213,10214,10215}", "{1,10211,10202,10213,10214,10215}",
+      {"fashion_score_score_base", "10385},{1,10211,10212,10213,10214,10215}", "10385},{1,10211,10202,10213,10214,10215}",
        check_subjects, "fashion_score_score_base.tsv:5:64: error: recommend: garment 10202 is for sex 0, not 1"},
-      {"fashion_score_score_base", "{1,10211,10212,10213,10214,10215}", "{1,10211,10212}", check_subjects,
+      {"fashion_score_score_base", "10385},{1,10211,10212,10213,10214,10215}", "10385},{1,10211,10212}",
+       check_subjects,
        "fashion_score_score_base.tsv:5:64: error: recommend: sex 1 has 2 garments, not 3 to 5"},
       {"fashion_score_score_base", "{1,11500},{2,12500},{3,13800}", "{1,11500},{2,12500},{3,18600}", check_subjects,
-       "fashion_score_score_base.tsv:8:128: error: score_star: threshold 18600 is outside 900 to 18500"},
+       "fashion_score_score_base.tsv:128:128: error: score_star: threshold 18600 is outside 900 to 18500"},
       {"fashion_score_score_base", "{1,3000},{2,7000},{3,8000}", "{1,3000},{2,8000},{3,8000}", check_subjects,
        "fashion_score_score_base.tsv:7:175: error: score_star: thresholds must rise: 3000, 8000, 8000"},
       {"fashion_score_score_base", "{2,8},{1,7}", "{2,8},{1,6}", check_subjects,
        "fashion_score_score_base.tsv:6:149: error: score_key: tag 6 is not weighted by the subject's feature"},
       // Fields naming wearable items: each id has its row.
-      {"fashion_score_score_base", "{0,11061,11062", "{0,11061,11066", check_id_fields,
-       "fashion_score_score_base.tsv:8:49: error: recommend: 11066 has no row in fashion_base"},
+      {"fashion_score_score_base", "{1,2},{9,1.5}\t\t\t\t\t{0,11061,11062", "{1,2},{9,1.5}\t\t\t\t\t{0,11061,11066",
+       check_id_fields,
+       "fashion_score_score_base.tsv:128:49: error: recommend: 11066 has no row in fashion_base"},
       {"fashion_produce", "\n10305\t", "\n10306\t", check_id_fields,
        "fashion_produce.tsv:16:1: error: id: 10306 has no row in fashion_base"},
       {"fashion_fashion_shop", "\n10205\t", "\n10206\t", check_id_fields,
        "fashion_fashion_shop.tsv:6:1: error: fashion_id: 10206 has no row in fashion_base"},
       {"fashion_base_score", "\n10022\t", "\n10024\t", check_id_fields,
        "fashion_base_score.tsv:13:1: error: id: 10024 has no row in fashion_base"},
+      // Subject pools: each subject has its row (40012 is shipped in no pool).
+      {"fashion_banquet_score_base", "\n3\t如意一阶\t80\t40001,", "\n3\t如意一阶\t80\t40012,", check_id_fields,
+       "fashion_banquet_score_base.tsv:4:11: error: subject_ids: 40012 has no row in fashion_score_score_base"},
+      // Dialogues a subject names: each resolves (30004 and 30005 are bond plots no subject names).
+      {"fashion_score_score_base", "\n10002\t30006\t", "\n10002\t30029\t", check_dialogues,
+       "fashion_score_score_base.tsv:3:7: error: talk_id: no source holds dialogue 30029"},
+      {"fashion_subject_talk", "\n80181\t", "\n80182\t", check_dialogues,
+       "fashion_score_score_base.tsv:128:19: error: failure_id: no source holds dialogue 80181"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

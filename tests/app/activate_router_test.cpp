@@ -1,13 +1,13 @@
 // The window router over the shipped tables and the known view classes.
 #include <gtest/gtest.h>
 
+#include "app/features.h"
 #include "base/clock.h"
 #include "common/data_manager.h"
 #include "common/window_router.h"
 #include "engine/scene.h"
 #include "modules/activate/activate_cfg.h"
 #include "modules/activate/activate_manager.h"
-#include "common/view_classes.h"
 
 namespace court::modules::activate {
 namespace {
@@ -28,8 +28,8 @@ struct Router : ::testing::Test {
     ASSERT_TRUE(c.ok()) << c.error().format();
     cfg = std::move(*c);
     manager = std::make_unique<ActivateManager>(cfg, role);
-    ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, registry).ok());
-    registry.add_placeholder("ActivityLimitView");  // owned by the activity feature, not listed
+    // Every class the client knows: the features' own and the classes to come.
+    ASSERT_TRUE(app::register_known_view_names(registry, COURT_SOURCE_DIR).ok());
     router = std::make_unique<common::WindowRouter>(registry, *manager, &scene,
                                                     [this](const std::string& t) { shown.push_back(t); });
   }
@@ -96,12 +96,12 @@ TEST_F(Router, OpenedPlaceholderRecordsClassAndArguments) {
   EXPECT_EQ(shown, std::vector<std::string>{"到达4级可开启暗卫"});
 }
 
-TEST(ViewClassesToCome, CoverEveryActivateWinClass) {
+TEST(KnownViewClasses, CoverEveryActivateWinClass) {
   common::DataManager data{common::default_data_dir(), Region::zh_cn};
   auto cfg = ActivateCfg::load(data);
   ASSERT_TRUE(cfg.ok());
   common::ViewRegistry reg;
-  ASSERT_TRUE(common::register_view_classes(COURT_SOURCE_DIR, reg).ok());
+  ASSERT_TRUE(app::register_known_view_names(reg, COURT_SOURCE_DIR).ok());
   for (const auto& w : cfg->wins()) {
     if (!w.win.empty()) {
       EXPECT_TRUE(reg.has(w.win)) << w.win;

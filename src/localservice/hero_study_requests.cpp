@@ -1,0 +1,75 @@
+// Lighting a node of a hero's study map: the page open by breakthrough, one lit
+// predecessor unless the node is a page's root, its cost paid, in one transaction.
+#include "localservice/hero_service.h"
+#include "localservice/local_game_service.h"
+#include "localservice/wardrobe_service.h"
+
+namespace court::localservice {
+
+using service::Answer;
+using service::Reason;
+namespace hero = modules::hero;
+
+namespace {
+
+std::vector<service::ItemCredit> credits(const std::vector<common::ItemCount>& items) {
+  std::vector<service::ItemCredit> out;
+  for (const common::ItemCount& i : items) {
+    if (i.count > 0) out.push_back({i.item_id, i.count});
+  }
+  return out;
+}
+
+Reason reason_of(hero::StudyRefusal why) {
+  switch (why) {
+    case hero::StudyRefusal::unknown_node: return Reason::unknown_id;
+    case hero::StudyRefusal::page_closed: return Reason::not_open;
+    case hero::StudyRefusal::already_lit: return Reason::already_done;
+    case hero::StudyRefusal::no_lit_predecessor: return Reason::out_of_turn;
+    case hero::StudyRefusal::none: break;
+  }
+  return Reason::service_fault;
+}
+
+}  // namespace
+
+void LocalGameService::study_light(const service::StudyLightRequest& request,
+                                   service::Callback<service::HeroChange> done) {
+  answer(do_study_light(request), std::move(done));
+}
+
+Answer<service::HeroChange> LocalGameService::do_study_light(const service::StudyLightRequest& request) {
+  auto role = hero_role(request.session, request.zone_id, false);
+  if (!role.ok()) return role.reason();
+  const int64_t role_id = role.value().id;
+  SqliteDb& db = *store_->db();
+  HeroStore hs(db);
+  WardrobeStore ws(db);
+  SqlTransaction tx(db);
+  if (!tx.started().ok()) return Reason::service_fault;
+  auto stored = hs.hero(role_id, request.hero_id);
+  if (!stored.ok()) return Reason::service_fault;
+  if (!stored->has_value()) return Reason::not_owned;
+  StoredHero h = **stored;
+  const auto why = hero::study_refusal(hero_->study, h.breakthrough, h.lit_nodes, request.node_id);
+  if (why != hero::StudyRefusal::none) return reason_of(why);
+  const auto cost = credits(hero_->study.node(request.node_id)->need_item);
+  auto goods = ws.goods(role_id);
+  if (!goods.ok()) return Reason::service_fault;
+  if (short_of(*goods, cost)) return Reason::short_of_goods;
+  h.lit_nodes.insert(request.node_id);
+  if (!ws.spend(role_id, cost).ok() || !hs.light_node(role_id, h.hero_id, request.node_id).ok()) {
+    return Reason::service_fault;
+  }
+  auto side = hero_side(role.value());
+  if (!side.ok()) return Reason::service_fault;
+  auto record = hero_answer(*side, h);
+  if (!record.ok() || !tx.commit().ok()) return Reason::service_fault;
+  service::HeroChange out;
+  out.hero = std::move(*record);
+  out.spent = cost;
+  send_heroes_changed(role_id, {h.hero_id});
+  return out;
+}
+
+}  // namespace court::localservice
