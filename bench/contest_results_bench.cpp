@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "base/random.h"
+#include "bench_store.h"
 #include "common/data_manager.h"
 #include "localservice/contest_service.h"
-#include "localservice/service_store.h"
 
 namespace {
 
@@ -22,32 +20,22 @@ using namespace court::localservice;
 constexpr int kEntrants = 10000;
 constexpr int64_t kStart = 1798344000;
 
-struct Filled {
-  std::filesystem::path dir;
-  std::unique_ptr<ServiceStore> store;
+using bench::must;
+
+struct Filled : bench::BenchStore {
   modules::fashion_contest::ContestTables tables;
 };
-
-void must(const Status& st) {
-  if (!st.ok()) {
-    std::fprintf(stderr, "%s\n", st.error().format().c_str());
-    std::abort();
-  }
-}
 
 Filled& filled() {
   static Filled f = [] {
     Filled out;
-    out.dir = std::filesystem::temp_directory_path() / ("court_contest_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(out.dir);
-    auto store = ServiceStore::open((out.dir / "service.sqlite").string(), 200);
+    bench::open_bench_store(out, "court_contest_bench_", "service.sqlite");
     common::DataManager data(common::default_data_dir(), Region::zh_cn);
     auto tables = modules::fashion_contest::ContestTables::load(data);
-    if (!store.ok() || !tables.ok()) {
-      std::fprintf(stderr, "the store or the contest tables do not open\n");
+    if (!tables.ok()) {
+      std::fprintf(stderr, "the contest tables do not open\n");
       std::abort();
     }
-    out.store = std::move(*store);
     out.tables = std::move(*tables);
     SqliteDb& db = *out.store->db();
     SeededRandom random(3);
@@ -55,11 +43,7 @@ Filled& filled() {
     ContestStore cs(db);
     must(cs.put_contest({kStart, kStart + 4 * 3600, kStart + 8 * 3600, 50001, 10001, {}, false}));
     for (int i = 1; i <= kEntrants; ++i) {
-      const std::string name = "entrant" + std::to_string(i);
-      must(db.exec("INSERT INTO accounts (id, name, password_hash, quick) VALUES (?, ?, '', 1)",
-                   {int64_t{i}, std::string_view(name)}));
-      must(db.exec("INSERT INTO roles (id, account_id, zone_id, name, career, sex) VALUES (?, ?, 1, ?, 1, 0)",
-                   {int64_t{i}, int64_t{i}, std::string_view(name)}));
+      bench::add_quick_role(db, i, "entrant" + std::to_string(i));
       StoredEntry e;
       e.role_id = i;
       e.rater_id = 10001 + static_cast<int32_t>(random.below(6));

@@ -8,11 +8,9 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench_store.h"
 #include "common/data_manager.h"
 #include "localservice/charge_service.h"
-#include "localservice/service_store.h"
 #include "platform/payment_channel.h"
 
 namespace {
@@ -20,9 +18,7 @@ namespace {
 using namespace court;
 using namespace court::localservice;
 
-struct Filled {
-  std::filesystem::path dir;
-  std::unique_ptr<ServiceStore> store;
+struct Filled : bench::BenchStore {
   std::optional<modules::charge::ChargeCfg> cfg;
   platform::ReceiptKey key;
   std::string receipt;
@@ -37,15 +33,11 @@ std::string purchase_id(int n) {
 Filled& filled() {
   static Filled f = [] {
     Filled out;
-    out.dir = std::filesystem::temp_directory_path() / ("court_receipt_bench_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(out.dir);
-    std::filesystem::create_directories(out.dir);
-    auto store = ServiceStore::open((out.dir / "service.db").string(), 200);
+    bench::open_bench_store(out, "court_receipt_bench_", "service.db");
     auto key = platform::load_or_make_ticket_key((out.dir / "charge_receipt.key").string());
     common::DataManager data(common::default_data_dir(), Region::zh_cn);
     auto cfg = modules::charge::ChargeCfg::load(data);
-    if (!store.ok() || !key.ok() || !cfg.ok()) std::abort();
-    out.store = std::move(store).value();
+    if (!key.ok() || !cfg.ok()) std::abort();
     out.key = *key;
     out.cfg = std::move(cfg).value();
     SqliteDb& db = *out.store->db();

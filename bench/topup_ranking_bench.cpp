@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "base/random.h"
+#include "bench_store.h"
 #include "common/data_manager.h"
 #include "localservice/operate_store.h"
-#include "localservice/service_store.h"
 #include "modules/activate_operate/activate_operate_cfg.h"
 
 namespace {
@@ -24,42 +22,28 @@ constexpr int kEntrants = 10000;
 constexpr int64_t kStart = 1798344000;
 constexpr int64_t kEnd = kStart + 7 * 86400;
 
-struct Filled {
-  std::filesystem::path dir;
-  std::unique_ptr<ServiceStore> store;
+using bench::must;
+
+struct Filled : bench::BenchStore {
   modules::activate_operate::ActivateOperateCfg cfg;
 };
-
-void must(const Status& st) {
-  if (!st.ok()) {
-    std::fprintf(stderr, "%s\n", st.error().format().c_str());
-    std::abort();
-  }
-}
 
 Filled& filled() {
   static Filled f = [] {
     Filled out;
-    out.dir = std::filesystem::temp_directory_path() / ("court_topup_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(out.dir);
-    auto store = ServiceStore::open((out.dir / "service.sqlite").string(), 200);
+    bench::open_bench_store(out, "court_topup_bench_", "service.sqlite");
     common::DataManager data(common::default_data_dir(), Region::zh_cn);
     auto cfg = modules::activate_operate::ActivateOperateCfg::load(data);
-    if (!store.ok() || !cfg.ok()) {
-      std::fprintf(stderr, "the store or the timed-operation tables do not open\n");
+    if (!cfg.ok()) {
+      std::fprintf(stderr, "the timed-operation tables do not open\n");
       std::abort();
     }
-    out.store = std::move(*store);
     out.cfg = std::move(*cfg);
     SqliteDb& db = *out.store->db();
     SeededRandom random(5);
     must(db.begin());
     for (int i = 1; i <= kEntrants; ++i) {
-      const std::string name = "entrant" + std::to_string(i);
-      must(db.exec("INSERT INTO accounts (id, name, password_hash, quick) VALUES (?, ?, '', 1)",
-                   {int64_t{i}, std::string_view(name)}));
-      must(db.exec("INSERT INTO roles (id, account_id, zone_id, name, career, sex) VALUES (?, ?, 1, ?, 1, 0)",
-                   {int64_t{i}, int64_t{i}, std::string_view(name)}));
+      bench::add_quick_role(db, i, "entrant" + std::to_string(i));
       // Two top-ups each, some of them before the run (not counted).
       for (int k = 0; k < 2; ++k) {
         const int64_t at = kStart - 86400 + static_cast<int64_t>(random.below(8 * 86400));

@@ -73,6 +73,9 @@ struct RoleNoticeApplier {
     note("notice: buff replaced " + std::to_string(n.buff_id) + " by " + std::to_string(n.by));
   }
   void operator()(const service::BuffEnded& n) const { note("notice: buff ended " + std::to_string(n.buff_id)); }
+  void operator()(const service::RunChanged& n) const {
+    note("notice: run " + std::to_string(n.type) + " " + std::to_string(n.sub_id) + (n.running ? " started" : " ended"));
+  }
   void operator()(const service::JoinPromptSent& n) const { note("notice: join prompt " + std::to_string(n.prompt_id)); }
   void operator()(const service::RoleWornChanged& n) const {
     std::string list;

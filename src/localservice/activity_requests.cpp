@@ -170,6 +170,9 @@ void LocalGameService::on_minute() {
   // A window lasts less than a day: what was sent for older ones is kept no longer.
   prompted_.erase(prompted_.begin(), prompted_.lower_bound({now.minute - 1440, INT64_MIN, INT_MIN}));
   send_contest_final_prompts(now.minute);
+  const int64_t now_s = scheduler_.clock().unix_seconds();
+  send_run_notices(run_notices_until_ == 0 ? now_s : run_notices_until_, now_s);
+  run_notices_until_ = now_s;
   for (const auto& [role_id, level] : entered_levels_) {
     if (new_day) notices_.send(service::Notice{role_id, service::DailyStateChanged{}});
     auto role = rs ? rs->role_by_id(role_id) : Result<std::optional<service::RoleInfo>>(Error("closed"));

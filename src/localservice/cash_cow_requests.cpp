@@ -35,6 +35,16 @@ service::TreeState state_of(const tree::CashCowCfg& cfg, int shakes, const std::
   return s;
 }
 
+// The role of a money-tree request with the feature open for it.
+Answer<service::RoleInfo> tree_role(Answer<service::RoleInfo> role, const StoreTreeRules* rules) {
+  if (!role.ok()) return role;
+  if (!rules) return Reason::service_fault;
+  if (!rules->tree_feature || !modules::activate::feature_open(*rules->tree_feature, role_state_of(role.value()))) {
+    return Reason::feature_locked;
+  }
+  return role;
+}
+
 }  // namespace
 
 void LocalGameService::tree_state(const service::TreeRequest& request, service::Callback<service::TreeState> done) {
@@ -49,13 +59,9 @@ void LocalGameService::tree_exchange(const service::TreeExchangeRequest& request
 }
 
 Answer<service::TreeState> LocalGameService::do_tree_state(const service::TreeRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
-  if (!role.ok()) return role.reason();
   const StoreTreeRules* rules = store_tree_rules();
-  if (!rules) return Reason::service_fault;
-  if (!rules->tree_feature || !modules::activate::feature_open(*rules->tree_feature, role_state_of(role.value()))) {
-    return Reason::feature_locked;
-  }
+  auto role = tree_role(wardrobe_role(request.session, request.zone_id), rules);
+  if (!role.ok()) return role.reason();
   auto shakes = StoreTreeStore(*store_->db()).shakes(role.value().id, today());
   auto goods = shakes.ok() ? WardrobeStore(*store_->db()).goods(role.value().id)
                            : Result<std::map<int, int64_t>>(shakes.error());
@@ -64,13 +70,9 @@ Answer<service::TreeState> LocalGameService::do_tree_state(const service::TreeRe
 }
 
 Answer<service::TreeChange> LocalGameService::do_tree_shake(const service::TreeRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
-  if (!role.ok()) return role.reason();
   const StoreTreeRules* rules = store_tree_rules();
-  if (!rules) return Reason::service_fault;
-  if (!rules->tree_feature || !modules::activate::feature_open(*rules->tree_feature, role_state_of(role.value()))) {
-    return Reason::feature_locked;
-  }
+  auto role = tree_role(wardrobe_role(request.session, request.zone_id), rules);
+  if (!role.ok()) return role.reason();
   const int64_t id = role.value().id;
   SqliteDb& db = *store_->db();
   StoreTreeStore st(db);
@@ -98,13 +100,9 @@ Answer<service::TreeChange> LocalGameService::do_tree_shake(const service::TreeR
 }
 
 Answer<service::TreeChange> LocalGameService::do_tree_exchange(const service::TreeExchangeRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
-  if (!role.ok()) return role.reason();
   const StoreTreeRules* rules = store_tree_rules();
-  if (!rules) return Reason::service_fault;
-  if (!rules->tree_feature || !modules::activate::feature_open(*rules->tree_feature, role_state_of(role.value()))) {
-    return Reason::feature_locked;
-  }
+  auto role = tree_role(wardrobe_role(request.session, request.zone_id), rules);
+  if (!role.ok()) return role.reason();
   if (request.times < 1 || request.times > 9999) return Reason::bad_request;
   const tree::TreeExchange* exchange = tree::find_exchange(rules->tree, request.id);
   if (!exchange) return Reason::not_offered;

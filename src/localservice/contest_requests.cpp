@@ -61,6 +61,11 @@ std::vector<int64_t> finalist_ids(const std::vector<StoredEntry>& entries) {
   return out;
 }
 
+bool is_finalist(const std::vector<StoredEntry>& entries, int64_t role_id) {
+  const auto finalists = finalist_ids(entries);
+  return std::find(finalists.begin(), finalists.end(), role_id) != finalists.end();
+}
+
 StoredEntry* find_entry(std::vector<StoredEntry>& entries, int64_t role_id) {
   for (auto& e : entries) {
     if (e.role_id == role_id) return &e;
@@ -529,10 +534,7 @@ Answer<service::ContestState> LocalGameService::do_contest_give(const service::C
   if (!entries.ok()) return Reason::service_fault;
   StoredEntry* giver = find_entry(*entries, c.role.id);
   if (!giver) return Reason::out_of_turn;
-  const auto finalists = finalist_ids(*entries);
-  if (std::find(finalists.begin(), finalists.end(), request.finalist_role_id) == finalists.end()) {
-    return Reason::not_finalist;
-  }
+  if (!is_finalist(*entries, request.finalist_role_id)) return Reason::not_finalist;
   int64_t& held = request.egg ? giver->eggs : giver->flowers;
   int64_t& given = request.egg ? giver->eggs_given : giver->flowers_given;
   const auto limit = fc::limit_at(c.rules->tables, request.egg ? giver->egg_buys : giver->flower_buys);
@@ -565,8 +567,7 @@ Answer<service::ContestState> LocalGameService::do_contest_slogan(const service:
   if (!tx.started().ok()) return Reason::service_fault;
   auto entries = cs.entries(c.now.start);
   if (!entries.ok()) return Reason::service_fault;
-  const auto finalists = finalist_ids(*entries);
-  if (std::find(finalists.begin(), finalists.end(), c.role.id) == finalists.end()) return Reason::not_finalist;
+  if (!is_finalist(*entries, c.role.id)) return Reason::not_finalist;
   if (!fc::player_text_ok(request.text, fc::ContestConstants::kSloganChars)) return Reason::bad_text;
   StoredEntry* mine = find_entry(*entries, c.role.id);
   mine->slogan = request.text;
@@ -584,10 +585,7 @@ Answer<service::Accepted> LocalGameService::do_contest_message(const service::Co
   if (!tx.started().ok()) return Reason::service_fault;
   auto entries = cs.entries(c.now.start);
   if (!entries.ok()) return Reason::service_fault;
-  const auto finalists = finalist_ids(*entries);
-  if (std::find(finalists.begin(), finalists.end(), request.finalist_role_id) == finalists.end()) {
-    return Reason::not_finalist;
-  }
+  if (!is_finalist(*entries, request.finalist_role_id)) return Reason::not_finalist;
   if (!fc::player_text_ok(request.text, fc::ContestConstants::kMessageChars)) return Reason::bad_text;
   if (!cs.add_message(c.now.start, request.finalist_role_id, c.role.id, request.text, c.now.now).ok() ||
       !tx.commit().ok()) {

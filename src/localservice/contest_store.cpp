@@ -2,6 +2,7 @@
 #include <string>
 
 #include "localservice/contest_service.h"
+#include "localservice/store_rows.h"
 
 namespace court::localservice {
 
@@ -25,13 +26,10 @@ Result<std::optional<StoredContest>> ContestStore::contest(int64_t start) {
   c.paid = stmt->column_int(4) != 0;
   auto scores = db_->prepare("SELECT rater_id, score FROM contest_rater_scores WHERE start = ? ORDER BY rater_id",
                              {start});
-  if (!scores.ok()) return scores.error();
-  for (;;) {
-    auto r = scores->step();
-    if (!r.ok()) return r.error();
-    if (!*r) break;
-    c.scores.emplace_back(static_cast<int32_t>(scores->column_int(0)), scores->column_int(1));
-  }
+  auto st = each_row(std::move(scores), [&](const SqlStatement& s) {
+    c.scores.emplace_back(static_cast<int32_t>(s.column_int(0)), s.column_int(1));
+  });
+  if (!st.ok()) return st.error();
   return std::optional<StoredContest>(std::move(c));
 }
 
@@ -51,15 +49,12 @@ Status ContestStore::put_contest(const StoredContest& c) {
 }
 
 Result<std::vector<int64_t>> ContestStore::unpaid_ended(int64_t now) {
-  auto stmt = db_->prepare("SELECT start FROM contest_runs WHERE paid = 0 AND end_at <= ? ORDER BY start", {now});
-  if (!stmt.ok()) return stmt.error();
   std::vector<int64_t> out;
-  for (;;) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) return out;
-    out.push_back(stmt->column_int(0));
-  }
+  auto st =
+      each_row(db_->prepare("SELECT start FROM contest_runs WHERE paid = 0 AND end_at <= ? ORDER BY start", {now}),
+               [&](const SqlStatement& s) { out.push_back(s.column_int(0)); });
+  if (!st.ok()) return st.error();
+  return out;
 }
 
 Status ContestStore::mark_paid(int64_t start) {
@@ -110,15 +105,11 @@ Result<std::optional<StoredEntry>> ContestStore::entry(int64_t start, int64_t ro
 }
 
 Result<std::vector<StoredEntry>> ContestStore::entries(int64_t start) {
-  auto stmt = db_->prepare(std::string(kEntryColumns) + " ORDER BY role_id", {start});
-  if (!stmt.ok()) return stmt.error();
   std::vector<StoredEntry> out;
-  for (;;) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) return out;
-    out.push_back(read_entry(*stmt));
-  }
+  auto st = each_row(db_->prepare(std::string(kEntryColumns) + " ORDER BY role_id", {start}),
+                     [&](const SqlStatement& s) { out.push_back(read_entry(s)); });
+  if (!st.ok()) return st.error();
+  return out;
 }
 
 Status ContestStore::put_entry(int64_t start, const StoredEntry& e) {
@@ -137,30 +128,29 @@ Status ContestStore::put_entry(int64_t start, const StoredEntry& e) {
 }
 
 Result<std::vector<StoredQuestion>> ContestStore::questions(int64_t start, int64_t role_id) {
-  auto stmt = db_->prepare(
-      "SELECT idx, subject_id, drawn_at, answered, dress_score, time_score, bonus, total, stars, good, reward_type"
-      " FROM contest_questions WHERE start = ? AND role_id = ? ORDER BY idx",
-      {start, role_id});
-  if (!stmt.ok()) return stmt.error();
   std::vector<StoredQuestion> out;
-  for (;;) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) return out;
-    StoredQuestion q;
-    q.idx = static_cast<int>(stmt->column_int(0));
-    q.subject_id = static_cast<int32_t>(stmt->column_int(1));
-    q.drawn_at = stmt->column_int(2);
-    q.answered = stmt->column_int(3) != 0;
-    q.dress_score = stmt->column_int(4);
-    q.time_score = stmt->column_int(5);
-    q.bonus = stmt->column_int(6);
-    q.total = stmt->column_int(7);
-    q.stars = static_cast<int>(stmt->column_int(8));
-    q.good = stmt->column_int(9) != 0;
-    q.reward_type = static_cast<int>(stmt->column_int(10));
-    out.push_back(q);
-  }
+  auto st = each_row(
+      db_->prepare(
+          "SELECT idx, subject_id, drawn_at, answered, dress_score, time_score, bonus, total, stars, good, reward_type"
+          " FROM contest_questions WHERE start = ? AND role_id = ? ORDER BY idx",
+          {start, role_id}),
+      [&](const SqlStatement& s) {
+        StoredQuestion q;
+        q.idx = static_cast<int>(s.column_int(0));
+        q.subject_id = static_cast<int32_t>(s.column_int(1));
+        q.drawn_at = s.column_int(2);
+        q.answered = s.column_int(3) != 0;
+        q.dress_score = s.column_int(4);
+        q.time_score = s.column_int(5);
+        q.bonus = s.column_int(6);
+        q.total = s.column_int(7);
+        q.stars = static_cast<int>(s.column_int(8));
+        q.good = s.column_int(9) != 0;
+        q.reward_type = static_cast<int>(s.column_int(10));
+        out.push_back(q);
+      });
+  if (!st.ok()) return st.error();
+  return out;
 }
 
 Status ContestStore::put_question(int64_t start, int64_t role_id, const StoredQuestion& q) {
@@ -191,16 +181,15 @@ Status ContestStore::put_places(int64_t start, int type, const std::vector<std::
 }
 
 Result<std::vector<StoredPlace>> ContestStore::places(int64_t start, int64_t role_id) {
-  auto stmt = db_->prepare("SELECT type, place FROM contest_places WHERE start = ? AND role_id = ? ORDER BY type",
-                           {start, role_id});
-  if (!stmt.ok()) return stmt.error();
   std::vector<StoredPlace> out;
-  for (;;) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) return out;
-    out.push_back({static_cast<int>(stmt->column_int(0)), static_cast<int>(stmt->column_int(1))});
-  }
+  auto st = each_row(
+      db_->prepare("SELECT type, place FROM contest_places WHERE start = ? AND role_id = ? ORDER BY type",
+                   {start, role_id}),
+      [&](const SqlStatement& s) {
+        out.push_back({static_cast<int>(s.column_int(0)), static_cast<int>(s.column_int(1))});
+      });
+  if (!st.ok()) return st.error();
+  return out;
 }
 
 Status ContestStore::credit_many(const std::map<std::pair<int64_t, int32_t>, int64_t>& role_items) {
@@ -229,17 +218,15 @@ Status ContestStore::add_message(int64_t start, int64_t to_role, int64_t from_ro
 }
 
 Result<std::vector<ContestStore::MessageRow>> ContestStore::messages(int64_t start, int64_t to_role) {
-  auto stmt = db_->prepare(
-      "SELECT id, from_role, text, at FROM contest_messages WHERE start = ? AND to_role = ? ORDER BY id",
-      {start, to_role});
-  if (!stmt.ok()) return stmt.error();
   std::vector<MessageRow> out;
-  for (;;) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) return out;
-    out.push_back({stmt->column_int(0), stmt->column_int(1), stmt->column_int(3), stmt->column_text(2)});
-  }
+  auto st = each_row(
+      db_->prepare("SELECT id, from_role, text, at FROM contest_messages WHERE start = ? AND to_role = ? ORDER BY id",
+                   {start, to_role}),
+      [&](const SqlStatement& s) {
+        out.push_back({s.column_int(0), s.column_int(1), s.column_int(3), s.column_text(2)});
+      });
+  if (!st.ok()) return st.error();
+  return out;
 }
 
 }  // namespace court::localservice

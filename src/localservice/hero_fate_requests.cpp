@@ -2,7 +2,6 @@
 // unlit star, its cost paid, in one transaction.
 #include "localservice/hero_service.h"
 #include "localservice/local_game_service.h"
-#include "localservice/wardrobe_service.h"
 
 namespace court::localservice {
 
@@ -32,39 +31,22 @@ void LocalGameService::fate_light(const service::FateLightRequest& request,
 Answer<service::HeroChange> LocalGameService::do_fate_light(const service::FateLightRequest& request) {
   auto role = hero_role(request.session, request.zone_id, false);
   if (!role.ok()) return role.reason();
-  const int64_t role_id = role.value().id;
-  SqliteDb& db = *store_->db();
-  HeroStore hs(db);
-  WardrobeStore ws(db);
-  SqlTransaction tx(db);
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto stored = hs.hero(role_id, request.hero_id);
-  if (!stored.ok()) return Reason::service_fault;
-  if (!stored->has_value()) return Reason::not_owned;
-  StoredHero h = **stored;
-  const std::map<int32_t, int32_t> lit(h.fate_stars.begin(), h.fate_stars.end());
-  const auto why = hero::fate_refusal(hero_->fates, h.star, lit, request.fate_id);
-  if (why != hero::FateRefusal::none) return reason_of(why);
-  const int now_lit = h.fate_stars[request.fate_id];
-  const hero::FateStar* next = hero::next_star(hero_->fates, request.fate_id, now_lit);
-  std::vector<service::ItemCredit> cost;
-  if (next->star_active.item.count > 0) cost.push_back({next->star_active.item.item_id, next->star_active.item.count});
-  auto goods = ws.goods(role_id);
-  if (!goods.ok()) return Reason::service_fault;
-  if (short_of(*goods, cost)) return Reason::short_of_goods;
-  h.fate_stars[request.fate_id] = now_lit + 1;
-  if (!ws.spend(role_id, cost).ok() || !hs.set_fate(role_id, h.hero_id, request.fate_id, now_lit + 1).ok()) {
-    return Reason::service_fault;
-  }
-  auto side = hero_side(role.value());
-  if (!side.ok()) return Reason::service_fault;
-  auto record = hero_answer(*side, h);
-  if (!record.ok() || !tx.commit().ok()) return Reason::service_fault;
-  service::HeroChange out;
-  out.hero = std::move(*record);
-  out.spent = cost;
-  send_heroes_changed(role_id, {h.hero_id});
-  return out;
+  return change_hero(role.value(), request.hero_id, HeroChangeStep{
+      [&](StoredHero& h, service::HeroChange& out) -> std::optional<Reason> {
+        const std::map<int32_t, int32_t> lit(h.fate_stars.begin(), h.fate_stars.end());
+        const auto why = hero::fate_refusal(hero_->fates, h.star, lit, request.fate_id);
+        if (why != hero::FateRefusal::none) return reason_of(why);
+        const int now_lit = h.fate_stars[request.fate_id];
+        const hero::FateStar* next = hero::next_star(hero_->fates, request.fate_id, now_lit);
+        if (next->star_active.item.count > 0) {
+          out.spent.push_back({next->star_active.item.item_id, next->star_active.item.count});
+        }
+        h.fate_stars[request.fate_id] = now_lit + 1;
+        return std::nullopt;
+      },
+      [&](HeroStore& hs, int64_t role_id, const StoredHero& h) {
+        return hs.set_fate(role_id, h.hero_id, request.fate_id, h.fate_stars.at(request.fate_id));
+      }});
 }
 
 }  // namespace court::localservice

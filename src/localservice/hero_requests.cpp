@@ -107,6 +107,33 @@ void LocalGameService::send_heroes_changed(int64_t role_id, std::vector<int32_t>
   notices_.send(service::Notice{role_id, service::HeroesChanged{std::move(heroes)}});
 }
 
+Answer<service::HeroChange> LocalGameService::change_hero(const service::RoleInfo& role, int32_t hero_id,
+                                                          const HeroChangeStep& step) {
+  const int64_t role_id = role.id;
+  SqliteDb& db = *store_->db();
+  HeroStore hs(db);
+  WardrobeStore ws(db);
+  SqlTransaction tx(db);
+  if (!tx.started().ok()) return Reason::service_fault;
+  auto stored = hs.hero(role_id, hero_id);
+  if (!stored.ok()) return Reason::service_fault;
+  if (!stored->has_value()) return Reason::not_owned;
+  StoredHero h = **stored;
+  service::HeroChange out;
+  if (const auto refused = step.decide(h, out)) return *refused;
+  auto goods = ws.goods(role_id);
+  if (!goods.ok()) return Reason::service_fault;
+  if (short_of(*goods, out.spent)) return Reason::short_of_goods;
+  if (!ws.spend(role_id, out.spent).ok() || !step.save(hs, role_id, h).ok()) return Reason::service_fault;
+  auto side = hero_side(role);
+  if (!side.ok()) return Reason::service_fault;
+  auto record = hero_answer(*side, h);
+  if (!record.ok() || !tx.commit().ok()) return Reason::service_fault;
+  out.hero = std::move(*record);
+  send_heroes_changed(role_id, {h.hero_id});
+  return out;
+}
+
 void LocalGameService::heroes(const service::HeroesRequest& request, service::Callback<service::HeroesState> done) {
   answer(do_heroes(request), std::move(done));
 }
@@ -158,38 +185,20 @@ Answer<service::HeroChange> LocalGameService::do_hero_move(const service::HeroRe
   if (!role.ok()) return role.reason();
   const hero::HeroRosterRow* roster = hero_->core.hero(request.hero_id);
   if (!roster) return Reason::unknown_id;
-  const int64_t role_id = role.value().id;
-  SqliteDb& db = *store_->db();
-  HeroStore hs(db);
-  WardrobeStore ws(db);
-  SqlTransaction tx(db);
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto stored = hs.hero(role_id, request.hero_id);
-  if (!stored.ok()) return Reason::service_fault;
-  if (!stored->has_value()) return Reason::not_owned;
-  StoredHero h = **stored;
-  hero::AwakeRefusal why{};
-  const hero::AwakeState now{h.awake_level, h.awake_steps};
-  auto move = open ? hero::awake_open(hero_->core, now, roster->hero_class, &why)
-                   : hero::awake_step(hero_->core, now, roster->hero_class, &why);
-  if (!move.ok()) return reason_of(why);
-  const auto cost = credits(move->cost);
-  auto goods = ws.goods(role_id);
-  if (!goods.ok()) return Reason::service_fault;
-  if (short_of(*goods, cost)) return Reason::short_of_goods;
-  h.awake_level = move->after.level;
-  h.awake_steps = move->after.steps;
-  if (!ws.spend(role_id, cost).ok() || !hs.put(role_id, h).ok()) return Reason::service_fault;
-  auto side = hero_side(role.value());
-  if (!side.ok()) return Reason::service_fault;
-  auto record = hero_answer(*side, h);
-  if (!record.ok() || !tx.commit().ok()) return Reason::service_fault;
-  service::HeroChange out;
-  out.hero = std::move(*record);
-  out.spent = cost;
-  out.opened = move->opening;
-  send_heroes_changed(role_id, {h.hero_id});
-  return out;
+  return change_hero(role.value(), request.hero_id, HeroChangeStep{
+      [&](StoredHero& h, service::HeroChange& out) -> std::optional<Reason> {
+        hero::AwakeRefusal why{};
+        const hero::AwakeState now{h.awake_level, h.awake_steps};
+        auto move = open ? hero::awake_open(hero_->core, now, roster->hero_class, &why)
+                         : hero::awake_step(hero_->core, now, roster->hero_class, &why);
+        if (!move.ok()) return reason_of(why);
+        out.spent = credits(move->cost);
+        out.opened = move->opening;
+        h.awake_level = move->after.level;
+        h.awake_steps = move->after.steps;
+        return std::nullopt;
+      },
+      [](HeroStore& hs, int64_t role_id, const StoredHero& h) { return hs.put(role_id, h); }});
 }
 
 Answer<service::ArtFeedReply> LocalGameService::do_art_feed(const service::ArtFeedRequest& request) {

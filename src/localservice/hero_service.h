@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -144,5 +145,13 @@ class HeroStore {
 
 // The art levels of a role's arts.
 std::map<int32_t, int> art_levels(const std::map<int32_t, modules::hero::ArtState>& arts);
+
+// One paid change to one owned hero (LocalGameService::change_hero): `decide` refuses
+// it with a reason, or changes the hero and names the cost in `out.spent` (with
+// anything else the answer tells); `save` writes the changed hero.
+struct HeroChangeStep {
+  std::function<std::optional<service::Reason>(StoredHero& hero, service::HeroChange& out)> decide;
+  std::function<Status(HeroStore& store, int64_t role_id, const StoredHero& hero)> save;
+};
 
 }  // namespace court::localservice

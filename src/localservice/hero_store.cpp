@@ -7,6 +7,21 @@ namespace court::localservice {
 
 namespace hero = modules::hero;
 
+namespace {
+
+// Steps `stmt` through every row it yields, `row` reading each.
+template <class Row>
+Status each_row(SqlStatement& stmt, Row row) {
+  while (true) {
+    auto r = stmt.step();
+    if (!r.ok()) return r.error();
+    if (!*r) return Status::success();
+    row();
+  }
+}
+
+}  // namespace
+
 Result<HeroRules> load_hero_rules(common::DataManager& data) {
   HeroRules rules;
   auto core = hero::HeroTables::load(data);
@@ -39,10 +54,7 @@ Result<std::map<int32_t, StoredHero>> HeroStore::heroes(int64_t role_id) {
       "SELECT hero_id, star, breakthrough, awake_level, awake_steps, exp FROM role_heroes WHERE role_id = ?",
       {role_id});
   if (!stmt.ok()) return stmt.error();
-  while (true) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) break;
+  Status read = each_row(*stmt, [&] {
     StoredHero h;
     h.hero_id = static_cast<int32_t>(stmt->column_int(0));
     h.star = static_cast<int>(stmt->column_int(1));
@@ -51,26 +63,23 @@ Result<std::map<int32_t, StoredHero>> HeroStore::heroes(int64_t role_id) {
     h.awake_steps = static_cast<int>(stmt->column_int(4));
     h.exp = stmt->column_int(5);
     out[h.hero_id] = h;
-  }
+  });
+  if (!read.ok()) return read.error();
   auto nodes = db_->prepare("SELECT hero_id, node_id FROM role_hero_nodes WHERE role_id = ?", {role_id});
   if (!nodes.ok()) return nodes.error();
-  while (true) {
-    auto r = nodes->step();
-    if (!r.ok()) return r.error();
-    if (!*r) break;
+  read = each_row(*nodes, [&] {
     auto it = out.find(static_cast<int32_t>(nodes->column_int(0)));
     if (it != out.end()) it->second.lit_nodes.insert(static_cast<int32_t>(nodes->column_int(1)));
-  }
+  });
+  if (!read.ok()) return read.error();
   auto fates = db_->prepare("SELECT hero_id, fate_id, lit FROM role_hero_fates WHERE role_id = ?", {role_id});
   if (!fates.ok()) return fates.error();
-  while (true) {
-    auto r = fates->step();
-    if (!r.ok()) return r.error();
-    if (!*r) break;
+  read = each_row(*fates, [&] {
     auto it = out.find(static_cast<int32_t>(fates->column_int(0)));
     const int lit = static_cast<int>(fates->column_int(2));
     if (it != out.end() && lit > 0) it->second.fate_stars[static_cast<int32_t>(fates->column_int(1))] = lit;
-  }
+  });
+  if (!read.ok()) return read.error();
   return out;
 }
 
@@ -108,12 +117,10 @@ Result<std::map<int32_t, hero::ArtState>> HeroStore::arts(int64_t role_id) {
   std::map<int32_t, hero::ArtState> out;
   auto stmt = db_->prepare("SELECT art_id, level, exp FROM role_arts WHERE role_id = ?", {role_id});
   if (!stmt.ok()) return stmt.error();
-  while (true) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) break;
+  Status read = each_row(*stmt, [&] {
     out[static_cast<int32_t>(stmt->column_int(0))] = {static_cast<int>(stmt->column_int(1)), stmt->column_int(2)};
-  }
+  });
+  if (!read.ok()) return read.error();
   return out;
 }
 

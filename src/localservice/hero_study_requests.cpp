@@ -2,7 +2,6 @@
 // predecessor unless the node is a page's root, its cost paid, in one transaction.
 #include "localservice/hero_service.h"
 #include "localservice/local_game_service.h"
-#include "localservice/wardrobe_service.h"
 
 namespace court::localservice {
 
@@ -41,35 +40,17 @@ void LocalGameService::study_light(const service::StudyLightRequest& request,
 Answer<service::HeroChange> LocalGameService::do_study_light(const service::StudyLightRequest& request) {
   auto role = hero_role(request.session, request.zone_id, false);
   if (!role.ok()) return role.reason();
-  const int64_t role_id = role.value().id;
-  SqliteDb& db = *store_->db();
-  HeroStore hs(db);
-  WardrobeStore ws(db);
-  SqlTransaction tx(db);
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto stored = hs.hero(role_id, request.hero_id);
-  if (!stored.ok()) return Reason::service_fault;
-  if (!stored->has_value()) return Reason::not_owned;
-  StoredHero h = **stored;
-  const auto why = hero::study_refusal(hero_->study, h.breakthrough, h.lit_nodes, request.node_id);
-  if (why != hero::StudyRefusal::none) return reason_of(why);
-  const auto cost = credits(hero_->study.node(request.node_id)->need_item);
-  auto goods = ws.goods(role_id);
-  if (!goods.ok()) return Reason::service_fault;
-  if (short_of(*goods, cost)) return Reason::short_of_goods;
-  h.lit_nodes.insert(request.node_id);
-  if (!ws.spend(role_id, cost).ok() || !hs.light_node(role_id, h.hero_id, request.node_id).ok()) {
-    return Reason::service_fault;
-  }
-  auto side = hero_side(role.value());
-  if (!side.ok()) return Reason::service_fault;
-  auto record = hero_answer(*side, h);
-  if (!record.ok() || !tx.commit().ok()) return Reason::service_fault;
-  service::HeroChange out;
-  out.hero = std::move(*record);
-  out.spent = cost;
-  send_heroes_changed(role_id, {h.hero_id});
-  return out;
+  return change_hero(role.value(), request.hero_id, HeroChangeStep{
+      [&](StoredHero& h, service::HeroChange& out) -> std::optional<Reason> {
+        const auto why = hero::study_refusal(hero_->study, h.breakthrough, h.lit_nodes, request.node_id);
+        if (why != hero::StudyRefusal::none) return reason_of(why);
+        out.spent = credits(hero_->study.node(request.node_id)->need_item);
+        h.lit_nodes.insert(request.node_id);
+        return std::nullopt;
+      },
+      [&](HeroStore& hs, int64_t role_id, const StoredHero& h) {
+        return hs.light_node(role_id, h.hero_id, request.node_id);
+      }});
 }
 
 }  // namespace court::localservice

@@ -385,6 +385,9 @@ class LocalGameService final : public service::GameService {
   Result<RoleHeroSide> hero_side(const service::RoleInfo& role);
   Result<service::HeroRecord> hero_answer(const RoleHeroSide& side, const StoredHero& hero);
   void send_heroes_changed(int64_t role_id, std::vector<int32_t> heroes);
+  // One paid change to the role's hero in one transaction (HeroChangeStep).
+  service::Answer<service::HeroChange> change_hero(const service::RoleInfo& role, int32_t hero_id,
+                                                   const HeroChangeStep& step);
   service::Answer<service::HeroesState> do_heroes(const service::HeroesRequest& request);
   service::Answer<service::HeroChange> do_hero_move(const service::HeroRequest& request, bool open);
   service::Answer<service::ArtFeedReply> do_art_feed(const service::ArtFeedRequest& request);
@@ -446,6 +449,10 @@ class LocalGameService final : public service::GameService {
   // Timed operations (operate_*.cpp): the tables (null when they did not read) and
   // the handlers.
   void start_operate();
+  // Tells the roles in play of runs that started or ended in (from, to], unix seconds,
+  // and moves the wardrobe's lucky day on when one did (operate_notices.cpp).
+  void send_run_notices(int64_t from, int64_t to);
+  int64_t run_notices_until_ = 0;  // the end of the span last told
   // The lucky-day run of the store that the wardrobe's bonuses read (lucky_).
   void refresh_lucky_day();
   service::Answer<service::OperateRuns> do_operate_runs(const service::OperateRunsRequest& request);
@@ -459,6 +466,9 @@ class LocalGameService final : public service::GameService {
   // Pays every ended top-up ranking not paid yet, once each (the first request after
   // its end does it).
   Status pay_ended_topup_rankings();
+  // What every timed-operation request starts from: the role, once the tables read
+  // and the ended top-up rankings paid.
+  service::Answer<service::RoleInfo> operate_role(const std::string& session, int64_t zone_id);
   // The store and the money tree: their tables (read on first use; null when they do
   // not read) and the handlers.
   const StoreTreeRules* store_tree_rules();

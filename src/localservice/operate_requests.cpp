@@ -116,6 +116,13 @@ Status LocalGameService::pay_ended_topup_rankings() {
 
 // ---- Requests ------------------------------------------------------------------------
 
+Answer<service::RoleInfo> LocalGameService::operate_role(const std::string& session, int64_t zone_id) {
+  auto role = wardrobe_role(session, zone_id);
+  if (!role.ok()) return role;
+  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
+  return role;
+}
+
 void LocalGameService::operate_runs(const service::OperateRunsRequest& request,
                                     service::Callback<service::OperateRuns> done) {
   answer(do_operate_runs(request), std::move(done));
@@ -149,31 +156,38 @@ void LocalGameService::lucky_days(const service::OperateRunsRequest& request,
 
 namespace {
 
-// The run `sub_id` when it is of one of `types` and holds at `now`.
-Result<std::optional<service::OperateRun>> running_run(OperateStore& os, int32_t sub_id,
-                                                        std::initializer_list<int32_t> types, int64_t now) {
+// The run `sub_id` when it is of one of `types` and holds at `now`; else not_running.
+Answer<service::OperateRun> running_run(OperateStore& os, int32_t sub_id, std::initializer_list<int32_t> types,
+                                        int64_t now) {
   auto run = os.run(sub_id);
-  if (!run.ok()) return run.error();
-  if (!*run || (*run)->start > now || (*run)->end <= now) return std::optional<service::OperateRun>();
-  if (std::find(types.begin(), types.end(), (*run)->type) == types.end()) return std::optional<service::OperateRun>();
-  return run;
+  if (!run.ok()) return Reason::service_fault;
+  if (!*run || (*run)->start > now || (*run)->end <= now) return Reason::not_running;
+  if (std::find(types.begin(), types.end(), (*run)->type) == types.end()) return Reason::not_running;
+  return **run;
+}
+
+// Accepted while the role has not claimed the row; else already_claimed.
+Answer<service::Accepted> unclaimed(OperateStore& os, int64_t role_id, int32_t sub_id, const std::string& kind,
+                                    int64_t row, const std::string& day) {
+  auto claimed = os.claimed(role_id, sub_id, kind, row, day);
+  if (!claimed.ok()) return Reason::service_fault;
+  if (*claimed) return Reason::already_claimed;
+  return service::Accepted{};
 }
 
 }  // namespace
 
 Answer<service::OperateRuns> LocalGameService::do_operate_runs(const service::OperateRunsRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
+  auto role = operate_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
   auto runs = OperateStore(*store_->db()).runs_at(scheduler_.clock().unix_seconds());
   if (!runs.ok()) return Reason::service_fault;
   return service::OperateRuns{std::move(*runs)};
 }
 
 Answer<service::CatDrawReply> LocalGameService::do_cat_draw(const service::CatDrawRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
+  auto role = operate_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
   const service::RoleInfo& r = role.value();
   const int64_t now = scheduler_.clock().unix_seconds();
   OperateStore os(*store_->db());
@@ -231,22 +245,18 @@ Answer<service::CatDrawReply> LocalGameService::do_cat_draw(const service::CatDr
 }
 
 Answer<service::OperateGrant> LocalGameService::do_fixed_gold_claim(const service::OperateClaimRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
+  auto role = operate_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
   const int64_t now = scheduler_.clock().unix_seconds();
   OperateStore os(*store_->db());
   auto run = running_run(os, request.sub_id, {ops::kFixedGold}, now);
-  if (!run.ok()) return Reason::service_fault;
-  if (!*run) return Reason::not_running;
+  if (!run.ok()) return run.reason();
   // Day 1 is the run's first service day; each day's amount is claimed on its day.
   const int64_t d = service_day(now, settings_.utc_offset_minutes) -
-                    service_day((*run)->start, settings_.utc_offset_minutes) + 1;
+                    service_day(run.value().start, settings_.utc_offset_minutes) + 1;
   const auto amount = ops::fixed_gold_of_day(operate_->fix_gold, d);
   if (!amount || *amount <= 0) return Reason::not_reached;
-  auto claimed = os.claimed(role.value().id, request.sub_id, "gold", d, "");
-  if (!claimed.ok()) return Reason::service_fault;
-  if (*claimed) return Reason::already_claimed;
+  if (auto open = unclaimed(os, role.value().id, request.sub_id, "gold", d, ""); !open.ok()) return open.reason();
   service::OperateGrant out;
   out.granted = {{kGold, *amount}};
   SqlTransaction tx(*store_->db());
@@ -258,14 +268,12 @@ Answer<service::OperateGrant> LocalGameService::do_fixed_gold_claim(const servic
 }
 
 Answer<service::OperateGrant> LocalGameService::do_chest_bonus_claim(const service::OperateClaimRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
+  auto role = operate_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
   const int64_t now = scheduler_.clock().unix_seconds();
   OperateStore os(*store_->db());
   auto run = running_run(os, request.sub_id, {ops::kChestBonus}, now);
-  if (!run.ok()) return Reason::service_fault;
-  if (!*run) return Reason::not_running;
+  if (!run.ok()) return run.reason();
   const ops::ChestBonusRow* row = nullptr;
   for (const auto& c : operate_->cfg.chest_bonus()) {
     if (c.value == request.value) row = &c;
@@ -280,9 +288,7 @@ Answer<service::OperateGrant> LocalGameService::do_chest_bonus_claim(const servi
   auto state = as.day(role_id);
   if (!state.ok()) return Reason::service_fault;
   if (state->points < row->value) return Reason::not_reached;
-  auto claimed = os.claimed(role_id, request.sub_id, "chest", row->value, day);
-  if (!claimed.ok()) return Reason::service_fault;
-  if (*claimed) return Reason::already_claimed;
+  if (auto open = unclaimed(os, role_id, request.sub_id, "chest", row->value, day); !open.ok()) return open.reason();
   service::OperateGrant out;
   out.granted = credits(row->reward);
   if (!os.add_claim(role_id, request.sub_id, "chest", row->value, day).ok() || !as.credit(role_id, out.granted).ok() ||
@@ -293,17 +299,15 @@ Answer<service::OperateGrant> LocalGameService::do_chest_bonus_claim(const servi
 }
 
 Answer<service::OperateGrant> LocalGameService::do_tier_claim(const service::OperateClaimRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
+  auto role = operate_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
   const service::RoleInfo& r = role.value();
   const int64_t now = scheduler_.clock().unix_seconds();
   OperateStore os(*store_->db());
   auto run = running_run(os, request.sub_id,
                          {ops::kCombatRace, ops::kLevelRace, ops::kGuildRace, ops::kPartnerRace, ops::kCharmRace}, now);
-  if (!run.ok()) return Reason::service_fault;
-  if (!*run) return Reason::not_running;
-  auto tiers = operate_->cfg.race_tiers((*run)->type);
+  if (!run.ok()) return run.reason();
+  auto tiers = operate_->cfg.race_tiers(run.value().type);
   if (!tiers.ok()) return Reason::service_fault;
   const common::TargetTier* tier = nullptr;
   for (const auto& t : *tiers) {
@@ -311,21 +315,19 @@ Answer<service::OperateGrant> LocalGameService::do_tier_claim(const service::Ope
   }
   if (!tier) return Reason::unknown_id;
   int64_t value = 0;
-  if ((*run)->type == ops::kLevelRace) {
+  if (run.value().type == ops::kLevelRace) {
     value = r.level;
-  } else if ((*run)->type == ops::kCombatRace) {
+  } else if (run.value().type == ops::kCombatRace) {
     auto progress = role_progress(r);
     if (!progress.ok()) return Reason::service_fault;
     value = progress->combat_power;
   } else {
-    auto c = os.counter(r.id, request.sub_id, counter_of_race((*run)->type));
+    auto c = os.counter(r.id, request.sub_id, counter_of_race(run.value().type));
     if (!c.ok()) return Reason::service_fault;
     value = *c ? (*c)->value : 0;
   }
   if (value < tier->threshold) return Reason::not_reached;
-  auto claimed = os.claimed(r.id, request.sub_id, "tier", tier->k, "");
-  if (!claimed.ok()) return Reason::service_fault;
-  if (*claimed) return Reason::already_claimed;
+  if (auto open = unclaimed(os, r.id, request.sub_id, "tier", tier->k, ""); !open.ok()) return open.reason();
   service::OperateGrant out;
   out.granted = credits(tier->reward);
   SqlTransaction tx(*store_->db());
@@ -337,9 +339,8 @@ Answer<service::OperateGrant> LocalGameService::do_tier_claim(const service::Ope
 }
 
 Answer<service::RankingReply> LocalGameService::do_ranking(const service::RankingRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
+  auto role = operate_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
   const int64_t now = scheduler_.clock().unix_seconds();
   OperateStore os(*store_->db());
   auto run = os.run(request.sub_id);
@@ -399,15 +400,13 @@ Answer<service::RankingReply> LocalGameService::do_ranking(const service::Rankin
 }
 
 Answer<service::GroupBuyReply> LocalGameService::do_group_buy(const service::GroupBuyRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
+  auto role = operate_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
   const int64_t role_id = role.value().id;
   const int64_t now = scheduler_.clock().unix_seconds();
   OperateStore os(*store_->db());
   auto run = running_run(os, request.sub_id, {ops::kGroupBuy}, now);
-  if (!run.ok()) return Reason::service_fault;
-  if (!*run) return Reason::not_running;
+  if (!run.ok()) return run.reason();
   const ops::GroupBuyRow* goods = operate_->cfg.goods(request.goods);
   if (!goods) return Reason::unknown_id;
   auto bought = os.purchases(role_id, request.sub_id, request.goods);
@@ -436,9 +435,8 @@ Answer<service::GroupBuyReply> LocalGameService::do_group_buy(const service::Gro
 }
 
 Answer<service::LuckyDaysReply> LocalGameService::do_lucky_days(const service::OperateRunsRequest& request) {
-  auto role = wardrobe_role(request.session, request.zone_id);
+  auto role = operate_role(request.session, request.zone_id);
   if (!role.ok()) return role.reason();
-  if (!operate_ || !pay_ended_topup_rankings().ok()) return Reason::service_fault;
   const int64_t now = scheduler_.clock().unix_seconds();
   auto runs = OperateStore(*store_->db()).runs_at(now);
   if (!runs.ok()) return Reason::service_fault;

@@ -2,25 +2,14 @@
 #include "localservice/operate_store.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "localservice/activity_store.h"
+#include "localservice/store_rows.h"
 #include "modules/activate_operate/activate_operate_rules.h"
 
 namespace court::localservice {
 
 namespace {
-
-// Runs `stmt` to the end, calling `row` on each row.
-Status each_row(Result<platform::SqlStatement> stmt, const std::function<void(const platform::SqlStatement&)>& row) {
-  if (!stmt.ok()) return stmt.error();
-  while (true) {
-    auto r = stmt->step();
-    if (!r.ok()) return r.error();
-    if (!*r) return Status::success();
-    row(*stmt);
-  }
-}
 
 constexpr std::string_view kRunColumns = "SELECT sub_id, type, start, end FROM operate_runs ";
 

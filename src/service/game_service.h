@@ -1238,10 +1238,17 @@ struct BuffEnded {
   int32_t buff_id = 0;
   bool operator==(const BuffEnded&) const = default;
 };
+// A timed operation started or ended (sent to the roles in play within a minute of it).
+struct RunChanged {
+  int32_t type = 0;
+  int32_t sub_id = 0;
+  bool running = false;  // true: it started; false: it ended
+  bool operator==(const RunChanged&) const = default;
+};
 using NoticeBody = std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged,
                                 RoleReviewModeChanged, DailyStateChanged, AchievementsChanged, JoinPromptSent,
                                 RoleWornChanged, RoleChanged, WorldChatLine, StoryTaskChanged,
-                                HeroesChanged, BuffApplied, BuffReplaced, BuffEnded>;
+                                HeroesChanged, BuffApplied, BuffReplaced, BuffEnded, RunChanged>;
 
 // A notice is about one role; a client applies only those about the role it plays.
 struct Notice {

@@ -15,10 +15,8 @@
 #include <vector>
 
 #include "app/client.h"
+#include "app/feature_service_fixture.h"
 #include "app/run_command.h"
-#include "common/data_manager.h"
-#include "common/layout.h"
-#include "common/layout_frames.h"
 #include "engine/scene.h"
 #include "localservice/local_game_service.h"
 #include "platform/device_storage.h"
@@ -28,12 +26,9 @@
 namespace court::modules::charge {
 namespace {
 
-struct KeyWords : common::WordSource {
-  std::string word(std::string_view key) const override { return std::string(key); }
-};
-
-class ChargeManagerTest : public ::testing::Test {
+class ChargeManagerTest : public app::testing::FeatureServiceTest {
  protected:
+  ChargeManagerTest() : FeatureServiceTest("court_charge_", 1767225600) {}
   void SetUp() override {
     auto d = platform::DeviceStorage::open((temp.path() / "device").string());
     ASSERT_TRUE(d.ok());
@@ -49,37 +44,12 @@ class ChargeManagerTest : public ::testing::Test {
   // A service over the one file (earlier ones stay up: their answers may still be on the way).
   localservice::LocalGameService& serve(int64_t delay_ms, int64_t timeout_ms) {
     localservice::LocalServiceSettings s;
-    s.database_path = (temp.path() / "service.sqlite").string();
-    s.hash_cost = localservice::HashCost::lowest();
     s.answer_delay_ms = delay_ms;
     s.timeout_ms = timeout_ms;
-    services.push_back(std::make_unique<localservice::LocalGameService>(scene.scheduler(), s));
-    context.provide<service::GameService>(*services.back());
-    return *services.back();
-  }
-  void run_for(int64_t ms) {
-    for (int64_t t = 0; t < ms; t += 10) {
-      clock.advance_ms(10);
-      scene.scheduler().tick();
-    }
-  }
-  template <class T, class Req>
-  T got(void (service::GameService::*request)(const Req&, service::Callback<T>), const Req& req) {
-    std::optional<service::Answer<T>> a;
-    (services.back().get()->*request)(req, [&](const service::Answer<T>& x) { a = x; });
-    for (int i = 0; i < 100 && !a; ++i) run_for(10);
-    EXPECT_TRUE(a && a->ok());
-    return a && a->ok() ? a->value() : T{};
-  }
-  // A new device's role in zone 1, played by the session.
-  void enter() {
-    auto login = got(&service::GameService::quick_login, service::QuickLoginRequest{std::string(64, 'd')});
-    (void)got(&service::GameService::enter_zone, service::EnterZoneRequest{login.session, 1});
-    auto role = got(&service::GameService::create_role, service::CreateRoleRequest{login.session, 1, 1, 0, "王若雪"});
-    session = {login.session, 1, role.id};
+    return FeatureServiceTest::serve(s);
   }
   int64_t gold() {
-    auto items = services.back()->role_items(session.role_id);
+    auto items = service->role_items(session.role_id);
     return items.ok() ? (*items)[10001] : -1;
   }
   std::optional<ChargeResult> buy(ChargeManager& m, const std::string& product, int64_t wait_ms) {
@@ -89,19 +59,9 @@ class ChargeManagerTest : public ::testing::Test {
     return r;
   }
 
-  platform::testing::TempDir temp{"court_charge_"};
-  ManualClock clock{0, 1767225600};
-  engine::Scene scene{clock};
-  common::DataManager data{common::default_data_dir(), Region::zh_cn};
-  Result<engine::SpriteFrameRegistry> frames = common::load_sprite_frames(COURT_SOURCE_DIR);
-  common::LayoutLibrary layouts{COURT_SOURCE_DIR, *frames, nullptr};
-  KeyWords words;
-  common::FeatureContext context{data, layouts, words, Region::zh_cn};
   std::optional<platform::DeviceStorage> device;
   SecureRandom secure;
   std::unique_ptr<platform::PaymentChannel> channel;
-  common::PlayerSession session;
-  std::vector<std::unique_ptr<localservice::LocalGameService>> services;
 };
 
 TEST_F(ChargeManagerTest, ATimedOutRedemptionIsKeptAndSentAgainGrantingOnce) {
@@ -126,7 +86,7 @@ TEST_F(ChargeManagerTest, AReceiptTheServiceCouldNotTakeIsRedeemedOnTheNextEntry
   serve(0, 10000);
   enter();
   {
-    services.back()->close_store();
+    service->close_store();
     ChargeManager m(context);
     auto r = buy(m, "velm.dev.1002", 100);
     ASSERT_TRUE(r);

@@ -16,6 +16,7 @@
 #include "app/features.h"
 #include "app/fixture_feature/pastime_feature.h"
 #include "app/run_script.h"
+#include "app/test_words.h"
 #include "base/clock.h"
 #include "common/data_check.h"
 #include "common/data_manager.h"
@@ -34,16 +35,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(COURT_FIXTURES) / "feature";
 
-// No feature gates any view.
-struct NoGate : common::FeatureGate {
-  std::optional<int> feature_of_view(std::string_view) const override { return std::nullopt; }
-  bool is_open(int) const override { return true; }
-  std::string lock_text(int) const override { return {}; }
-};
-
-struct KeyWords : common::WordSource {
-  std::string word(std::string_view key) const override { return "[" + std::string(key) + "]"; }
-};
+using app::testing::NoGate;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -95,7 +87,7 @@ TEST(FixtureFeature, RegistersBesideTheShippedFeaturesAndOpensThroughTheRouter) 
   auto frames = common::load_sprite_frames(kFixture);
   ASSERT_TRUE(frames.ok()) << frames.error().format();
   common::LayoutLibrary layouts(kFixture, *frames, nullptr);
-  KeyWords words;
+  app::testing::KeyWords words{true};  // keys in brackets
   common::FeatureContext context(data, layouts, words, Region::zh_cn);
   common::ViewRegistry views;
   common::register_views(registry, context, views);

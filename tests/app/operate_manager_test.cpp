@@ -11,58 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "common/data_manager.h"
-#include "common/layout.h"
-#include "common/layout_frames.h"
+#include "app/feature_service_fixture.h"
 #include "common/view.h"
 #include "common/window_router.h"
-#include "engine/scene.h"
-#include "localservice/local_game_service.h"
-#include "platform/temp_folder.h"
 
 namespace court::modules::activate_operate {
 namespace {
 
-struct NoGate : common::FeatureGate {
-  std::optional<int> feature_of_view(std::string_view) const override { return std::nullopt; }
-  bool is_open(int) const override { return true; }
-  std::string lock_text(int) const override { return {}; }
-};
-struct KeyWords : common::WordSource {
-  std::string word(std::string_view key) const override { return "[" + std::string(key) + "]"; }
-};
+using app::testing::NoGate;
 
-class OperateManagerTest : public ::testing::Test {
+class OperateManagerTest : public app::testing::FeatureServiceTest {
  protected:
+  OperateManagerTest() : FeatureServiceTest("court_operate_", 1767225600) { words.brackets = true; }
   void SetUp() override {
-    localservice::LocalServiceSettings s;
-    s.database_path = (temp.path() / "service.sqlite").string();
-    s.hash_cost = localservice::HashCost::lowest();
-    s.random_seed = 7;
-    service = std::make_unique<localservice::LocalGameService>(scene.scheduler(), s);
-    context.provide<service::GameService>(*service);
-    context.provide<common::PlayerSession>(session);
     context.provide<common::WindowRouter>(router);
     for (const char* cls : {"ActivateOperateView", "DungeonChapterView"}) views.add_placeholder(cls);
-    auto login = got(&service::GameService::quick_login, service::QuickLoginRequest{std::string(64, 'd')});
-    (void)got(&service::GameService::enter_zone, service::EnterZoneRequest{login.session, 1});
-    auto role = got(&service::GameService::create_role, service::CreateRoleRequest{login.session, 1, 1, 0, "王若雪"});
-    session = {login.session, 1, role.id};
+    serve_and_enter();
     now = clock.unix_seconds();
-  }
-  void run_for(int64_t ms) {
-    for (int64_t t = 0; t < ms; t += 10) {
-      clock.advance_ms(10);
-      scene.scheduler().tick();
-    }
-  }
-  template <class T, class Req>
-  T got(void (service::GameService::*request)(const Req&, service::Callback<T>), const Req& req) {
-    std::optional<service::Answer<T>> a;
-    (service.get()->*request)(req, [&](const service::Answer<T>& x) { a = x; });
-    for (int i = 0; i < 100 && !a; ++i) run_for(10);
-    EXPECT_TRUE(a && a->ok());
-    return a && a->ok() ? a->value() : T{};
   }
   // Sends through the manager and waits for the answer.
   template <class Send>
@@ -73,20 +38,10 @@ class OperateManagerTest : public ::testing::Test {
     ASSERT_TRUE(done);
   }
 
-  platform::testing::TempDir temp{"court_operate_"};
-  ManualClock clock{0, 1767225600};
-  engine::Scene scene{clock};
-  common::DataManager data{common::default_data_dir(), Region::zh_cn};
-  Result<engine::SpriteFrameRegistry> frames = common::load_sprite_frames(COURT_SOURCE_DIR);
-  common::LayoutLibrary layouts{COURT_SOURCE_DIR, *frames, nullptr};
-  KeyWords words;
-  common::FeatureContext context{data, layouts, words, Region::zh_cn};
   common::ViewRegistry views;
   NoGate gate;
   std::vector<std::string> texts;
   common::WindowRouter router{views, gate, &scene, [this](const std::string& t) { texts.push_back(t); }};
-  common::PlayerSession session;
-  std::unique_ptr<localservice::LocalGameService> service;
   int64_t now = 0;
 };
 

@@ -525,6 +525,9 @@ TEST(RunCommand, TheBuiltInRoadEndsOnTheMainScreenWithAShotPerScreen) {
   RunOptions o;
   o.shots_dir = (temp.path() / "shots").string();
   o.screen = {1624, 750};
+  // A morning with no activity window open: at other hours a window's join prompt
+  // comes up on the main screen too.
+  o.start_unix_seconds = unix_seconds_at("2026-12-21 09:00", 8 * 60);
   apply_default_folders(o, temp.path());
   std::vector<std::string> out, err;
   int rc = run_client(o, [&](const std::string& l) { out.push_back(l); }, [&](const std::string& l) { err.push_back(l); });

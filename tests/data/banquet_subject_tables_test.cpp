@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "data/shipped_data.h"
 #include "component/story/script.h"
 #include "modules/dungeon/dungeon_love_plot.h"
 #include "modules/fashion/fashion_cfg.h"
@@ -28,19 +29,10 @@ namespace {
 
 namespace fb = modules::fashion_battle;
 namespace fashion = modules::fashion;
-const std::filesystem::path kSource = COURT_SOURCE_DIR;
 
-common::DataManager& data() {
-  static common::DataManager d{common::default_data_dir(), Region::zh_cn};
-  return d;
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using data_testing::kSource;
+using data_testing::read_file;
+using data_testing::data;
 
 std::vector<int32_t> ids(int32_t first, int32_t last, std::set<int32_t> without = {}) {
   std::vector<int32_t> out;

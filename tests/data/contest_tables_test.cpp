@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "data/shipped_data.h"
 #include "modules/fashion_contest/contest_cfg.h"
 
 namespace court {
@@ -21,14 +22,8 @@ namespace {
 namespace fc = modules::fashion_contest;
 using Items = std::vector<common::ItemCount>;
 
-const std::filesystem::path kSource = COURT_SOURCE_DIR;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using data_testing::kSource;
+using data_testing::read_file;
 
 const fc::ContestTables& tables() {
   static const fc::ContestTables t = [] {

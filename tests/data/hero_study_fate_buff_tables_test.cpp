@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "data/shipped_data.h"
 #include "modules/buff/buff_data.h"
 #include "modules/hero/hero_fate.h"
 #include "modules/hero/hero_study.h"
@@ -24,25 +25,15 @@ namespace {
 namespace hero = modules::hero;
 namespace buff = modules::buff;
 
-const std::filesystem::path kSource = COURT_SOURCE_DIR;
-
-common::DataManager& data() {
-  static common::DataManager d{common::default_data_dir(), Region::zh_cn};
-  return d;
-}
+using data_testing::kSource;
+using data_testing::read_file;
+using data_testing::data;
 
 template <class R>
 std::vector<R> rows(const common::TableBinding<R>& b) {
   auto r = b.load(data());
   EXPECT_TRUE(r.ok()) << r.error().format();
   return r.ok() ? std::move(r).value() : std::vector<R>{};
-}
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 // Runs a generator into a scratch folder and compares what it writes with the tree.

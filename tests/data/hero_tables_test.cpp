@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "data/shipped_data.h"
 #include "modules/hero/hero_cfg.h"
 #include "modules/hero/hero_rules.h"
 
@@ -21,19 +22,9 @@ namespace {
 
 namespace hero = modules::hero;
 
-const std::filesystem::path kSource = COURT_SOURCE_DIR;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-common::DataManager& data() {
-  static common::DataManager d{common::default_data_dir(), Region::zh_cn};
-  return d;
-}
+using data_testing::kSource;
+using data_testing::read_file;
+using data_testing::data;
 
 const hero::HeroTables& tables() {
   static const hero::HeroTables t = [] {

@@ -2,6 +2,7 @@
 // codes, shown by --help) and the parse of its positionals, options and flags.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -108,6 +109,18 @@ inline std::optional<int64_t> whole_number(const std::string& text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return v;
+}
+
+// The pieces of `text` between the separators, empty ones kept ("a,,b" is three; "" one).
+inline std::vector<std::string> split_on(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t at = std::min(text.find(sep, from), text.size());
+    out.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+  return out;
 }
 
 // Writes the help of a subcommand: usage, options and exit codes.

@@ -10,6 +10,7 @@
 #include "common/data_manager.h"
 #include "modules/activity/activity_cfg.h"
 #include "modules/fashion_contest/contest_rules.h"
+#include "moment.h"
 
 namespace court::cli {
 
@@ -39,24 +40,11 @@ const CommandSpec& contest_spec() {
 
 namespace {
 
-int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // "YYYY-MM-DD HH:MM" as minutes since 1970-01-01 00:00 of the same zone.
 std::optional<int64_t> local_minute(const std::string& t) {
-  if (t.size() != 16 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':') return std::nullopt;
-  auto y = whole_number(t.substr(0, 4)), mo = whole_number(t.substr(5, 2)), d = whole_number(t.substr(8, 2));
-  auto h = whole_number(t.substr(11, 2)), mi = whole_number(t.substr(14, 2));
-  if (!y || !mo || !d || !h || !mi || *mo < 1 || *mo > 12 || *d < 1 || *d > 31 || *h > 23 || *mi > 59) {
-    return std::nullopt;
-  }
-  return days_from_civil(*y, *mo, *d) * 1440 + *h * 60 + *mi;
+  auto m = read_local_moment(t);
+  if (!m) return std::nullopt;
+  return m->day * 1440 + m->minute;
 }
 
 std::string moment_text(int64_t minute) {

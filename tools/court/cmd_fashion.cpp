@@ -16,22 +16,20 @@
 #include "modules/fashion/fashion_data.h"
 #include "modules/fashion/fashion_growth.h"
 #include "modules/fashion/wardrobe_power.h"
+#include "subcommands.h"
 
 namespace court::cli {
 
 namespace {
 
-struct FashionSub {
-  const char* name;
-  const CommandSpec& (*spec)();
-  int (*run)(const Argv& argv);
-};
-
-const std::vector<FashionSub>& fashion_subs() {
-#define COURT_FASHION_ENTRY(name) FashionSub{#name, fashion_##name##_spec, run_fashion_##name},
-  static const std::vector<FashionSub> kSubs = {COURT_FASHION_SUBCOMMANDS(COURT_FASHION_ENTRY)};
+const CommandFamily& fashion_family() {
+#define COURT_FASHION_ENTRY(name) Subcommand{#name, fashion_##name##_spec, run_fashion_##name},
+  static const CommandFamily kFamily{
+      "fashion", "subcommand", "SUB",
+      "the wardrobe's rules for one item, a custom set, a returning suit or the cosmetic box", " ...",
+      {COURT_FASHION_SUBCOMMANDS(COURT_FASHION_ENTRY)}};
 #undef COURT_FASHION_ENTRY
-  return kSubs;
+  return kFamily;
 }
 
 std::string attr_list(const std::map<int, int64_t>& values) {
@@ -49,32 +47,11 @@ std::string item_list(const std::vector<common::ItemCount>& items) {
 }  // namespace
 
 const CommandSpec& fashion_spec() {
-  static const CommandSpec kSpec = [] {
-    std::string subs;
-    for (const auto& s : fashion_subs()) subs += std::string(subs.empty() ? "" : "|") + s.name;
-    std::string details = "subcommands (court fashion SUB --help for each):";
-    for (const auto& s : fashion_subs()) details += "\n  " + s.spec().synopsis;
-    return CommandSpec{"fashion", "fashion " + subs + " ...",
-                       "the wardrobe's rules for one item, a custom set, a returning suit or the cosmetic box",
-                       {},
-                       "those of the subcommand; 2 bad usage",
-                       details};
-  }();
+  static const CommandSpec kSpec = family_spec(fashion_family());
   return kSpec;
 }
 
-int cmd_fashion(const Argv& argv) {
-  if (argv.empty() || argv[0] == "--help" || argv[0] == "-h") {
-    print_help(fashion_spec(), argv.empty() ? stderr : stdout);
-    return argv.empty() ? 2 : 0;
-  }
-  for (const auto& s : fashion_subs()) {
-    if (argv[0] == s.name) return s.run(Argv(argv.begin() + 1, argv.end()));
-  }
-  std::string names;
-  for (const auto& s : fashion_subs()) names += std::string(names.empty() ? "" : ", ") + s.name;
-  return usage_error("court fashion has no subcommand '" + argv[0] + "' (" + names + ")");
-}
+int cmd_fashion(const Argv& argv) { return run_family(fashion_family(), fashion_spec(), argv); }
 
 // ---- court fashion item --------------------------------------------------------------
 

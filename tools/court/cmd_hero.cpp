@@ -15,6 +15,7 @@
 #include "localservice/hero_service.h"
 #include "modules/hero/hero_cfg.h"
 #include "modules/hero/hero_rules.h"
+#include "subcommands.h"
 
 namespace court::cli {
 
@@ -22,17 +23,14 @@ namespace hero = modules::hero;
 
 namespace {
 
-struct HeroSub {
-  const char* name;
-  const CommandSpec& (*spec)();
-  int (*run)(const Argv& argv);
-};
-
-const std::vector<HeroSub>& hero_subs() {
-#define COURT_HERO_ENTRY(name) HeroSub{#name, hero_##name##_spec, run_hero_##name},
-  static const std::vector<HeroSub> kSubs = {COURT_HERO_SUBCOMMANDS(COURT_HERO_ENTRY)};
+const CommandFamily& hero_family() {
+#define COURT_HERO_ENTRY(name) Subcommand{#name, hero_##name##_spec, run_hero_##name},
+  static const CommandFamily kFamily{
+      "hero", "subcommand", "SUB",
+      "the heroes' rules: a hero's texts, awakening, arts, study map, fates, buffs and power", " ...",
+      {COURT_HERO_SUBCOMMANDS(COURT_HERO_ENTRY)}};
 #undef COURT_HERO_ENTRY
-  return kSubs;
+  return kFamily;
 }
 
 std::string attrs_text(const hero::AttrMap& m) {
@@ -45,17 +43,6 @@ std::string items_text(const std::vector<common::ItemCount>& items) {
   std::string out;
   for (const auto& i : items) out += (out.empty() ? "" : ",") + std::to_string(i.item_id) + "x" + std::to_string(i.count);
   return out.empty() ? "nothing" : out;
-}
-
-std::vector<std::string> split(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (from <= text.size()) {
-    const size_t at = std::min(text.find(sep, from), text.size());
-    out.push_back(text.substr(from, at - from));
-    from = at + 1;
-  }
-  return out;
 }
 
 // A whole-number option within [least, most], or `fallback` when absent; nullopt after
@@ -76,7 +63,7 @@ std::optional<int64_t> number_option(const Args& args, const char* name, int64_t
 // "A:B,C:D" as pairs of whole numbers; nullopt after printing the usage error.
 std::optional<std::vector<std::pair<int64_t, int64_t>>> pair_list(const std::string& text, const char* option) {
   std::vector<std::pair<int64_t, int64_t>> out;
-  for (const std::string& w : split(text, ',')) {
+  for (const std::string& w : split_on(text, ',')) {
     const size_t colon = w.find(':');
     auto a = colon == std::string::npos ? std::nullopt : whole_number(w.substr(0, colon));
     auto b = colon == std::string::npos ? std::nullopt : whole_number(w.substr(colon + 1));
@@ -115,32 +102,11 @@ int fail(const std::string& message) {
 }  // namespace
 
 const CommandSpec& hero_spec() {
-  static const CommandSpec kSpec = [] {
-    std::string subs;
-    for (const auto& s : hero_subs()) subs += std::string(subs.empty() ? "" : "|") + s.name;
-    std::string details = "subcommands (court hero SUB --help for each):";
-    for (const auto& s : hero_subs()) details += "\n  " + s.spec().synopsis;
-    return CommandSpec{"hero", "hero " + subs + " ...",
-                       "the heroes' rules: a hero's texts, awakening, arts, study map, fates, buffs and power",
-                       {},
-                       "those of the subcommand; 2 bad usage",
-                       details};
-  }();
+  static const CommandSpec kSpec = family_spec(hero_family());
   return kSpec;
 }
 
-int cmd_hero(const Argv& argv) {
-  if (argv.empty() || argv[0] == "--help" || argv[0] == "-h") {
-    print_help(hero_spec(), argv.empty() ? stderr : stdout);
-    return argv.empty() ? 2 : 0;
-  }
-  for (const auto& s : hero_subs()) {
-    if (argv[0] == s.name) return s.run(Argv(argv.begin() + 1, argv.end()));
-  }
-  std::string names;
-  for (const auto& s : hero_subs()) names += std::string(names.empty() ? "" : ", ") + s.name;
-  return usage_error("court hero has no subcommand '" + argv[0] + "' (" + names + ")");
-}
+int cmd_hero(const Argv& argv) { return run_family(hero_family(), hero_spec(), argv); }
 
 // ---- court hero show --------------------------------------------------------------------
 
@@ -350,7 +316,7 @@ int run_hero_power(const Argv& argv) {
   h.star = static_cast<int>(*star);
   h.breakthrough = static_cast<int>(*breakthrough);
   if (auto v = args->get("awake")) {
-    const auto parts = split(*v, ',');
+    const auto parts = split_on(*v, ',');
     auto a = parts.size() == 2 ? whole_number(parts[0]) : std::nullopt;
     auto s = parts.size() == 2 ? whole_number(parts[1]) : std::nullopt;
     if (!a || !s) return usage_error("--awake takes A,S (level and steps), not '" + *v + "'");

@@ -31,10 +31,7 @@ std::string values_text(const std::map<int, int64_t>& values) {
 // "1:10000,2:2000": attribute values.
 std::optional<std::map<int, int64_t>> read_values(const std::string& text, std::string& error) {
   std::map<int, int64_t> out;
-  size_t from = 0;
-  while (from <= text.size()) {
-    const size_t comma = std::min(text.find(',', from), text.size());
-    const std::string w = text.substr(from, comma - from);
+  for (const std::string& w : split_on(text, ',')) {
     const size_t colon = w.find(':');
     auto attr = colon == std::string::npos ? std::nullopt : whole_number(w.substr(0, colon));
     auto value = colon == std::string::npos ? std::nullopt : whole_number(w.substr(colon + 1));
@@ -43,7 +40,6 @@ std::optional<std::map<int, int64_t>> read_values(const std::string& text, std::
       return std::nullopt;
     }
     out[static_cast<int>(*attr)] = *value;
-    from = comma + 1;
   }
   return out;
 }

@@ -10,16 +10,6 @@
 
 namespace court::cli {
 
-namespace {
-
-std::string attrs_text(const std::vector<common::AttrValue>& attrs) {
-  std::string out;
-  for (const auto& a : attrs) out += (out.empty() ? "" : ",") + ("{" + std::to_string(a.attr_id) + "," + std::to_string(a.value) + "}");
-  return out.empty() ? "none" : out;
-}
-
-}  // namespace
-
 const CommandSpec& hero_fate_spec() {
   static const CommandSpec kSpec{
       "hero fate",
@@ -90,9 +80,9 @@ int run_hero_fate(const Argv& argv) {
              "x" + std::to_string(n->star_active.item.count);
     }
     std::printf("fate %d: %d of %zu lit, %s, total %s\n", f, k, stars, next.c_str(),
-                attrs_text(hero::fate_total(*fates, f, k)).c_str());
+                attr_values_text(hero::fate_total(*fates, f, k)).c_str());
   }
-  std::printf("totals: %s\n", attrs_text(hero::fate_attributes(*fates, lit)).c_str());
+  std::printf("totals: %s\n", attr_values_text(hero::fate_attributes(*fates, lit)).c_str());
   return 0;
 }
 

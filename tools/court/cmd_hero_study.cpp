@@ -1,6 +1,6 @@
 // `court hero study [--break B] [--lit NODE,...]`: the open pages at a breakthrough
 // level, the nodes that may be lit next with their costs, and what the lit ones give;
-// and the list readers the hero subcommands share.
+// and the list readers and attribute text the hero subcommands share.
 #include "cmd_hero_study.h"
 
 #include <cstdio>
@@ -14,17 +14,6 @@ namespace court::cli {
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (from <= text.size()) {
-    const size_t at = std::min(text.find(sep, from), text.size());
-    out.push_back(text.substr(from, at - from));
-    from = at + 1;
-  }
-  return out;
-}
-
 std::string ids_text(const std::vector<int32_t>& ids) {
   std::string out;
   for (int32_t id : ids) out += (out.empty() ? "" : ",") + std::to_string(id);
@@ -37,17 +26,17 @@ std::string items_text(const std::vector<common::ItemCount>& items) {
   return out.empty() ? "nothing" : out;
 }
 
-std::string attrs_text(const std::vector<common::AttrValue>& attrs) {
+}  // namespace
+
+std::string attr_values_text(const std::vector<common::AttrValue>& attrs) {
   std::string out;
   for (const auto& a : attrs) out += (out.empty() ? "" : ",") + ("{" + std::to_string(a.attr_id) + "," + std::to_string(a.value) + "}");
   return out.empty() ? "none" : out;
 }
 
-}  // namespace
-
 std::optional<std::set<int32_t>> read_node_list(const std::string& text, std::string& error) {
   std::set<int32_t> out;
-  for (const std::string& w : split(text, ',')) {
+  for (const std::string& w : split_on(text, ',')) {
     auto n = whole_number(w);
     if (!n || *n < 1 || *n > 99999) {
       error = "'" + w + "' in '" + text + "' is not a node id";
@@ -60,7 +49,7 @@ std::optional<std::set<int32_t>> read_node_list(const std::string& text, std::st
 
 std::optional<std::map<int32_t, int32_t>> read_fate_list(const std::string& text, std::string& error) {
   std::map<int32_t, int32_t> out;
-  for (const std::string& w : split(text, ',')) {
+  for (const std::string& w : split_on(text, ',')) {
     const size_t colon = w.find(':');
     auto fate = colon == std::string::npos ? std::nullopt : whole_number(w.substr(0, colon));
     auto lit = colon == std::string::npos ? std::nullopt : whole_number(w.substr(colon + 1));
@@ -75,7 +64,7 @@ std::optional<std::map<int32_t, int32_t>> read_fate_list(const std::string& text
 
 std::optional<std::vector<BuffAt>> read_buff_list(const std::string& text, std::string& error) {
   std::vector<BuffAt> out;
-  for (const std::string& w : split(text, ',')) {
+  for (const std::string& w : split_on(text, ',')) {
     const size_t at = w.find('@');
     auto id = whole_number(w.substr(0, at));
     auto minute = at == std::string::npos ? std::optional<int64_t>(0) : whole_number(w.substr(at + 1));
@@ -169,13 +158,13 @@ int run_hero_study(const Argv& argv) {
   const auto b = static_cast<int32_t>(*brk);
   std::printf("open pages: %s\n", ids_text(study->open_pages(b)).c_str());
   std::printf("lit: %s\n", ids_text(std::vector<int32_t>(lit.begin(), lit.end())).c_str());
-  std::printf("attributes: %s\n", attrs_text(hero::study_attributes(*study, lit)).c_str());
+  std::printf("attributes: %s\n", attr_values_text(hero::study_attributes(*study, lit)).c_str());
   const auto next = hero::lightable_nodes(*study, b, lit);
   if (next.empty()) std::printf("lightable: none\n");
   for (int32_t id : next) {
     const hero::StudyNode* n = study->node(id);
     std::printf("lightable: %d page %d cost %s gives %s\n", id, n->route, items_text(n->need_item).c_str(),
-                attrs_text(n->extra_attrs).c_str());
+                attr_values_text(n->extra_attrs).c_str());
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 // What `court hero study`, `court hero fate` and `court hero buff` share with
-// `court hero power`: the readers of their lists and the buffs at a minute.
+// `court hero power`: the readers of their lists, the writing of attribute values and
+// the buffs at a minute.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "args.h"
+#include "common/notation.h"
 #include "modules/buff/buff_data.h"
 #include "modules/buff/buff_rules.h"
 
@@ -21,6 +23,9 @@ const CommandSpec& hero_fate_spec();
 int run_hero_fate(const Argv& argv);
 const CommandSpec& hero_buff_spec();
 int run_hero_buff(const Argv& argv);
+
+// "{1,120},{3,40}": attribute values in order; "none" for no values.
+std::string attr_values_text(const std::vector<common::AttrValue>& attrs);
 
 // "1001,1101": node ids (nullopt and `error` set on a bad word).
 std::optional<std::set<int32_t>> read_node_list(const std::string& text, std::string& error);

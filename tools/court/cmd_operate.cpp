@@ -20,6 +20,7 @@
 #include "modules/activate/role_router.h"
 #include "modules/activate_operate/activate_operate_cfg.h"
 #include "modules/activate_operate/activate_operate_rules.h"
+#include "subcommands.h"
 
 namespace court::cli {
 
@@ -27,17 +28,14 @@ namespace ops = modules::activate_operate;
 
 namespace {
 
-struct OperateVerb {
-  const char* name;
-  const CommandSpec& (*spec)();
-  int (*run)(const Argv& argv);
-};
-
-const std::vector<OperateVerb>& operate_verbs() {
-#define COURT_OPERATE_ENTRY(name) OperateVerb{#name, operate_##name##_spec, run_operate_##name},
-  static const std::vector<OperateVerb> kVerbs = {COURT_OPERATE_VERBS(COURT_OPERATE_ENTRY)};
+const CommandFamily& operate_family() {
+#define COURT_OPERATE_ENTRY(name) Subcommand{#name, operate_##name##_spec, run_operate_##name},
+  static const CommandFamily kFamily{
+      "operate", "verb", "VERB",
+      "the timed operations' parameters and rules, the store's products and the money tree", " ... [--data DIR]",
+      {COURT_OPERATE_VERBS(COURT_OPERATE_ENTRY)}};
 #undef COURT_OPERATE_ENTRY
-  return kVerbs;
+  return kFamily;
 }
 
 std::string items_text(const std::vector<common::ItemCount>& items) {
@@ -85,32 +83,11 @@ CommandSpec verb_spec(const char* name, const char* synopsis, const char* summar
 }  // namespace
 
 const CommandSpec& operate_spec() {
-  static const CommandSpec kSpec = [] {
-    std::string verbs;
-    for (const auto& v : operate_verbs()) verbs += std::string(verbs.empty() ? "" : "|") + v.name;
-    std::string details = "verbs (court operate VERB --help for each):";
-    for (const auto& v : operate_verbs()) details += "\n  " + v.spec().synopsis;
-    return CommandSpec{"operate", "operate " + verbs + " ... [--data DIR]",
-                       "the timed operations' parameters and rules, the store's products and the money tree",
-                       {},
-                       "those of the verb; 2 bad usage",
-                       details};
-  }();
+  static const CommandSpec kSpec = family_spec(operate_family());
   return kSpec;
 }
 
-int cmd_operate(const Argv& argv) {
-  if (argv.empty() || argv[0] == "--help" || argv[0] == "-h") {
-    print_help(operate_spec(), argv.empty() ? stderr : stdout);
-    return argv.empty() ? 2 : 0;
-  }
-  for (const auto& v : operate_verbs()) {
-    if (argv[0] == v.name) return v.run(Argv(argv.begin() + 1, argv.end()));
-  }
-  std::string names;
-  for (const auto& v : operate_verbs()) names += std::string(names.empty() ? "" : ", ") + v.name;
-  return usage_error("court operate has no verb '" + argv[0] + "' (" + names + ")");
-}
+int cmd_operate(const Argv& argv) { return run_family(operate_family(), operate_spec(), argv); }
 
 // ---- param ---------------------------------------------------------------------------
 

@@ -48,13 +48,7 @@ const common::TableBinding<AdventureEvent>& adventure_event_base_binding() {
 }
 
 const common::TableBinding<AdventureTalk>& adventure_talk_binding() {
-  static const auto kBinding = [] {
-    common::TableBinding<AdventureTalk> b("adventure_talk");
-    b.field<CellForm::integer>("id", &AdventureTalk::id)
-        .field<CellForm::text>("content", &AdventureTalk::content)
-        .line(&AdventureTalk::line);
-    return b;
-  }();
+  static const auto kBinding = story::dialogue_table_binding("adventure_talk");
   return kBinding;
 }
 
@@ -70,17 +64,7 @@ const common::TableBinding<AdventureYield>& adventure_npc_yield_binding() {
 }
 
 Result<std::vector<story::Dialogue>> AdventureTalkSource::dialogues(common::DataManager& data) const {
-  const auto& b = adventure_talk_binding();
-  auto table = data.get(b.schema().table);
-  if (!table.ok()) return table.error();
-  auto rows = b.read(**table);
-  if (!rows.ok()) return rows.error();
-  std::vector<story::Dialogue> out;
-  for (size_t i = 0; i < rows->size(); ++i) {
-    const AdventureTalk& r = (*rows)[i];
-    out.push_back({r.id, r.content, b.position(**table, i, "content")});
-  }
-  return out;
+  return story::read_dialogue_table(data, adventure_talk_binding());
 }
 
 }  // namespace court::modules::adventure

@@ -11,6 +11,7 @@
 #include "base/result.h"
 #include "common/notation.h"
 #include "common/table_binding.h"
+#include "component/story/dialogue_table.h"
 #include "component/story/script.h"
 #include "modules/adventure/adventure_helper.h"
 
@@ -50,11 +51,7 @@ struct AdventureEvent {
 };
 
 // adventure_talk: the dialogues of the dialogue events by dialogue id.
-struct AdventureTalk {
-  int32_t id = 0;
-  std::string content;
-  int line = 0;
-};
+using AdventureTalk = component::story::DialogueRow;
 
 // adventure_npc_yield: the materials an NPC's adventures yield, one drawn an adventure.
 struct AdventureYield {

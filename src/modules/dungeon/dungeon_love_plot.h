@@ -1,21 +1,16 @@
 // The bond plots (`dungeon_love_plot`) as a dialogue source.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "common/table_binding.h"
+#include "component/story/dialogue_table.h"
 #include "component/story/script.h"
 
 namespace court::modules::dungeon {
 
-struct LovePlot {
-  int32_t id = 0;
-  std::string content;  // a dialogue script
-  int line = 0;
-};
+using LovePlot = component::story::DialogueRow;
 
 const common::TableBinding<LovePlot>& dungeon_love_plot_binding();
 

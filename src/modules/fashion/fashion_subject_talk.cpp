@@ -10,27 +10,12 @@ namespace court::modules::fashion {
 namespace story = component::story;
 
 const common::TableBinding<FashionSubjectTalk>& fashion_subject_talk_binding() {
-  static const auto kBinding = [] {
-    common::TableBinding<FashionSubjectTalk> b("fashion_subject_talk");
-    b.field<common::CellForm::integer>("id", &FashionSubjectTalk::id)
-        .field<common::CellForm::text>("content", &FashionSubjectTalk::content)
-        .line(&FashionSubjectTalk::line);
-    return b;
-  }();
+  static const auto kBinding = story::dialogue_table_binding("fashion_subject_talk");
   return kBinding;
 }
 
 Result<std::vector<story::Dialogue>> FashionSubjectTalkSource::dialogues(common::DataManager& data) const {
-  const auto& b = fashion_subject_talk_binding();
-  auto table = data.get(b.schema().table);
-  if (!table.ok()) return table.error();
-  auto rows = b.read(**table);
-  if (!rows.ok()) return rows.error();
-  std::vector<story::Dialogue> out;
-  for (size_t i = 0; i < rows->size(); ++i) {
-    out.push_back({(*rows)[i].id, (*rows)[i].content, b.position(**table, i, "content")});
-  }
-  return out;
+  return story::read_dialogue_table(data, fashion_subject_talk_binding());
 }
 
 void check_subject_dialogues(common::CheckContext& ctx, common::CheckReport& report) {

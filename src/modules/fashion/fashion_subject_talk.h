@@ -2,22 +2,17 @@
 // source, and the check that every dialogue a subject names resolves.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "common/data_check.h"
 #include "common/table_binding.h"
+#include "component/story/dialogue_table.h"
 #include "component/story/script.h"
 
 namespace court::modules::fashion {
 
-struct FashionSubjectTalk {
-  int32_t id = 0;
-  std::string content;  // a dialogue script
-  int line = 0;
-};
+using FashionSubjectTalk = component::story::DialogueRow;
 
 const common::TableBinding<FashionSubjectTalk>& fashion_subject_talk_binding();
 

@@ -6,28 +6,12 @@ namespace court::modules::fashion_contest {
 namespace story = component::story;
 
 const common::TableBinding<FashionMatchTalk>& fashion_match_talk_binding() {
-  static const auto kBinding = [] {
-    common::TableBinding<FashionMatchTalk> b("fashion_match_talk");
-    b.field<common::CellForm::integer>("id", &FashionMatchTalk::id)
-        .field<common::CellForm::text>("content", &FashionMatchTalk::content)
-        .line(&FashionMatchTalk::line);
-    return b;
-  }();
+  static const auto kBinding = story::dialogue_table_binding("fashion_match_talk");
   return kBinding;
 }
 
 Result<std::vector<story::Dialogue>> FashionMatchTalkSource::dialogues(common::DataManager& data) const {
-  const auto& b = fashion_match_talk_binding();
-  auto table = data.get(b.schema().table);
-  if (!table.ok()) return table.error();
-  auto rows = b.read(**table);
-  if (!rows.ok()) return rows.error();
-  std::vector<story::Dialogue> out;
-  for (size_t i = 0; i < rows->size(); ++i) {
-    const FashionMatchTalk& r = (*rows)[i];
-    out.push_back({r.id, r.content, b.position(**table, i, "content")});
-  }
-  return out;
+  return story::read_dialogue_table(data, fashion_match_talk_binding());
 }
 
 Status check_talk_forms(const story::Script& script) {

@@ -2,21 +2,16 @@
 // the statement forms its scripts keep.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "common/table_binding.h"
+#include "component/story/dialogue_table.h"
 #include "component/story/script.h"
 
 namespace court::modules::fashion_contest {
 
-struct FashionMatchTalk {
-  int32_t id = 0;
-  std::string content;  // a dialogue script
-  int line = 0;
-};
+using FashionMatchTalk = component::story::DialogueRow;
 
 const common::TableBinding<FashionMatchTalk>& fashion_match_talk_binding();
 

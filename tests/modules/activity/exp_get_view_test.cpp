@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/test_words.h"
 #include "base/clock.h"
 #include "common/data_manager.h"
 #include "common/layout.h"
@@ -18,14 +19,7 @@
 namespace court::modules::activity {
 namespace {
 
-struct NoGate : common::FeatureGate {
-  std::optional<int> feature_of_view(std::string_view) const override { return std::nullopt; }
-  bool is_open(int) const override { return true; }
-  std::string lock_text(int) const override { return {}; }
-};
-struct KeyWords : common::WordSource {
-  std::string word(std::string_view key) const override { return "[" + std::string(key) + "]"; }
-};
+using app::testing::NoGate;
 
 class ExpGetViewTest : public ::testing::Test {
  protected:
@@ -65,7 +59,7 @@ class ExpGetViewTest : public ::testing::Test {
   common::DataManager data{common::default_data_dir(), Region::zh_cn};
   Result<engine::SpriteFrameRegistry> frames = common::load_sprite_frames(COURT_SOURCE_DIR);
   common::LayoutLibrary layouts{COURT_SOURCE_DIR, *frames, nullptr};
-  KeyWords words;
+  app::testing::KeyWords words{true};  // keys in brackets
   common::FeatureContext context{data, layouts, words, Region::zh_cn};
   common::FeatureRegistry registry;
   common::ViewRegistry views;

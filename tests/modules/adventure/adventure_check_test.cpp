@@ -22,11 +22,7 @@ TEST(AdventureChecks, TheShippedTablesPass) {
 }
 
 TEST(AdventureChecks, EachFindsItsFaultAtItsCell) {
-  struct Case {
-    std::string table, from, to;
-    std::string error;  // the first, after "<dir>/"
-  };
-  const Case cases[] = {
+  const check_test::EditCase cases[] = {
       {"adventure_event_base", "\n10003\t1\t20003\t", "\n10003\t2\t20003\t",
        "adventure_event_base.tsv:4:7: error: event 10003 is of type 2: its first digit is its type"},
       {"adventure_event_base", "\n10003\t1\t20003\t", "\n10003\t1\t20004\t",
@@ -61,13 +57,7 @@ TEST(AdventureChecks, EachFindsItsFaultAtItsCell) {
       {"adventure_talk", "20003\trole_{anim=\"movein\",dir=3};", "20003\tnpc_{npcid=10018,anim=\"movein\",dir=2};",
        "adventure_talk.tsv:4:7: error: an encounter's dialogue has no NPC line (script line 1, column 1)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.from + " -> " + c.to);
-    std::vector<std::string> errors;
-    ASSERT_NO_FATAL_FAILURE(check_test::run_on_edited_copy(kTables, {c.table, c.from, c.to}, check, errors));
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), c.error);
-  }
+  check_test::expect_first_errors(kTables, cases, check);
 }
 
 }  // namespace

@@ -20,11 +20,7 @@ TEST(BuffChecks, TheShippedTablesPass) {
 }
 
 TEST(BuffChecks, EachFindsItsFaultAtItsCell) {
-  struct Case {
-    std::string table, from, to;
-    std::string error;  // the first, after "<dir>/"
-  };
-  const Case cases[] = {
+  const check_test::EditCase cases[] = {
       {"buff_replace", "\n10001,10011\n", "\n10001,10011,10003\n",
        "buff_replace.tsv:3:1: error: id: 10003 stands in another group too (line 2)"},
       {"buff_replace", "30020,30029", "30020,30099", "buff_replace.tsv:17:1: error: id: 30099 has no row in buff_base"},
@@ -43,13 +39,7 @@ TEST(BuffChecks, EachFindsItsFaultAtItsCell) {
       {"buff_base", "\t{108,-1000}\t{108,-1000}\t宫斗——杖责", "\t{8,-1000}\t{108,-1000}\t宫斗——杖责",
        "buff_base.tsv:6:24: error: attr: 8 is no change 101-108 of attributes 1-8"},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> errors;
-    ASSERT_NO_FATAL_FAILURE(check_test::run_on_edited_copy(kTables, {c.table, c.from, c.to}, check_buffs, errors))
-        << c.from;
-    ASSERT_FALSE(errors.empty()) << c.from;
-    EXPECT_EQ(errors.front(), c.error) << c.from;
-  }
+  check_test::expect_first_errors(kTables, cases, check_buffs);
 }
 
 }  // namespace

@@ -55,4 +55,14 @@ void run_on_edited_copy(std::span<const char* const> tables, const TableEdit& ed
   }
 }
 
+void expect_first_errors(std::span<const char* const> tables, std::span<const EditCase> cases, const Check& check) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.table + ": " + c.from + " -> " + c.to);
+    std::vector<std::string> errors;
+    ASSERT_NO_FATAL_FAILURE(run_on_edited_copy(tables, {c.table, c.from, c.to}, check, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), c.error);
+  }
+}
+
 }  // namespace court::modules::check_test

@@ -28,4 +28,13 @@ struct TableEdit {
 void run_on_edited_copy(std::span<const char* const> tables, const TableEdit& edit, const Check& check,
                         std::vector<std::string>& errors);
 
+// One edit of a table and the first error the check then finds (after "<dir>/").
+struct EditCase {
+  std::string table, from, to;
+  std::string error;
+};
+
+// Each case made in its own copy of the shipped `tables`: `check` finds its error first.
+void expect_first_errors(std::span<const char* const> tables, std::span<const EditCase> cases, const Check& check);
+
 }  // namespace court::modules::check_test

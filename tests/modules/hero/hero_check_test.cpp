@@ -23,11 +23,7 @@ TEST(HeroChecks, TheShippedTablesPass) {
 }
 
 TEST(HeroChecks, EachFindsItsFaultAtItsCell) {
-  struct Case {
-    std::string table, from, to;
-    std::string error;  // the first, after "<dir>/"
-  };
-  const Case cases[] = {
+  const check_test::EditCase cases[] = {
       {"artistry_artistry_exp", "\n20005\t160\n", "\n20005\t63\n",
        "awake_description.tsv:2:1: error: hero 20005 has texts but its soul does not give 160 art experience"},
       {"artistry_artistry_exp", "\n20001\t1\n", "\n20001\t160\n",
@@ -45,13 +41,7 @@ TEST(HeroChecks, EachFindsItsFaultAtItsCell) {
       {"hero_roster", "\n20002\t沈子衿\t", "\n20002\t沈青岚\t",
        "hero_roster.tsv:3:7: error: hero name \"沈青岚\" is given twice"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.from + " -> " + c.to);
-    std::vector<std::string> errors;
-    ASSERT_NO_FATAL_FAILURE(check_test::run_on_edited_copy(kTables, {c.table, c.from, c.to}, check, errors));
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), c.error);
-  }
+  check_test::expect_first_errors(kTables, cases, check);
 }
 
 }  // namespace

@@ -25,11 +25,7 @@ TEST(StudyFateChecks, TheShippedTablesPass) {
 }
 
 TEST(StudyFateChecks, EachFindsItsFaultAtItsCell) {
-  struct Case {
-    std::string table, from, to;
-    std::string error;  // the first, after "<dir>/"
-  };
-  const Case cases[] = {
+  const check_test::EditCase cases[] = {
       {"education_point_light", "\n1001\t\t1101\t", "\n1001\t\t1111\t",
        "education_point_light.tsv:2:7: error: post_point_id: names the lowest successor, 1101"},
       {"education_point_light", "\n1102\t1101\t", "\n1102\t1111\t",
@@ -40,12 +36,7 @@ TEST(StudyFateChecks, EachFindsItsFaultAtItsCell) {
        "fate_star_data.tsv:2:17: error: star_active: \"{0}\" belongs to the mark, whose fate is not listed"},
       {"fate_star_data", "\n1\t10001\t", "\n1\t10020\t", "fate_star_data.tsv:2:3: error: fate_id: 10020 has no row in fate_open_limit"},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> errors;
-    ASSERT_NO_FATAL_FAILURE(check_test::run_on_edited_copy(kTables, {c.table, c.from, c.to}, both, errors)) << c.from;
-    ASSERT_FALSE(errors.empty()) << c.from;
-    EXPECT_EQ(errors.front(), c.error) << c.from;
-  }
+  check_test::expect_first_errors(kTables, cases, both);
 }
 
 }  // namespace
