@@ -213,6 +213,14 @@ class LocalGameService final : public service::GameService {
                            service::Callback<service::StoryDungeonClaimReply> done) override;
   void story_dungeon_claim_fashion(const service::StoryDungeonRequest& request,
                                    service::Callback<service::StoryDungeonClaimReply> done) override;
+  // Equipment forge (forge_*.cpp).
+  // -- end of the forge requests --
+  // Arenas and the board-game ladder (arena_*.cpp).
+  // -- end of the arena requests --
+  // Court kitchen and dish development (kitchen_*.cpp).
+  // -- end of the kitchen requests --
+  // Prize draws, eggs, wishes and the match games (prize_*.cpp).
+  // -- end of the prize requests --
   // Heroes and arts (hero_requests.cpp).
   void heroes(const service::HeroesRequest& request, service::Callback<service::HeroesState> done) override;
   void hero_step(const service::HeroRequest& request, service::Callback<service::HeroChange> done) override;
@@ -573,6 +581,14 @@ class LocalGameService final : public service::GameService {
   std::shared_ptr<const StoreTreeRules> store_tree_;  // read on the first store or tree request
   bool store_tree_tried_ = false;
   std::optional<platform::ReceiptKey> charge_key_;  // read or made on the first redemption
+  // Equipment forge: its rules and state.
+  // -- end of the forge members --
+  // Arenas and the board-game ladder: its rules and state.
+  // -- end of the arena members --
+  // Court kitchen and dish development: its rules and state.
+  // -- end of the kitchen members --
+  // Prize draws, eggs, wishes and the match games: its rules and state.
+  // -- end of the prize members --
 };
 
 }  // namespace court::localservice

@@ -8,6 +8,10 @@
 #include "localservice/hero_operator.h"
 #include "localservice/operate_operator.h"
 #include "localservice/story_dungeon_operator.h"
+#include "localservice/forge_operator.h"
+#include "localservice/arena_operator.h"
+#include "localservice/kitchen_operator.h"
+#include "localservice/prize_operator.h"
 
 namespace court::localservice {
 
@@ -23,6 +27,10 @@ std::vector<OperatorForm> gather() {
   add(hero_operator_forms());
   add(buff_operator_forms());
   add(banquet_operator_forms());
+  add(forge_operator_forms());
+  add(arena_operator_forms());
+  add(kitchen_operator_forms());
+  add(prize_operator_forms());
   return all;
 }
 

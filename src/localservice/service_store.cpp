@@ -9,6 +9,16 @@
 
 namespace court::localservice {
 
+// Schema steps kept beside the tables' own readers.
+// the role's equipment pieces (forge_store.cpp).
+Status step_equipment_pieces(SqliteDb& db);
+// the arenas' ladders, the tiered arena and the board climb (arena_store.cpp).
+Status step_arenas(SqliteDb& db);
+// the kitchen's grades, cookings, names and the heroes' dishes (kitchen_store.cpp).
+Status step_court_kitchen(SqliteDb& db);
+// prize pools, picks, wishes, eggs and the match games (prize_store.cpp).
+Status step_prize_draws(SqliteDb& db);
+
 namespace {
 
 struct SeedZone {
@@ -446,6 +456,10 @@ constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_heroes_and_arts,
     step_role_buffs,
     step_fashion_contest,
+    step_equipment_pieces,
+    step_arenas,
+    step_court_kitchen,
+    step_prize_draws,
 };
 
 int schema_steps() { return static_cast<int>(std::size(kSchemaSteps)); }

@@ -75,6 +75,21 @@ enum class Reason {
   no_shake_left,      // the money tree has no shake left today
   bad_receipt,        // a purchase receipt is forged, of another team or role, or names no product
   already_redeemed,   // a purchase receipt was redeemed before
+  // Equipment, arenas, the kitchen and prize draws.
+  in_use,             // a piece or item is in use (worn by a hero) and may not be spent or returned
+  not_blessed,        // the piece has no blessing opened yet
+  all_fallen,         // every hero of the side has fallen
+  series_closed,      // the recipe's series is not open at the role's level
+  premise_not_met,    // the recipe's premise does not hold yet
+  wrong_category,     // an ingredient is not of the category asked
+  bad_answers,        // the answers do not fit the questions played
+  not_higher,         // the grade is not above the one already used
+  pool_incomplete,    // the prize pool has not been fully picked
+  pick_fixed,         // the pick is fixed for the run and can not change
+  no_draw_left,       // no draw is left in the run
+  no_choice,          // no prize has been chosen
+  bad_move,           // the move is not allowed on the board as it stands
+  no_game,            // no game is under way
   timeout,            // no answer came in time; the request may or may not have been done
 };
 // The last reason, for loops over every reason (a new reason goes before it or moves it).
@@ -1268,6 +1283,15 @@ struct Session {
 // The service. Implementations: localservice::LocalGameService (in process).
 // New requests are added as further virtual members in their own section, each
 // with a request struct and an answer struct of its own.
+}  // namespace court::service
+
+#include "service/forge_types.h"
+#include "service/arena_types.h"
+#include "service/kitchen_types.h"
+#include "service/prize_types.h"
+
+namespace court::service {
+
 class GameService {
  public:
   virtual ~GameService() = default;
@@ -1447,6 +1471,18 @@ class GameService {
   virtual void contest_slogan(const ContestTextRequest& request, Callback<ContestState> done) = 0;
   virtual void contest_message(const ContestTextRequest& request, Callback<Accepted> done) = 0;
   virtual void contest_messages(const ContestMessagesRequest& request, Callback<std::vector<ContestMessage>> done) = 0;
+
+  // Equipment forge (section of its own).
+  // -- end of the forge section --
+
+  // Arenas and the board-game ladder (section of its own).
+  // -- end of the arena section --
+
+  // Court kitchen and dish development (section of its own).
+  // -- end of the kitchen section --
+
+  // Prize draws, eggs, wishes and the match games (section of its own).
+  // -- end of the prize section --
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the
   // scheduler like an answer, never inside the call that caused it. Returns a handle

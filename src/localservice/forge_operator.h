@@ -1,0 +1,12 @@
+// Equipment forge: its `service` steps.
+#pragma once
+
+#include <vector>
+
+#include "localservice/operator_forms.h"
+
+namespace court::localservice {
+
+std::vector<OperatorForm> forge_operator_forms();
+
+}  // namespace court::localservice
