@@ -114,6 +114,54 @@ for i, name in enumerate(["adventure_npc_info", "adventure_adventure_base", "adv
                 if len(cells) > 3:
                     put("adventure", bytes([0]) + cells[3], "path")
 
+# The board game: stage teams, and buff values after their type byte.
+for p in files("src/data/board_game_stage.tsv"):
+    for line in p.read_bytes().split(b"\n")[1:20]:
+        cells = line.split(b"\t")
+        if len(cells) > 3:
+            put("board_team", cells[3], "team")
+for p in files("src/data/board_game_buff.tsv"):
+    for line in p.read_bytes().split(b"\n")[1:]:
+        cells = line.split(b"\t")
+        if len(cells) > 2 and cells[1].isdigit():
+            put("board_buff", bytes([int(cells[1]) % 256]) + cells[2], "buff")
+
+# The kitchen: its eight notations by column (first byte 0-7) and its eight tables (8-15).
+kitchen_cells = [("cooking_base", {"items": 0, "premise": 1, "rank": 2, "material_select": 3, "extra_step": 4}),
+                 ("cooking_step", {"rank": 5, "cooker_id": 6, "extra_rank": 7})]
+for name, columns in kitchen_cells:
+    for p in files("src/data/%s.tsv" % name):
+        lines = p.read_bytes().split(b"\n")
+        header = [h.split(b":")[0].decode() for h in lines[0].split(b"\t")]
+        for line in lines[1:]:
+            cells = line.split(b"\t")
+            for col, reader in columns.items():
+                if col in header and header.index(col) < len(cells):
+                    put("cooking", bytes([reader]) + cells[header.index(col)], col)
+for i, name in enumerate(["cooking_base", "cooking_lev_limit", "cooking_material", "cooking_output_way",
+                          "cooking_step", "cook_develop_base", "cook_develop_limit",
+                          "cook_develop_property_display"], start=8):
+    for p in files("src/data/%s.tsv" % name):
+        put("cooking", bytes([i]) + p.read_bytes()[:8000], name)
+
+# The prize tables: their four notations by column (first byte 0-3) and the five
+# tables that hold them (4-8).
+prize_cells = [("act_sub_national_treasure_reward", {"rewards": 0}), ("act_sub_optional_reward", {"rewards": 0}),
+               ("act_sub_palace_treasure_reward", {"rewards": 0, "label": 1}),
+               ("act_sub_smash_egg_reward", {"reward_range": 2}), ("act_sub_gift_rank", {"rank": 3})]
+for name, columns in prize_cells:
+    for p in files("src/data/%s.tsv" % name):
+        lines = p.read_bytes().split(b"\n")
+        header = [h.split(b":")[0].decode() for h in lines[0].split(b"\t")]
+        for line in lines[1:]:
+            cells = line.split(b"\t")
+            for col, reader in columns.items():
+                if col in header and header.index(col) < len(cells):
+                    put("prize_draws", bytes([reader]) + cells[header.index(col)], col)
+for i, (name, _) in enumerate(prize_cells, start=4):
+    for p in files("src/data/%s.tsv" % name):
+        put("prize_draws", bytes([i]) + p.read_bytes()[:4000], name)
+
 # Inputs kept after a crash are seeds too.
 for p in files("tests/fixtures/fuzz/*/*"):
     put(p.parent.name, p.read_bytes(), "kept")

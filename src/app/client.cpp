@@ -77,6 +77,18 @@ struct RoleNoticeApplier {
     note("notice: run " + std::to_string(n.type) + " " + std::to_string(n.sub_id) + (n.running ? " started" : " ended"));
   }
   void operator()(const service::JoinPromptSent& n) const { note("notice: join prompt " + std::to_string(n.prompt_id)); }
+  void operator()(const service::EquipmentChanged& n) const {
+    std::string list;
+    for (int32_t p : n.pieces) list += (list.empty() ? "" : ",") + std::to_string(p);
+    note("notice: equipment changed " + (list.empty() ? std::string("none") : list));
+  }
+  void operator()(const service::RankingPaid& n) const {
+    std::string line = "notice: " + n.ranking + " ranking paid rank " + std::to_string(n.rank) + " day " + n.day;
+    if (n.days > 1) line += " days " + std::to_string(n.days);
+    if (n.points) line += " points " + std::to_string(n.points);
+    for (const auto& it : n.items) line += " " + std::to_string(it.item_id) + "x" + std::to_string(it.count);
+    note(line);
+  }
   void operator()(const service::RoleWornChanged& n) const {
     std::string list;
     for (auto [type, id] : n.worn) list += (list.empty() ? "" : ",") + ("{" + std::to_string(type) + "," + std::to_string(id) + "}");

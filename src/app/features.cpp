@@ -20,6 +20,10 @@
 #include "mainui/feature.h"
 #include "modules/achievement/feature.h"
 #include "modules/adventure/feature.h"
+#include "modules/arena/feature.h"
+#include "modules/arena_plus/feature.h"
+#include "modules/board_game/feature.h"
+#include "modules/cooking/feature.h"
 #include "modules/activity/feature.h"
 #include "modules/activate/feature.h"
 #include "modules/activate_operate/feature.h"
@@ -30,6 +34,7 @@
 #include "modules/fashion/feature.h"
 #include "modules/fashion_battle/feature.h"
 #include "modules/fashion_contest/feature.h"
+#include "modules/forge/feature.h"
 #include "modules/health_game/feature.h"
 #include "modules/hero/feature.h"
 #include "modules/buff/feature.h"
@@ -38,6 +43,7 @@
 #include "modules/guide/feature.h"
 #include "modules/story_task/feature.h"
 #include "modules/story_dungeon/feature.h"
+#include "modules/prize_draws/feature.h"
 
 namespace court::app {
 
@@ -111,6 +117,12 @@ void register_features(common::FeatureRegistry& r) {
   modules::charge::register_feature(r);
   modules::cash_cow::register_feature(r);
   modules::adventure::register_feature(r);
+  modules::prize_draws::register_feature(r);
+  modules::arena::register_feature(r);
+  modules::arena_plus::register_feature(r);
+  modules::board_game::register_feature(r);
+  modules::cooking::register_feature(r);
+  modules::forge::register_feature(r);
   mainui::register_feature(r);
   register_shared_checks(r);
 }

@@ -147,13 +147,37 @@ int64_t apply_change(int64_t value, int32_t change) {
   return value * (10000 + static_cast<int64_t>(change)) / 10000;
 }
 
-std::map<int, int64_t> apply_changes(std::map<int, int64_t> values, std::span<const AttrValue> changes) {
+namespace {
+
+template <class Values>
+Values changed(Values values, std::span<const AttrValue> changes) {
   for (const auto& c : changes) {
     if (c.attr_id < kAttrChangeFirst || c.attr_id > kAttrChangeLast) continue;
     auto it = values.find(c.attr_id - kAttrChangeBase);
     if (it != values.end()) it->second = apply_change(it->second, c.value);
   }
   return values;
+}
+
+}  // namespace
+
+std::map<int, int64_t> apply_changes(std::map<int, int64_t> values, std::span<const AttrValue> changes) {
+  return changed(std::move(values), changes);
+}
+
+AttrTotals changed_totals(AttrTotals values, std::span<const AttrValue> changes) {
+  return changed(std::move(values), changes);
+}
+
+std::vector<AttrValue> AttrSum::values() const {
+  std::vector<AttrValue> out;
+  auto it = other_.begin();
+  for (; it != other_.end() && it->first < 0; ++it) out.push_back({it->first, static_cast<int32_t>(it->second)});
+  for (int id = 0; id < kFlat; ++id) {
+    if (touched_[id]) out.push_back({id, static_cast<int32_t>(flat_[id])});
+  }
+  for (; it != other_.end(); ++it) out.push_back({it->first, static_cast<int32_t>(it->second)});
+  return out;
 }
 
 }  // namespace court::common

@@ -2,12 +2,16 @@
 // and the per-ten-thousand changes 101-108.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/decimal.h"
@@ -43,6 +47,91 @@ std::string attr_name_key(int attr_id);
 std::string attr_display_name(const WordSource& words, int attr_id);
 // The icon frame of one of the eight main attributes ("attr_icon_1" ... "attr_icon_8").
 std::string attr_icon(int attr_id);
+
+// Sums of attribute values by id, for totals over many rows without a node per add:
+// ids 0-127 in a flat array, any other in a map. values() lists every id added to
+// (even one summing to 0), ascending.
+class AttrSum {
+ public:
+  void add(int32_t attr_id, int64_t value) {
+    if (attr_id >= 0 && attr_id < kFlat) {
+      flat_[static_cast<size_t>(attr_id)] += value;
+      touched_[static_cast<size_t>(attr_id)] = true;
+    } else {
+      other_[attr_id] += value;
+    }
+  }
+  std::vector<AttrValue> values() const;
+
+ private:
+  static constexpr int kFlat = 128;
+  int64_t flat_[kFlat] = {};
+  bool touched_[kFlat] = {};
+  std::map<int32_t, int64_t> other_;
+};
+
+// Attribute totals by id: a flat list in ascending ids behind the map interface the
+// totals use. A hero's totals are summed from many small parts many times a request;
+// a list of a dozen entries beats a node per entry.
+class AttrTotals {
+ public:
+  using value_type = std::pair<int, int64_t>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  AttrTotals() = default;
+  // As a map's: the first of two equal ids holds.
+  AttrTotals(std::initializer_list<value_type> init) {
+    for (const value_type& p : init) {
+      if (find(p.first) == end()) (*this)[p.first] = p.second;
+    }
+  }
+  AttrTotals(const std::map<int, int64_t>& m) : items_(m.begin(), m.end()) {}  // NOLINT: a map converts
+
+  int64_t& operator[](int attr_id) {
+    auto it = place(attr_id);
+    if (it == items_.end() || it->first != attr_id) it = items_.insert(it, {attr_id, 0});
+    return it->second;
+  }
+  iterator find(int attr_id) {
+    auto it = place(attr_id);
+    return it != items_.end() && it->first == attr_id ? it : items_.end();
+  }
+  const_iterator find(int attr_id) const {
+    auto it = std::lower_bound(items_.begin(), items_.end(), attr_id,
+                               [](const value_type& p, int id) { return p.first < id; });
+    return it != items_.end() && it->first == attr_id ? it : items_.end();
+  }
+  size_t count(int attr_id) const { return find(attr_id) == end() ? 0 : 1; }
+  // The value of an id present (an id absent throws, as a map's at() does).
+  int64_t at(int attr_id) const {
+    auto it = find(attr_id);
+    if (it == end()) throw std::out_of_range("no attribute " + std::to_string(attr_id));
+    return it->second;
+  }
+  size_t erase(int attr_id) {
+    auto it = find(attr_id);
+    if (it == items_.end()) return 0;
+    items_.erase(it);
+    return 1;
+  }
+  iterator erase(const_iterator it) { return items_.erase(it); }
+  bool empty() const { return items_.empty(); }
+  size_t size() const { return items_.size(); }
+  void clear() { items_.clear(); }
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  friend bool operator==(const AttrTotals&, const AttrTotals&) = default;
+
+ private:
+  iterator place(int attr_id) {
+    return std::lower_bound(items_.begin(), items_.end(), attr_id,
+                            [](const value_type& p, int id) { return p.first < id; });
+  }
+  std::vector<value_type> items_;
+};
 
 // ---- Combat power ---------------------------------------------------------------
 // One row of attr_fight_ratio: an attribute and its ratio as a number string.
@@ -108,5 +197,7 @@ int64_t apply_change(int64_t value, int32_t change);
 // (other ids of `changes` are ignored); several changes to one attribute apply in
 // written order. Attributes absent from `values` stay absent.
 std::map<int, int64_t> apply_changes(std::map<int, int64_t> values, std::span<const AttrValue> changes);
+// The same on totals.
+AttrTotals changed_totals(AttrTotals values, std::span<const AttrValue> changes);
 
 }  // namespace court::common

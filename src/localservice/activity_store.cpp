@@ -1,6 +1,8 @@
 // The role's activity and achievement rows.
 #include "localservice/activity_store.h"
 
+#include "localservice/forge_store.h"
+
 namespace court::localservice {
 
 Result<bool> ActivityStore::ensure_day(int64_t role_id, const std::string& today) {
@@ -83,6 +85,11 @@ Status ActivityStore::credit(int64_t role_id, const std::vector<service::ItemCre
   auto have = this->items(role_id);
   if (!have.ok()) return have.error();
   for (const auto& it : items) {
+    // An equipment id is no balance: each one credited is a piece of its own.
+    if (is_equipment_item(it.item_id)) {
+      if (auto st = credit_pieces(*db_, role_id, it.item_id, it.count); !st.ok()) return st;
+      continue;
+    }
     int64_t sum = 0;
     if (it.count < 0 || __builtin_add_overflow((*have)[it.item_id], it.count, &sum)) {
       return Error("item " + std::to_string(it.item_id) + " would pass 64 bits");

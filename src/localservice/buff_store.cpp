@@ -63,8 +63,12 @@ Result<std::optional<int64_t>> BuffStore::next_expiry() {
 }
 
 AttrMap buffed_hero(const HeroSourceInput& in, AttrMap values) {
-  return buff::apply_buff_changes(std::move(values),
-                                  buff::buff_changes(in.rules.buffs, in.role.buffs, buff::BuffTarget::hero));
+  auto& kept = in.role.hero_buff_changes;
+  if (!kept || kept->from != in.role.buffs) {
+    kept = RoleHeroSide::HeroBuffChanges{in.role.buffs,
+                                         buff::buff_changes(in.rules.buffs, in.role.buffs, buff::BuffTarget::hero)};
+  }
+  return buff::apply_buff_changes(std::move(values), kept->changes);
 }
 
 AttrMap buffed_role(const HeroRules& rules, const RoleHeroSide& role, AttrMap values) {

@@ -94,6 +94,12 @@ Result<RoleHeroSide> LocalGameService::hero_side(const service::RoleInfo& role) 
   auto buffs = BuffStore(*store_->db()).active(role.id, side.now);
   if (!buffs.ok()) return buffs.error();
   side.buffs = std::move(*buffs);
+  auto equipment = worn_equipment(role.id);
+  if (!equipment.ok()) return equipment.error();
+  side.equipment = std::move(*equipment);
+  auto dishes = hero_dish_raises(role.id);
+  if (!dishes.ok()) return dishes.error();
+  side.dishes = std::move(*dishes);
   return side;
 }
 

@@ -76,6 +76,15 @@ struct RoleHeroSide {
   std::vector<modules::buff::ActiveBuff> buffs;
   int64_t now = 0;
   int sex = 0;
+  std::map<int32_t, AttrMap> dishes;  // hero id -> the raises of the dishes it took
+  std::map<int32_t, AttrMap> equipment;  // hero id -> what its worn pieces give (forge_requests.cpp)
+  // The buffs' changes for heroes, worked out once for every hero of the role: kept
+  // with the buffs they came from, so a side whose buffs change works them out again.
+  struct HeroBuffChanges {
+    std::vector<modules::buff::ActiveBuff> from;
+    std::map<int, int32_t> changes;
+  };
+  mutable std::optional<HeroBuffChanges> hero_buff_changes;
 };
 
 // What a source reads.
@@ -91,8 +100,14 @@ struct HeroAttrSource {
   void (*add)(const HeroSourceInput& in, AttrMap& out);
 };
 
+// The raises of the dishes the hero took (kitchen_dishes.cpp).
+void add_dish_attrs(const HeroSourceInput& in, AttrMap& out);
+
+// The source "equipment": the hero's share of `RoleHeroSide::equipment`.
+void add_equipment_attrs(const HeroSourceInput& in, AttrMap& out);
+
 // Every source in the order the totals list them: awakening, arts, the study map,
-// the fates, the wardrobe.
+// the fates, the wardrobe, the dishes, the equipment.
 const std::vector<HeroAttrSource>& hero_attr_sources();
 
 // The buffs' stage: the sources' sum in, the values after the active buffs out. None

@@ -13,12 +13,21 @@ namespace hero = modules::hero;
 
 namespace {
 
+// A source's share starts empty: the first part moves in whole.
+void add_whole(AttrMap& out, AttrMap part) {
+  if (out.empty()) {
+    out = std::move(part);
+  } else {
+    hero::add_attrs(out, part);
+  }
+}
+
 void add_awake(const HeroSourceInput& in, AttrMap& out) {
-  hero::add_attrs(out, hero::awake_attrs(in.rules.core, {in.hero.awake_level, in.hero.awake_steps}));
+  add_whole(out, hero::awake_attrs(in.rules.core, {in.hero.awake_level, in.hero.awake_steps}));
 }
 
 void add_arts(const HeroSourceInput& in, AttrMap& out) {
-  hero::add_attrs(out, hero::art_attrs(in.rules.core, in.role.art_levels));
+  add_whole(out, hero::art_attrs(in.rules.core, in.role.art_levels));
 }
 
 // The wardrobe's flat values for heroes; its per-ten-thousand changes apply to the sum.
@@ -43,6 +52,8 @@ const std::vector<HeroAttrSource>& hero_attr_sources() {
       {"study", &add_study_attrs},
       {"fates", &add_fate_attrs},
       {"wardrobe", &add_wardrobe},
+      {"dishes", &add_dish_attrs},
+      {"equipment", &add_equipment_attrs},
   };
   return kSources;
 }
@@ -68,7 +79,7 @@ Result<HeroTotals> hero_totals(const HeroRules& rules, const RoleHeroSide& role,
       changes.push_back({id, static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX))});
     }
   }
-  if (!changes.empty()) out.before_buffs = common::apply_changes(std::move(out.before_buffs), changes);
+  if (!changes.empty()) out.before_buffs = common::changed_totals(std::move(out.before_buffs), changes);
   if (HeroBuffStage stage = hero_buff_stage()) {
     out.total = stage(in, out.before_buffs);
   } else {

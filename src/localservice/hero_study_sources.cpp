@@ -10,8 +10,7 @@ void add_study_attrs(const HeroSourceInput& in, AttrMap& out) {
 }
 
 void add_fate_attrs(const HeroSourceInput& in, AttrMap& out) {
-  const std::map<int32_t, int32_t> lit(in.hero.fate_stars.begin(), in.hero.fate_stars.end());
-  for (const common::AttrValue& a : hero::fate_attributes(in.rules.fates, lit)) out[a.attr_id] += a.value;
+  for (const common::AttrValue& a : hero::fate_attributes(in.rules.fates, in.hero.fate_stars)) out[a.attr_id] += a.value;
 }
 
 }  // namespace court::localservice

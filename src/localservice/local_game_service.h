@@ -86,6 +86,12 @@ struct StoredAdventures;
 struct ContestRules;      // the fashion contest's tables (contest_service.h)
 struct ContestCall;       // what a contest request starts from (contest_requests.cpp)
 struct BanquetRules;      // the night banquet's tables (banquet_service.h)
+struct ForgeRules;        // the forge's tables (forge_service.h)
+struct ForgeWork;         // what one forge request changes (forge_service.h)
+struct ArenaRules;        // the arenas' and the board climb's tables (arena_service.h)
+struct KitchenRules;      // the kitchen's and dish development's tables (kitchen_service.h)
+struct PrizeRules;     // the prize section's tables (prize_service.h)
+class PrizeDesk;       // the prize section's handlers (prize_requests.cpp)
 struct WardrobeRules;  // the tables the wardrobe handlers decide by (wardrobe_service.h)  // the tables the activity handlers decide by (activity_requests.cpp)
 
 class LocalGameService final : public service::GameService {
@@ -214,12 +220,80 @@ class LocalGameService final : public service::GameService {
   void story_dungeon_claim_fashion(const service::StoryDungeonRequest& request,
                                    service::Callback<service::StoryDungeonClaimReply> done) override;
   // Equipment forge (forge_*.cpp).
+  void eqm_pieces(const service::EqmRequest& request, service::Callback<service::EqmPieces> done) override;
+  void eqm_wear(const service::EqmWearRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_take_off(const service::EqmPieceRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_reinforce(const service::EqmReinforceRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_inherit(const service::EqmInheritRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_return(const service::EqmPieceRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_bless_open(const service::EqmPieceRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_bless(const service::EqmBlessRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_bless_reroll(const service::EqmRerollRequest& request,
+                        service::Callback<service::EqmChange> done) override;
+  void eqm_step_up(const service::EqmPieceRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_craft(const service::EqmCraftRequest& request, service::Callback<service::EqmChange> done) override;
+  void eqm_transform(const service::EqmPieceRequest& request, service::Callback<service::EqmChange> done) override;
+  // Operator (forge_operator.cpp): a piece of `id` in that state (quality in its tier,
+  // or the ring's fairy level 0-7; level 0-120, 0 for the ring and 999994), unblessed
+  // and not worn; the new piece's number. Sends EquipmentChanged.
+  Result<int32_t> operator_give_piece(int64_t role_id, int32_t id, int quality, int level);
+  // The role's pieces as stored, ascending numbers (tests and the operator).
+  Result<std::vector<service::EqmPiece>> role_pieces(int64_t role_id);
   // -- end of the forge requests --
   // Arenas and the board-game ladder (arena_*.cpp).
+  void arena_state(const service::ArenaRequest& request, service::Callback<service::ArenaState> done) override;
+  void arena_opponents(const service::ArenaRequest& request, service::Callback<service::ArenaOpponents> done) override;
+  void arena_challenge(const service::ArenaChallengeRequest& request,
+                       service::Callback<service::ArenaResult> done) override;
+  void arena_buy(const service::ArenaRequest& request, service::Callback<service::ArenaBought> done) override;
+  void arena_ranking(const service::ArenaRankingRequest& request,
+                     service::Callback<service::ArenaRanking> done) override;
+  void tier_state(const service::TierRequest& request, service::Callback<service::TierState> done) override;
+  void tier_challenge(const service::TierRequest& request, service::Callback<service::TierResult> done) override;
+  void tier_ranking(const service::TierRankingRequest& request, service::Callback<service::TierRanking> done) override;
+  void board_state(const service::BoardRequest& request, service::Callback<service::BoardState> done) override;
+  void board_fight(const service::BoardRequest& request, service::Callback<service::BoardFightResult> done) override;
+  void board_take_buff(const service::BoardTakeBuffRequest& request,
+                       service::Callback<service::BoardBuffTaken> done) override;
+  void board_ranking(const service::BoardRequest& request, service::Callback<service::BoardRanking> done) override;
+  // A rival for the arenas (arena_operator.cpp, `service rival NAME POWER`): a role of
+  // an account the operator makes, in `zone_id`, with attributes {13,POWER}, at the
+  // bottom of both ladders and in the tiered arena. Returns its role id.
+  Result<int64_t> operator_add_rival(int64_t zone_id, const std::string& name, int64_t power);
+  // The zone a stored role is in.
+  Result<int64_t> operator_role_zone(int64_t role_id);
+  // Settles every ended service day not settled yet (arena_settle.cpp); the requests
+  // do it first, and so may the operator.
+  Status settle_arenas();
   // -- end of the arena requests --
   // Court kitchen and dish development (kitchen_*.cpp).
+  void kitchen_state(const service::KitchenRequest& request, service::Callback<service::KitchenState> done) override;
+  void cook(const service::CookRequest& request, service::Callback<service::CookReply> done) override;
+  void name_dish(const service::NameDishRequest& request, service::Callback<service::DishNamed> done) override;
+  void hero_dishes(const service::HeroDishesRequest& request, service::Callback<service::HeroDishes> done) override;
+  void use_dish(const service::UseDishRequest& request, service::Callback<service::UseDishReply> done) override;
+  // The operator's `service cooked`: the role's best grade of a recipe raised to
+  // `grade` (1-5; a lower one leaves it), as if cooked at it: counted and logged.
+  Status operator_cooked(int64_t role_id, int32_t recipe, int grade);
   // -- end of the kitchen requests --
   // Prize draws, eggs, wishes and the match games (prize_*.cpp).
+  void draw_state(const service::PrizeRunRequest& request, service::Callback<service::PrizeState> done) override;
+  void treasure_pick(const service::TreasurePickRequest& request, service::Callback<service::PrizeState> done) override;
+  void treasure_draw(const service::TreasureDrawRequest& request, service::Callback<service::PrizeChange> done) override;
+  void optional_draw(const service::PrizeRunRequest& request, service::Callback<service::PrizeChange> done) override;
+  void wish_choose(const service::WishChooseRequest& request, service::Callback<service::PrizeState> done) override;
+  void wish(const service::PrizeRunRequest& request, service::Callback<service::PrizeChange> done) override;
+  void egg_smash(const service::EggSmashRequest& request, service::Callback<service::PrizeChange> done) override;
+  void lantern_light(const service::LanternLightRequest& request, service::Callback<service::PrizeChange> done) override;
+  void gift_start(const service::PrizeRunRequest& request, service::Callback<service::GameMoveReply> done) override;
+  void gift_move(const service::GameMoveRequest& request, service::Callback<service::GameMoveReply> done) override;
+  void gift_end(const service::PrizeRunRequest& request, service::Callback<service::GameMoveReply> done) override;
+  void pets_start(const service::PrizeRunRequest& request, service::Callback<service::GameMoveReply> done) override;
+  void pets_move(const service::GameMoveRequest& request, service::Callback<service::GameMoveReply> done) override;
+  void pets_end(const service::PrizeRunRequest& request, service::Callback<service::GameMoveReply> done) override;
+  void pets_buy_game(const service::PrizeRunRequest& request, service::Callback<service::PrizeChange> done) override;
+  void operate_claim(const service::PrizeClaimRequest& request, service::Callback<service::PrizeChange> done) override;
+  void operate_buy(const service::PrizeBuyRequest& request, service::Callback<service::PrizeChange> done) override;
   // -- end of the prize requests --
   // Heroes and arts (hero_requests.cpp).
   void heroes(const service::HeroesRequest& request, service::Callback<service::HeroesState> done) override;
@@ -581,13 +655,64 @@ class LocalGameService final : public service::GameService {
   std::shared_ptr<const StoreTreeRules> store_tree_;  // read on the first store or tree request
   bool store_tree_tried_ = false;
   std::optional<platform::ReceiptKey> charge_key_;  // read or made on the first redemption
-  // Equipment forge: its rules and state.
+  // Equipment forge: its rules and state (forge_requests.cpp). The tables are read on
+  // the first forge request (null after a bad one). forge_change() runs one request in
+  // one transaction: the role with `feature` open, its pieces, the decision, the writes.
+  const ForgeRules* forge_rules();
+  std::shared_ptr<const ForgeRules> forge_;
+  bool forge_tried_ = false;
+  using ForgeDecision = std::function<std::optional<service::Reason>(ForgeWork&)>;
+  service::Answer<service::EqmChange> forge_change(const std::string& session, int64_t zone_id, bool hero_view,
+                                                   const ForgeDecision& decide);
+  service::Answer<service::EqmPieces> do_eqm_pieces(const service::EqmRequest& request);
+  service::Answer<service::EqmChange> do_eqm_wear(const service::EqmWearRequest& request);
+  service::Answer<service::EqmChange> do_eqm_reinforce(const service::EqmReinforceRequest& request);
+  // What every hero of the role holds from its worn pieces, by hero (heroes' "equipment").
+  Result<std::map<int32_t, AttrMap>> worn_equipment(int64_t role_id);
+  void send_equipment_changed(int64_t role_id, std::vector<int32_t> pieces);
+  // The notice of the role's `count` newest pieces (an item credit made them).
+  void send_pieces_credited(int64_t role_id, int64_t count);
   // -- end of the forge members --
   // Arenas and the board-game ladder: its rules and state.
+  // The tables (read on the first request; null after a bad one), the role a request
+  // names with the feature open (settled first), and the handlers (arena_*.cpp).
+  const ArenaRules* arena_rules();
+  service::Answer<service::RoleInfo> arena_role(const std::string& session, int64_t zone_id, int feature);
+  int64_t arena_day() const;  // the service day, days since 1970-01-01 in the service's zone
+  service::Answer<service::ArenaState> do_arena_state(const service::ArenaRequest& request);
+  service::Answer<service::ArenaOpponents> do_arena_opponents(const service::ArenaRequest& request);
+  service::Answer<service::ArenaResult> do_arena_challenge(const service::ArenaChallengeRequest& request);
+  service::Answer<service::ArenaBought> do_arena_buy(const service::ArenaRequest& request);
+  service::Answer<service::ArenaRanking> do_arena_ranking(const service::ArenaRankingRequest& request);
+  service::Answer<service::TierState> do_tier_state(const service::TierRequest& request);
+  service::Answer<service::TierResult> do_tier_challenge(const service::TierRequest& request);
+  service::Answer<service::TierRanking> do_tier_ranking(const service::TierRankingRequest& request);
+  service::Answer<service::BoardState> do_board_state(const service::BoardRequest& request);
+  service::Answer<service::BoardFightResult> do_board_fight(const service::BoardRequest& request);
+  service::Answer<service::BoardBuffTaken> do_board_take_buff(const service::BoardTakeBuffRequest& request);
+  service::Answer<service::BoardRanking> do_board_ranking(const service::BoardRequest& request);
+  std::shared_ptr<const ArenaRules> arena_;
+  bool arena_tried_ = false;
   // -- end of the arena members --
-  // Court kitchen and dish development: its rules and state.
+  // Court kitchen and dish development: its rules and state (kitchen_*.cpp). The
+  // tables are read on the first request that needs them (null after a bad one).
+  const KitchenRules* kitchen_rules();
+  service::Answer<service::RoleInfo> kitchen_role(const std::string& session, int64_t zone_id);
+  service::Answer<service::KitchenState> do_kitchen_state(const service::KitchenRequest& request);
+  service::Answer<service::CookReply> do_cook(const service::CookRequest& request);
+  service::Answer<service::DishNamed> do_name_dish(const service::NameDishRequest& request);
+  service::Answer<service::HeroDishes> do_hero_dishes(const service::HeroDishesRequest& request);
+  service::Answer<service::UseDishReply> do_use_dish(const service::UseDishRequest& request);
+  // The raises of the role's dishes per hero, for the heroes' totals (none read when
+  // the role has used no dish).
+  Result<std::map<int32_t, modules::hero::AttrMap>> hero_dish_raises(int64_t role_id);
+  std::shared_ptr<const KitchenRules> kitchen_;
+  bool kitchen_tried_ = false;
   // -- end of the kitchen members --
   // Prize draws, eggs, wishes and the match games: its rules and state.
+  friend class PrizeDesk;                            // the section's handlers (prize_requests.cpp)
+  std::shared_ptr<const PrizeRules> prize_;          // read on the first request; null after a bad one
+  bool prize_tried_ = false;
   // -- end of the prize members --
 };
 

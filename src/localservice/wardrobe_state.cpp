@@ -6,6 +6,7 @@
 
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
+#include "localservice/forge_store.h"
 #include "localservice/local_game_service.h"
 #include "localservice/wardrobe_box.h"
 #include "localservice/wardrobe_service.h"
@@ -268,7 +269,10 @@ Status LocalGameService::operator_give_item(int64_t role_id, int item_id, int64_
   SqlTransaction tx(*store_->db());
   if (!tx.started().ok()) return tx.started();
   if (auto st = WardrobeStore(*store_->db()).credit(role_id, {{item_id, count}}); !st.ok()) return st;
-  return tx.commit();
+  if (auto st = tx.commit(); !st.ok()) return st;
+  // An equipment id became pieces (the credit made them): the role's client hears of it.
+  if (is_equipment_item(item_id)) send_pieces_credited(role_id, count);
+  return Status::success();
 }
 
 // The lucky day is a run of the timed operations (operate_operator.cpp): the store

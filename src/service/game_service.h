@@ -1260,10 +1260,28 @@ struct RunChanged {
   bool running = false;  // true: it started; false: it ended
   bool operator==(const RunChanged&) const = default;
 };
+// A ranking of the arenas or the board-game ladder paid the role at the settlement
+// of ended service days.
+struct RankingPaid {
+  std::string ranking;  // "zone", "cross", "tier" or "board"
+  std::string day;      // the last day paid, "YYYY-MM-DD"
+  int days = 1;         // the ended days paid at once (the standing held through them)
+  int rank = 0;
+  int64_t points = 0;   // arena points
+  std::vector<ItemCredit> items;
+  bool operator==(const RankingPaid&) const = default;
+};
+// The role's equipment pieces changed outside a request of its own (an operator's
+// grant, a reward): ask eqm_pieces() again. The pieces that came or changed, ascending.
+struct EquipmentChanged {
+  std::vector<int32_t> pieces;
+  bool operator==(const EquipmentChanged&) const = default;
+};
 using NoticeBody = std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged,
                                 RoleReviewModeChanged, DailyStateChanged, AchievementsChanged, JoinPromptSent,
                                 RoleWornChanged, RoleChanged, WorldChatLine, StoryTaskChanged,
-                                HeroesChanged, BuffApplied, BuffReplaced, BuffEnded, RunChanged>;
+                                HeroesChanged, BuffApplied, BuffReplaced, BuffEnded, RunChanged, RankingPaid,
+                                EquipmentChanged>;
 
 // A notice is about one role; a client applies only those about the role it plays.
 struct Notice {
@@ -1473,15 +1491,96 @@ class GameService {
   virtual void contest_messages(const ContestMessagesRequest& request, Callback<std::vector<ContestMessage>> done) = 0;
 
   // Equipment forge (section of its own).
+  // The role's equipment pieces (feature 10004 open; wearing and taking off need the
+  // hero view's 10002). Refusals change nothing: feature_locked, not_owned (an unknown
+  // piece or hero, another role's), short_of_goods, at_top, not_offered (no row for
+  // that service and piece), in_use (a worn piece returned), not_blessed, bad_request.
+  virtual void eqm_pieces(const EqmRequest& request, Callback<EqmPieces> done) = 0;
+  virtual void eqm_wear(const EqmWearRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_take_off(const EqmPieceRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_reinforce(const EqmReinforceRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_inherit(const EqmInheritRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_return(const EqmPieceRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_bless_open(const EqmPieceRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_bless(const EqmBlessRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_bless_reroll(const EqmRerollRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_step_up(const EqmPieceRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_craft(const EqmCraftRequest& request, Callback<EqmChange> done) = 0;
+  virtual void eqm_transform(const EqmPieceRequest& request, Callback<EqmChange> done) = 0;
   // -- end of the forge section --
 
   // Arenas and the board-game ladder (section of its own).
+  // The zone arena needs feature 10029, the cross-server arena too; the tiered arena
+  // 10073; the board climb 10083 (else feature_locked). A role joins each on its first
+  // request there. The first of these requests after a service day ends settles the
+  // ended days' rankings before it acts (a RankingPaid notice to each role paid).
+  // Refusals change nothing: at_cap (no challenge left today; the day's tenth purchase
+  // made), not_offered (the opponent is not among the five just above now; no one of
+  // the tier to meet), short_of_goods, too_soon (within the cool-down of the last
+  // purchase), not_in_phase (a fight while buffs are offered; a buff when none are),
+  // unknown_id (a buff not on offer), all_fallen, at_top (past the last stage),
+  // bad_request (a limit or tier out of range).
+  virtual void arena_state(const ArenaRequest& request, Callback<ArenaState> done) = 0;
+  virtual void arena_opponents(const ArenaRequest& request, Callback<ArenaOpponents> done) = 0;
+  virtual void arena_challenge(const ArenaChallengeRequest& request, Callback<ArenaResult> done) = 0;
+  virtual void arena_buy(const ArenaRequest& request, Callback<ArenaBought> done) = 0;
+  virtual void arena_ranking(const ArenaRankingRequest& request, Callback<ArenaRanking> done) = 0;
+  virtual void tier_state(const TierRequest& request, Callback<TierState> done) = 0;
+  virtual void tier_challenge(const TierRequest& request, Callback<TierResult> done) = 0;
+  virtual void tier_ranking(const TierRankingRequest& request, Callback<TierRanking> done) = 0;
+  virtual void board_state(const BoardRequest& request, Callback<BoardState> done) = 0;
+  virtual void board_fight(const BoardRequest& request, Callback<BoardFightResult> done) = 0;
+  virtual void board_take_buff(const BoardTakeBuffRequest& request, Callback<BoardBuffTaken> done) = 0;
+  virtual void board_ranking(const BoardRequest& request, Callback<BoardRanking> done) = 0;
   // -- end of the arena section --
 
   // Court kitchen and dish development (section of its own).
+  // The kitchen needs feature 10015; ingredients, cookware and dishes are the role's
+  // goods. Refusals change nothing: feature_locked, unknown_id (recipe, dish item),
+  // series_closed, premise_not_met, wrong_category (a main item not of the recipe's
+  // list, chosen items not of the asked categories), bad_answers (not one pick 1-3 per
+  // question played, cookware not allowed on its question), not_owned (cookware or a
+  // hero not held), short_of_goods (an ingredient or the dish), bad_request, bad_text,
+  // not_offered (a recipe whose dish takes no name), out_of_turn (naming before
+  // cooking), not_higher (a dish not above the hero's best of its recipe).
+  virtual void kitchen_state(const KitchenRequest& request, Callback<KitchenState> done) = 0;
+  virtual void cook(const CookRequest& request, Callback<CookReply> done) = 0;
+  virtual void name_dish(const NameDishRequest& request, Callback<DishNamed> done) = 0;
+  // A hero's dishes and using one (dish development also needs feature 10002).
+  virtual void hero_dishes(const HeroDishesRequest& request, Callback<HeroDishes> done) = 0;
+  virtual void use_dish(const UseDishRequest& request, Callback<UseDishReply> done) = 0;
   // -- end of the kitchen section --
 
   // Prize draws, eggs, wishes and the match games (section of its own).
+  // Each acts on the session's role and a named run of its sub-activity. Refusals
+  // change nothing: not_running (no such run now, or of another kind), short_of_goods,
+  // pool_incomplete (a draw before every tier is picked), pick_fixed (a fixed tier
+  // picked anew, or picks after the first self-chosen draw), no_draw_left, no_choice
+  // (a wish with no prize chosen), bad_move (a move the board refuses, with at_top,
+  // at_cap), no_game (no open game, or one already open), unknown_id, not_reached,
+  // already_claimed, sold_out, at_cap, bad_request. Every roll is the service's; a
+  // price and its prize move together. The rankings of an ended run are paid once, at
+  // the first request after its end, each as a RankingPaid notice.
+  virtual void draw_state(const PrizeRunRequest& request, Callback<PrizeState> done) = 0;
+  virtual void treasure_pick(const TreasurePickRequest& request, Callback<PrizeState> done) = 0;
+  virtual void treasure_draw(const TreasureDrawRequest& request, Callback<PrizeChange> done) = 0;
+  virtual void optional_draw(const PrizeRunRequest& request, Callback<PrizeChange> done) = 0;
+  virtual void wish_choose(const WishChooseRequest& request, Callback<PrizeState> done) = 0;
+  virtual void wish(const PrizeRunRequest& request, Callback<PrizeChange> done) = 0;
+  virtual void egg_smash(const EggSmashRequest& request, Callback<PrizeChange> done) = 0;
+  virtual void lantern_light(const LanternLightRequest& request, Callback<PrizeChange> done) = 0;
+  // The match games: a start deals a board (the pet match's free games of the day
+  // first, then the bought ones); each move is applied by the games' own rules.
+  virtual void gift_start(const PrizeRunRequest& request, Callback<GameMoveReply> done) = 0;
+  virtual void gift_move(const GameMoveRequest& request, Callback<GameMoveReply> done) = 0;
+  virtual void gift_end(const PrizeRunRequest& request, Callback<GameMoveReply> done) = 0;
+  virtual void pets_start(const PrizeRunRequest& request, Callback<GameMoveReply> done) = 0;
+  virtual void pets_move(const GameMoveRequest& request, Callback<GameMoveReply> done) = 0;
+  virtual void pets_end(const PrizeRunRequest& request, Callback<GameMoveReply> done) = 0;
+  virtual void pets_buy_game(const PrizeRunRequest& request, Callback<PrizeChange> done) = 0;
+  // Ladders and shops of these runs on the frame's claim and purchase ledgers.
+  virtual void operate_claim(const PrizeClaimRequest& request, Callback<PrizeChange> done) = 0;
+  virtual void operate_buy(const PrizeBuyRequest& request, Callback<PrizeChange> done) = 0;
   // -- end of the prize section --
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the

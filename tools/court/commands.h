@@ -44,6 +44,10 @@ COURT_COMMAND(banquet)
 COURT_COMMAND(contest)
 COURT_COMMAND(hero)
 COURT_COMMAND(operate)
+COURT_COMMAND(prize)
+COURT_COMMAND(arena)
+COURT_COMMAND(forge)
+COURT_COMMAND(kitchen)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

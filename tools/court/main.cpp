@@ -27,6 +27,10 @@ const std::vector<Command>& commands() {
       {contest_spec, cmd_contest},
       {hero_spec, cmd_hero},
       {operate_spec, cmd_operate},
+      {prize_spec, cmd_prize},
+      {arena_spec, cmd_arena},
+      {forge_spec, cmd_forge},
+      {kitchen_spec, cmd_kitchen},
   };
   return kCommands;
 }

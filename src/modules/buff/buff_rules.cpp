@@ -82,13 +82,8 @@ std::map<int, int32_t> buff_changes(const BuffData& data, const std::vector<Acti
   return out;
 }
 
-std::map<int, int64_t> apply_buff_changes(std::map<int, int64_t> values, const std::map<int, int32_t>& changes) {
-  for (auto& [attr, v] : values) {
-    auto c = changes.find(attr);
-    if (c == changes.end()) continue;
-    v = std::max<int64_t>(0, floor_div(v * (kWhole + c->second), kWhole));
-  }
-  return values;
+int64_t buff_changed_value(int64_t value, int32_t change) {
+  return std::max<int64_t>(0, floor_div(value * (kWhole + change), kWhole));
 }
 
 std::string head_icon_name(int32_t icon_id) { return "head_icon_" + std::to_string(icon_id); }

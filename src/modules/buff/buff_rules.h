@@ -49,7 +49,19 @@ enum class BuffTarget { role, hero };
 std::map<int, int32_t> buff_changes(const BuffData& data, const std::vector<ActiveBuff>& active, BuffTarget target);
 // Applies summed changes once per attribute: v x (10000 + sum) / 10000, rounded down,
 // never below 0. Attributes without a change are kept; absent ones stay absent.
-std::map<int, int64_t> apply_buff_changes(std::map<int, int64_t> values, const std::map<int, int32_t>& changes);
+// One value after its summed change.
+int64_t buff_changed_value(int64_t value, int32_t change);
+template <class Values>
+Values apply_buff_changes(Values values, const std::map<int, int32_t>& changes) {
+  for (auto& [attr, v] : values) {
+    auto c = changes.find(attr);
+    if (c != changes.end()) v = buff_changed_value(v, c->second);
+  }
+  return values;
+}
+inline std::map<int, int64_t> apply_buff_changes(std::map<int, int64_t> values, const std::map<int, int32_t>& changes) {
+  return apply_buff_changes<std::map<int, int64_t>>(std::move(values), changes);
+}
 
 // What the active set shows of the role.
 struct BuffShow {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "common/attr.h"
+
 
 namespace court::modules::hero {
 
@@ -99,6 +101,7 @@ HeroFateData HeroFateData::from(std::vector<FateOpen> open, std::vector<FateStar
   d.stars_ = std::move(stars);
   // Within a fate the stars are lit in id order, whatever the file order.
   std::stable_sort(d.stars_.begin(), d.stars_.end(), [](const FateStar& a, const FateStar& b) { return a.id < b.id; });
+  for (size_t i = 0; i < d.stars_.size(); ++i) d.by_fate_[d.stars_[i].fate_id].push_back(static_cast<uint32_t>(i));
   return d;
 }
 
@@ -116,21 +119,32 @@ std::vector<int32_t> HeroFateData::open_fates(int32_t hero_star) const {
 
 std::vector<const FateStar*> HeroFateData::stars_of(int32_t fate_id) const {
   std::vector<const FateStar*> out;
-  for (const FateStar& s : stars_) {
-    if (s.fate_id == fate_id) out.push_back(&s);
-  }
+  auto it = by_fate_.find(fate_id);
+  if (it == by_fate_.end()) return out;
+  out.reserve(it->second.size());
+  for (uint32_t i : it->second) out.push_back(&stars_[i]);
   return out;
 }
 
+size_t HeroFateData::star_count(int32_t fate_id) const {
+  auto it = by_fate_.find(fate_id);
+  return it == by_fate_.end() ? 0 : it->second.size();
+}
+
+const FateStar* HeroFateData::star_of(int32_t fate_id, size_t k) const {
+  auto it = by_fate_.find(fate_id);
+  if (it == by_fate_.end() || k >= it->second.size()) return nullptr;
+  return &stars_[it->second[k]];
+}
+
 const FateStar* next_star(const HeroFateData& data, int32_t fate_id, int32_t lit) {
-  auto stars = data.stars_of(fate_id);
-  if (lit < 0 || static_cast<size_t>(lit) >= stars.size()) return nullptr;
-  return stars[static_cast<size_t>(lit)];
+  if (lit < 0) return nullptr;
+  return data.star_of(fate_id, static_cast<size_t>(lit));
 }
 
 FateRefusal fate_refusal(const HeroFateData& data, int32_t hero_star, const std::map<int32_t, int32_t>& lit,
                          int32_t fate_id) {
-  const bool has_stars = !data.stars_of(fate_id).empty();
+  const bool has_stars = data.star_count(fate_id) != 0;
   if (!data.listed(fate_id)) return has_stars ? FateRefusal::not_open : FateRefusal::unknown_fate;
   auto open = data.open_fates(hero_star);
   if (std::find(open.begin(), open.end(), fate_id) == open.end()) return FateRefusal::not_open;
@@ -141,22 +155,34 @@ FateRefusal fate_refusal(const HeroFateData& data, int32_t hero_star, const std:
   return FateRefusal::none;
 }
 
+namespace {
+
+// The running total of the last lit star replaces the fate's earlier totals: that
+// star (null for none lit or a fate with no stars).
+const FateStar* last_lit_star(const HeroFateData& data, int32_t fate_id, int32_t lit) {
+  if (lit <= 0) return nullptr;
+  const size_t count = data.star_count(fate_id);
+  if (count == 0) return nullptr;
+  return data.star_of(fate_id, std::min(static_cast<size_t>(lit), count) - 1);
+}
+
+}  // namespace
+
 std::vector<common::AttrValue> fate_total(const HeroFateData& data, int32_t fate_id, int32_t lit) {
-  if (lit <= 0) return {};
-  auto stars = data.stars_of(fate_id);
-  if (stars.empty()) return {};
-  // The running total of the last lit star replaces the fate's earlier totals.
-  return stars[std::min(static_cast<size_t>(lit), stars.size()) - 1]->attributes();
+  const FateStar* last = last_lit_star(data, fate_id, lit);
+  return last ? last->attributes() : std::vector<common::AttrValue>{};
 }
 
 std::vector<common::AttrValue> fate_attributes(const HeroFateData& data, const std::map<int32_t, int32_t>& lit) {
-  std::map<int32_t, int64_t> sum;
+  common::AttrSum sum;
   for (const auto& [fate, count] : lit) {
-    for (const common::AttrValue& a : fate_total(data, fate, count)) sum[a.attr_id] += a.value;
+    const FateStar* last = last_lit_star(data, fate, count);
+    if (!last) continue;
+    for (int a = 1; a <= kFateAttrs; ++a) {
+      if (const int32_t v = last->attr(a); v != 0) sum.add(a, v);
+    }
   }
-  std::vector<common::AttrValue> out;
-  for (const auto& [attr, value] : sum) out.push_back({attr, static_cast<int32_t>(value)});
-  return out;
+  return sum.values();
 }
 
 }  // namespace court::modules::hero

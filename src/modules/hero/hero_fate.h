@@ -72,10 +72,16 @@ class HeroFateData {
   std::vector<int32_t> open_fates(int32_t hero_star) const;
   // A fate's stars in id order (the mark's fate holds only the mark).
   std::vector<const FateStar*> stars_of(int32_t fate_id) const;
+  // How many stars a fate has, and its k-th (from 0; null past the last).
+  size_t star_count(int32_t fate_id) const;
+  const FateStar* star_of(int32_t fate_id, size_t k) const;
 
  private:
   std::vector<FateOpen> open_;
   std::vector<FateStar> stars_;
+  // Each fate's stars as places in stars_, in id order (places, not pointers, so a
+  // copy of the data stays whole).
+  std::map<int32_t, std::vector<uint32_t>> by_fate_;
 };
 
 // The star that lighting fate f lights next, given `lit` stars lit in it (null when

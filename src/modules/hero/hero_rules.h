@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "base/result.h"
+#include "common/attr.h"
 #include "common/notation.h"
 #include "modules/hero/hero_cfg.h"
 
 namespace court::modules::hero {
 
 // Attribute totals by attribute-list id (1-14 flat; 101-108 stay with their buffs).
-using AttrMap = std::map<int, int64_t>;
+using AttrMap = common::AttrTotals;
 
 // Adds `times` x each value of `attrs` to `out`; attributes that sum to 0 are dropped.
 void add_attrs(AttrMap& out, std::span<const common::AttrValue> attrs, int64_t times = 1);

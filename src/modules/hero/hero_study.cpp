@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "common/attr.h"
+
 namespace court::modules::hero {
 
 namespace {
@@ -91,6 +93,7 @@ Result<HeroStudyData> HeroStudyData::from(std::vector<StudyPageOpen> pages, std:
       return Error("education_point_light: node " + std::to_string(d.nodes_[i].point_id) + " is given twice");
     }
   }
+  d.by_id_.assign(d.index_.begin(), d.index_.end());
   // The successor lists name only the lowest successor, so the predecessor lists
   // decide the forks; both directions are filled from either list.
   for (const StudyNode& n : d.nodes_) {
@@ -109,6 +112,17 @@ Result<HeroStudyData> HeroStudyData::from(std::vector<StudyPageOpen> pages, std:
 const StudyNode* HeroStudyData::node(int32_t point_id) const {
   auto it = index_.find(point_id);
   return it == index_.end() ? nullptr : &nodes_[it->second];
+}
+
+void HeroStudyData::add_node_attrs(const std::set<int32_t>& ids, common::AttrSum& sum) const {
+  // Both lists ascend: one walk along the two.
+  auto at = by_id_.begin();
+  for (int32_t id : ids) {
+    while (at != by_id_.end() && at->first < id) ++at;
+    if (at == by_id_.end()) return;
+    if (at->first != id) continue;
+    for (const common::AttrValue& a : nodes_[at->second].extra_attrs) sum.add(a.attr_id, a.value);
+  }
 }
 
 const std::vector<int32_t>& HeroStudyData::predecessors(int32_t point_id) const {
@@ -181,15 +195,9 @@ std::vector<int32_t> lightable_nodes(const HeroStudyData& data, int32_t break_le
 }
 
 std::vector<common::AttrValue> study_attributes(const HeroStudyData& data, const std::set<int32_t>& lit) {
-  std::map<int32_t, int64_t> sum;
-  for (int32_t id : lit) {
-    if (const StudyNode* n = data.node(id)) {
-      for (const common::AttrValue& a : n->extra_attrs) sum[a.attr_id] += a.value;
-    }
-  }
-  std::vector<common::AttrValue> out;
-  for (const auto& [attr, value] : sum) out.push_back({attr, static_cast<int32_t>(value)});
-  return out;
+  common::AttrSum sum;
+  data.add_node_attrs(lit, sum);
+  return sum.values();
 }
 
 }  // namespace court::modules::hero

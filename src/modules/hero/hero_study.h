@@ -12,6 +12,10 @@
 #include "common/notation.h"
 #include "common/table_binding.h"
 
+namespace court::common {
+class AttrSum;
+}
+
 namespace court::modules::hero {
 
 // education_open_limit: the page that opens at a breakthrough level.
@@ -62,6 +66,8 @@ class HeroStudyData {
 
   const std::vector<StudyNode>& nodes() const { return nodes_; }
   const StudyNode* node(int32_t point_id) const;
+  // Adds the extra attributes of the nodes among `ids` (unknown ids add nothing).
+  void add_node_attrs(const std::set<int32_t>& ids, common::AttrSum& sum) const;
   // The graph from both lists, made symmetric: a leads to b exactly when b lists a
   // as a predecessor or a lists b as a successor. Ascending ids.
   const std::vector<int32_t>& predecessors(int32_t point_id) const;
@@ -82,6 +88,7 @@ class HeroStudyData {
   std::vector<StudyNode> nodes_;
   std::vector<StudyRoutePlace> routes_;
   std::map<int32_t, size_t> index_;
+  std::vector<std::pair<int32_t, size_t>> by_id_;  // index_ as a flat list, ascending ids
   std::map<int32_t, std::vector<int32_t>> pred_, succ_;
 };
 
