@@ -3,82 +3,36 @@
 // 2 ms) and one day's settlement of every ranking (target: under 500 ms).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include <unistd.h>
-
-#include "base/clock.h"
 #include "base/random.h"
+#include "bench_service.h"
 #include "bench_store.h"
-#include "engine/scheduler.h"
 #include "localservice/arena_service.h"
-#include "localservice/local_game_service.h"
 #include "platform/sqlite_db.h"
 
 namespace {
 
 using namespace court;
 using namespace court::localservice;
+using bench::must;
 
 constexpr int kOthers = 9999;          // the roles besides the player's
 constexpr int64_t kMorning = 1798329600;  // 08:00 in the service's zone
 constexpr int64_t kDay = 86400;
 
-struct Rig {
-  ManualClock clock;
-  engine::Scheduler scheduler{clock};
-  std::filesystem::path dir;
-  std::unique_ptr<LocalGameService> service;
+struct Rig : bench::ServiceRig {
   std::unique_ptr<SqliteDb> db;  // a second connection, to reset counts between runs
-  std::string session;
-  int64_t role_id = 0;
   int64_t foe = 0;
-
-  template <class T, class Req>
-  service::Answer<T> ask(void (service::GameService::*request)(const Req&, service::Callback<T>), const Req& req) {
-    std::optional<service::Answer<T>> got;
-    (service.get()->*request)(req, [&](const service::Answer<T>& a) { got = a; });
-    for (int i = 0; i < 1000 && !got; ++i) scheduler.tick();
-    if (!got) {
-      std::fprintf(stderr, "no answer\n");
-      std::abort();
-    }
-    return *got;
-  }
 };
-
-void must(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "%s failed\n", what);
-    std::abort();
-  }
-}
 
 // 9,999 roles of zone 1 on both ladders, in the tiered arena at random scores and on
 // the board at random best stages, then the player at the bottom.
 void set_up(Rig& r) {
   r.clock.set_unix_seconds(kMorning);
-  r.dir = std::filesystem::temp_directory_path() / ("court_arena_bench_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(r.dir);
-  std::filesystem::create_directories(r.dir);
-  LocalServiceSettings s;
-  s.database_path = (r.dir / "service.db").string();
-  s.hash_cost = HashCost::lowest();
-  s.random_seed = 1;
-  r.service = std::make_unique<LocalGameService>(r.scheduler, s);
-  must(!r.service->store_error().has_value(), "opening the service");
-  auto login = r.ask(&service::GameService::quick_login, service::QuickLoginRequest{std::string(64, 'd')});
-  must(login.ok(), "quick login");
-  r.session = login.value().session;
-  must(r.ask(&service::GameService::enter_zone, service::EnterZoneRequest{r.session, 1}).ok(), "entry");
-  auto role = r.ask(&service::GameService::create_role, service::CreateRoleRequest{r.session, 1, 1, 0, "擂主"});
-  must(role.ok(), "the role");
-  r.role_id = role.value().id;
+  const LocalServiceSettings s = bench::open_service_with_role(r, "court_arena_bench_", "擂主", 1);
   must(r.service->operator_set_level(r.role_id, 90).ok(), "level 90");
   must(r.service->operator_set_attributes(r.role_id, {{13, 1000}}).ok(), "power");
 
@@ -157,7 +111,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Rig& r = rig();
   r.db.reset();
-  r.service.reset();
-  std::filesystem::remove_all(r.dir);
+  r.close();
   return 0;
 }

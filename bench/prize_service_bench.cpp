@@ -7,18 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include <unistd.h>
-
-#include "base/clock.h"
 #include "base/random.h"
+#include "bench_service.h"
 #include "bench_store.h"
 #include "common/data_manager.h"
-#include "engine/scheduler.h"
-#include "localservice/local_game_service.h"
 #include "localservice/operate_store.h"
 #include "localservice/prize_service.h"
 
@@ -31,53 +25,14 @@ constexpr int64_t kStart = 1798344000;
 constexpr int64_t kEnd = kStart + 7 * 86400;
 constexpr int kEntrants = 10000;
 
-void must_be(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "%s failed\n", what);
-    std::abort();
-  }
-}
-
-struct Rig {
-  ManualClock clock{0, kStart + 3600};
-  engine::Scheduler scheduler{clock};
-  std::filesystem::path dir;
-  std::unique_ptr<LocalGameService> service;
-  std::string session;
-  int64_t role_id = 0;
-
-  template <class T, class Req>
-  service::Answer<T> ask(void (service::GameService::*request)(const Req&, service::Callback<T>), const Req& req) {
-    std::optional<service::Answer<T>> got;
-    (service.get()->*request)(req, [&](const service::Answer<T>& a) { got = a; });
-    for (int i = 0; i < 1000 && !got; ++i) scheduler.tick();
-    must_be(got.has_value(), "an answer");
-    return *got;
-  }
-};
-
 // A quick player's role with a national treasure run holding now.
-Rig& rig() {
-  static Rig r;
+bench::ServiceRig& rig() {
+  static bench::ServiceRig r;
   static const bool ready = [] {
-    r.dir = std::filesystem::temp_directory_path() / ("court_prize_bench_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(r.dir);
-    std::filesystem::create_directories(r.dir);
-    LocalServiceSettings s;
-    s.database_path = (r.dir / "service.db").string();
-    s.hash_cost = HashCost::lowest();
-    s.random_seed = 7;
-    r.service = std::make_unique<LocalGameService>(r.scheduler, s);
-    must_be(!r.service->store_error().has_value(), "opening the service");
-    auto login = r.ask(&service::GameService::quick_login, service::QuickLoginRequest{std::string(64, 'd')});
-    must_be(login.ok(), "quick login");
-    r.session = login.value().session;
-    must_be(r.ask(&service::GameService::enter_zone, service::EnterZoneRequest{r.session, 1}).ok(), "entry");
-    auto role = r.ask(&service::GameService::create_role, service::CreateRoleRequest{r.session, 1, 1, 0, "王若雪"});
-    must_be(role.ok(), "the role");
-    r.role_id = role.value().id;
-    must_be(r.service->operator_start_run(105, 501, kStart, kEnd).ok(), "the run");
-    must_be(r.service->operator_give_item(r.role_id, 60143, 100000000).ok(), "the tickets");
+    r.clock.set_unix_seconds(kStart + 3600);
+    bench::open_service_with_role(r, "court_prize_bench_", "王若雪", 7);
+    bench::must(r.service->operator_start_run(105, 501, kStart, kEnd).ok(), "the run");
+    bench::must(r.service->operator_give_item(r.role_id, 60143, 100000000).ok(), "the tickets");
     return true;
   }();
   (void)ready;
@@ -85,7 +40,7 @@ Rig& rig() {
 }
 
 void BM_TenDrawThroughTheService(benchmark::State& state) {
-  Rig& r = rig();
+  bench::ServiceRig& r = rig();
   const service::TreasureDrawRequest request{r.session, 1, 501, 2};
   for (auto _ : state) {
     auto a = r.ask(&service::GameService::treasure_draw, request);
@@ -148,9 +103,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  Rig& r = rig();
-  r.service.reset();
-  std::filesystem::remove_all(r.dir);
+  rig().close();
   std::filesystem::remove_all(filled().dir);
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/data_manager.h"
 #include "fuzz_support.h"
+#include "fuzz_tables.h"
 #include "modules/adventure/adventure_cfg.h"
 #include "modules/adventure/adventure_helper.h"
 
@@ -28,22 +28,6 @@ void answer_path(std::string_view text) {
   fuzz::require(adv::picks_match(*p, answers), "a path's own answers do not match it");
 }
 
-// A table's text read through a binding: an error lies inside the text.
-template <class R>
-void table(const common::TableBinding<R>& binding, std::string_view text) {
-  auto t = common::parse_table(binding.schema().table, text, binding.schema().table + ".tsv");
-  if (!t.ok()) {
-    fuzz::require_inside(t.error(), text);
-    return;
-  }
-  auto rows = binding.read(*t);
-  if (!rows.ok()) {
-    fuzz::require_inside(rows.error(), text);
-    return;
-  }
-  fuzz::require(rows->size() == t->size(), "a table read into another number of records");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -52,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MemoryBound bound(size, 64);
   switch (data[0] % 6) {
     case 0: answer_path(text); break;
-    case 1: table(adv::adventure_npc_info_binding(), text); break;
-    case 2: table(adv::adventure_adventure_base_binding(), text); break;
-    case 3: table(adv::adventure_event_base_binding(), text); break;
-    case 4: table(adv::adventure_talk_binding(), text); break;
-    case 5: table(adv::adventure_npc_yield_binding(), text); break;
+    case 1: fuzz::require_table_reads(adv::adventure_npc_info_binding(), text); break;
+    case 2: fuzz::require_table_reads(adv::adventure_adventure_base_binding(), text); break;
+    case 3: fuzz::require_table_reads(adv::adventure_event_base_binding(), text); break;
+    case 4: fuzz::require_table_reads(adv::adventure_talk_binding(), text); break;
+    case 5: fuzz::require_table_reads(adv::adventure_npc_yield_binding(), text); break;
   }
   return 0;
 }

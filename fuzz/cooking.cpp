@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/data_manager.h"
 #include "fuzz_support.h"
+#include "fuzz_tables.h"
 #include "modules/cooking/cooking_cfg.h"
 
 namespace {
@@ -63,21 +63,6 @@ void slot_scores(std::string_view text) {
   }
 }
 
-template <class R>
-void table(const common::TableBinding<R>& binding, std::string_view text) {
-  auto t = common::parse_table(binding.schema().table, text, binding.schema().table + ".tsv");
-  if (!t.ok()) {
-    fuzz::require_inside(t.error(), text);
-    return;
-  }
-  auto rows = binding.read(*t);
-  if (!rows.ok()) {
-    fuzz::require_inside(rows.error(), text);
-    return;
-  }
-  fuzz::require(rows->size() == t->size(), "a table read into another number of records");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,14 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5: option_scores(text); break;
     case 6: (void)cell(ck::read_tool_slots(text), text); break;
     case 7: slot_scores(text); break;
-    case 8: table(ck::cooking_base_binding(), text); break;
-    case 9: table(ck::cooking_lev_limit_binding(), text); break;
-    case 10: table(ck::cooking_material_binding(), text); break;
-    case 11: table(ck::cooking_output_way_binding(), text); break;
-    case 12: table(ck::cooking_step_binding(), text); break;
-    case 13: table(ck::cook_develop_base_binding(), text); break;
-    case 14: table(ck::cook_develop_limit_binding(), text); break;
-    case 15: table(ck::cook_develop_property_display_binding(), text); break;
+    case 8: fuzz::require_table_reads(ck::cooking_base_binding(), text); break;
+    case 9: fuzz::require_table_reads(ck::cooking_lev_limit_binding(), text); break;
+    case 10: fuzz::require_table_reads(ck::cooking_material_binding(), text); break;
+    case 11: fuzz::require_table_reads(ck::cooking_output_way_binding(), text); break;
+    case 12: fuzz::require_table_reads(ck::cooking_step_binding(), text); break;
+    case 13: fuzz::require_table_reads(ck::cook_develop_base_binding(), text); break;
+    case 14: fuzz::require_table_reads(ck::cook_develop_limit_binding(), text); break;
+    case 15: fuzz::require_table_reads(ck::cook_develop_property_display_binding(), text); break;
   }
   return 0;
 }

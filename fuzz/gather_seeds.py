@@ -29,6 +29,20 @@ def put(target, data, tag):
     (folder / name).write_bytes(data)
 
 
+def put_cells(target, tables):
+    """Each named column's cells of the shipped tables, behind the byte that picks its
+    reader: `tables` is a list of (table name, {column: reader byte})."""
+    for name, columns in tables:
+        for p in files("src/data/%s.tsv" % name):
+            lines = p.read_bytes().split(b"\n")
+            header = [h.split(b":")[0].decode() for h in lines[0].split(b"\t")]
+            for line in lines[1:]:
+                cells = line.split(b"\t")
+                for col, reader in columns.items():
+                    if col in header and header.index(col) < len(cells):
+                        put(target, bytes([reader]) + cells[header.index(col)], col)
+
+
 if out.exists():
     shutil.rmtree(out)
 
@@ -129,15 +143,7 @@ for p in files("src/data/board_game_buff.tsv"):
 # The kitchen: its eight notations by column (first byte 0-7) and its eight tables (8-15).
 kitchen_cells = [("cooking_base", {"items": 0, "premise": 1, "rank": 2, "material_select": 3, "extra_step": 4}),
                  ("cooking_step", {"rank": 5, "cooker_id": 6, "extra_rank": 7})]
-for name, columns in kitchen_cells:
-    for p in files("src/data/%s.tsv" % name):
-        lines = p.read_bytes().split(b"\n")
-        header = [h.split(b":")[0].decode() for h in lines[0].split(b"\t")]
-        for line in lines[1:]:
-            cells = line.split(b"\t")
-            for col, reader in columns.items():
-                if col in header and header.index(col) < len(cells):
-                    put("cooking", bytes([reader]) + cells[header.index(col)], col)
+put_cells("cooking", kitchen_cells)
 for i, name in enumerate(["cooking_base", "cooking_lev_limit", "cooking_material", "cooking_output_way",
                           "cooking_step", "cook_develop_base", "cook_develop_limit",
                           "cook_develop_property_display"], start=8):
@@ -149,15 +155,7 @@ for i, name in enumerate(["cooking_base", "cooking_lev_limit", "cooking_material
 prize_cells = [("act_sub_national_treasure_reward", {"rewards": 0}), ("act_sub_optional_reward", {"rewards": 0}),
                ("act_sub_palace_treasure_reward", {"rewards": 0, "label": 1}),
                ("act_sub_smash_egg_reward", {"reward_range": 2}), ("act_sub_gift_rank", {"rank": 3})]
-for name, columns in prize_cells:
-    for p in files("src/data/%s.tsv" % name):
-        lines = p.read_bytes().split(b"\n")
-        header = [h.split(b":")[0].decode() for h in lines[0].split(b"\t")]
-        for line in lines[1:]:
-            cells = line.split(b"\t")
-            for col, reader in columns.items():
-                if col in header and header.index(col) < len(cells):
-                    put("prize_draws", bytes([reader]) + cells[header.index(col)], col)
+put_cells("prize_draws", prize_cells)
 for i, (name, _) in enumerate(prize_cells, start=4):
     for p in files("src/data/%s.tsv" % name):
         put("prize_draws", bytes([i]) + p.read_bytes()[:4000], name)

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "common/data_manager.h"
 #include "fuzz_support.h"
+#include "fuzz_tables.h"
 #include "modules/prize_draws/prize_draws_cfg.h"
 
 namespace {
@@ -62,21 +62,6 @@ void rank_band(std::string_view text) {
   fuzz::require(r->first >= 1 && r->first <= r->last, "a rank band read out of order");
 }
 
-template <class R>
-void table(const common::TableBinding<R>& binding, std::string_view text) {
-  auto t = common::parse_table(binding.schema().table, text, binding.schema().table + ".tsv");
-  if (!t.ok()) {
-    fuzz::require_inside(t.error(), text);
-    return;
-  }
-  auto rows = binding.read(*t);
-  if (!rows.ok()) {
-    fuzz::require_inside(rows.error(), text);
-    return;
-  }
-  fuzz::require(rows->size() == t->size(), "a table read into another number of records");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: tier_label(text); break;
     case 2: banded_amount(text); break;
     case 3: rank_band(text); break;
-    case 4: table(pd::national_reward_binding(), text); break;
-    case 5: table(pd::optional_reward_binding(), text); break;
-    case 6: table(pd::palace_reward_binding(), text); break;
-    case 7: table(pd::smash_egg_binding(), text); break;
-    case 8: table(pd::gift_rank_binding(), text); break;
+    case 4: fuzz::require_table_reads(pd::national_reward_binding(), text); break;
+    case 5: fuzz::require_table_reads(pd::optional_reward_binding(), text); break;
+    case 6: fuzz::require_table_reads(pd::palace_reward_binding(), text); break;
+    case 7: fuzz::require_table_reads(pd::smash_egg_binding(), text); break;
+    case 8: fuzz::require_table_reads(pd::gift_rank_binding(), text); break;
   }
   return 0;
 }

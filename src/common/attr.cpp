@@ -173,7 +173,7 @@ std::vector<AttrValue> AttrSum::values() const {
   std::vector<AttrValue> out;
   auto it = other_.begin();
   for (; it != other_.end() && it->first < 0; ++it) out.push_back({it->first, static_cast<int32_t>(it->second)});
-  for (int id = 0; id < kFlat; ++id) {
+  for (int id = 0; id <= top_; ++id) {
     if (touched_[id]) out.push_back({id, static_cast<int32_t>(flat_[id])});
   }
   for (; it != other_.end(); ++it) out.push_back({it->first, static_cast<int32_t>(it->second)});

@@ -57,6 +57,7 @@ class AttrSum {
     if (attr_id >= 0 && attr_id < kFlat) {
       flat_[static_cast<size_t>(attr_id)] += value;
       touched_[static_cast<size_t>(attr_id)] = true;
+      if (attr_id > top_) top_ = attr_id;
     } else {
       other_[attr_id] += value;
     }
@@ -67,6 +68,7 @@ class AttrSum {
   static constexpr int kFlat = 128;
   int64_t flat_[kFlat] = {};
   bool touched_[kFlat] = {};
+  int top_ = -1;  // the highest flat id added to
   std::map<int32_t, int64_t> other_;
 };
 

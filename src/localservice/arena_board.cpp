@@ -81,6 +81,17 @@ std::vector<service::ItemCredit> credits_of(const std::vector<common::ItemCount>
   return out;
 }
 
+// The last step of a request that moves the climb: keep it, read the state it now
+// shows and commit, so an answer never shows a climb the store did not keep.
+Result<service::BoardState> keep_climb(SqliteDb& db, ArenaStore& as, const ArenaRules& rules, const StoredClimb& c,
+                                       SqlTransaction& tx) {
+  if (Status kept = as.put_climb(c); !kept.ok()) return kept.error();
+  auto s = state_of(db, rules, c);
+  if (!s.ok()) return s.error();
+  if (Status committed = tx.commit(); !committed.ok()) return committed.error();
+  return s;
+}
+
 }  // namespace
 
 void LocalGameService::board_state(const service::BoardRequest& request, service::Callback<service::BoardState> done) {
@@ -110,9 +121,9 @@ Answer<service::BoardState> LocalGameService::do_board_state(const service::Boar
   SqlTransaction tx(db);
   if (!tx.started().ok()) return Reason::service_fault;
   auto c = climb_of(as, *arena_, role.value().id, request.zone_id, arena_day());
-  if (!c.ok() || !as.put_climb(*c).ok()) return Reason::service_fault;
-  auto s = state_of(db, *arena_, *c);
-  if (!s.ok() || !tx.commit().ok()) return Reason::service_fault;
+  if (!c.ok()) return Reason::service_fault;
+  auto s = keep_climb(db, as, *arena_, *c, tx);
+  if (!s.ok()) return Reason::service_fault;
   return *s;
 }
 
@@ -172,9 +183,8 @@ Answer<service::BoardFightResult> LocalGameService::do_board_fight(const service
     paid.insert(paid.end(), out.daily_reward.begin(), out.daily_reward.end());
     if (!paid.empty() && !ActivityStore(db).credit(c->role_id, paid).ok()) return Reason::service_fault;
   }
-  if (!as.put_climb(*c).ok()) return Reason::service_fault;
-  auto s = state_of(db, *arena_, *c);
-  if (!s.ok() || !tx.commit().ok()) return Reason::service_fault;
+  auto s = keep_climb(db, as, *arena_, *c, tx);
+  if (!s.ok()) return Reason::service_fault;
   out.state = *s;
   return out;
 }
@@ -218,9 +228,8 @@ Answer<service::BoardBuffTaken> LocalGameService::do_board_take_buff(const servi
     }
   }
   c->offered.clear();
-  if (!as.put_climb(*c).ok()) return Reason::service_fault;
-  auto s = state_of(db, *arena_, *c);
-  if (!s.ok() || !tx.commit().ok()) return Reason::service_fault;
+  auto s = keep_climb(db, as, *arena_, *c, tx);
+  if (!s.ok()) return Reason::service_fault;
   out.state = *s;
   return out;
 }
@@ -237,9 +246,7 @@ Answer<service::BoardRanking> LocalGameService::do_board_ranking(const service::
   auto top = as.board_order(request.zone_id, board::kRankedPlaces);
   auto own = top.ok() ? as.board_place(*c) : Result<int>(top.error());
   if (!own.ok()) return Reason::service_fault;
-  std::vector<int64_t> ids;
-  for (const auto& r : *top) ids.push_back(r.role_id);
-  auto names = role_names(db, ids);
+  auto names = role_names(db, *top);
   if (!names.ok()) return Reason::service_fault;
   service::BoardRanking out;
   int rank = 0;

@@ -182,9 +182,7 @@ Answer<service::ArenaOpponents> LocalGameService::do_arena_opponents(const servi
   const int64_t scope = ladder_scope(request.ladder, request.zone_id);
   auto above = as.ranks(key, scope, std::max(1, s->rank - arena::kArenaOpponentWindow), s->rank - 1);
   if (!above.ok()) return Reason::service_fault;
-  std::vector<int64_t> ids;
-  for (const auto& r : *above) ids.push_back(r.role_id);
-  auto names = role_names(*store_->db(), ids);
+  auto names = role_names(*store_->db(), *above);
   if (!names.ok()) return Reason::service_fault;
   for (const auto& r : *above) {
     auto power = arena_power(*store_->db(), *arena_, r.role_id);
@@ -288,9 +286,7 @@ Answer<service::ArenaRanking> LocalGameService::do_arena_ranking(const service::
   if (!top.ok()) return Reason::service_fault;
   out.own_rank = *own;
   out.entrants = *n;
-  std::vector<int64_t> ids;
-  for (const auto& r : *top) ids.push_back(r.role_id);
-  auto names = role_names(db, ids);
+  auto names = role_names(db, *top);
   if (!names.ok()) return Reason::service_fault;
   for (const auto& r : *top) {
     auto power = arena_power(db, *arena_, r.role_id);

@@ -142,7 +142,7 @@ Result<int64_t> arena_power(SqliteDb& db, const ArenaRules& rules, int64_t role_
 // Puts a role on the tiered arena at score 0 when it is not there (arena_tier.cpp).
 Status join_tier(SqliteDb& db, int64_t role_id, int64_t zone_id, int64_t today);
 
-// Role names by id (plain text), for the rankings.
-Result<std::map<int64_t, std::string>> role_names(SqliteDb& db, const std::vector<int64_t>& role_ids);
+// The names (plain text) of the roles a ranking lists, by role id.
+Result<std::map<int64_t, std::string>> role_names(SqliteDb& db, const std::vector<RankedRole>& ranked);
 
 }  // namespace court::localservice

@@ -371,11 +371,11 @@ Status ArenaStore::set_settled_day(int64_t day) {
       {day});
 }
 
-Result<std::map<int64_t, std::string>> role_names(SqliteDb& db, const std::vector<int64_t>& role_ids) {
+Result<std::map<int64_t, std::string>> role_names(SqliteDb& db, const std::vector<RankedRole>& ranked) {
   std::map<int64_t, std::string> out;
-  if (role_ids.empty()) return out;
+  if (ranked.empty()) return out;
   std::string sql = "SELECT id, name FROM roles WHERE id IN (";
-  for (size_t i = 0; i < role_ids.size(); ++i) sql += (i ? "," : "") + std::to_string(role_ids[i]);
+  for (size_t i = 0; i < ranked.size(); ++i) sql += (i ? "," : "") + std::to_string(ranked[i].role_id);
   sql += ")";
   auto st = each_row(db.prepare(sql), [&](const SqlStatement& s) { out[s.column_int(0)] = s.column_text(1); });
   if (!st.ok()) return st.error();

@@ -66,6 +66,17 @@ Result<service::TierState> state_of(ArenaStore& as, const ArenaRules& rules, con
   return s;
 }
 
+// The last step of a request that moves the entry: keep it, read the state it now
+// shows and commit, so an answer never shows an entry the store did not keep.
+Result<service::TierState> keep_entry(ArenaStore& as, const ArenaRules& rules, const StoredTier& t, int vip,
+                                      SqlTransaction& tx) {
+  if (Status kept = as.put_tier(t); !kept.ok()) return kept.error();
+  auto s = state_of(as, rules, t, vip);
+  if (!s.ok()) return s.error();
+  if (Status committed = tx.commit(); !committed.ok()) return committed.error();
+  return s;
+}
+
 }  // namespace
 
 Status join_tier(SqliteDb& db, int64_t role_id, int64_t zone_id, int64_t today) {
@@ -95,9 +106,9 @@ Answer<service::TierState> LocalGameService::do_tier_state(const service::TierRe
   SqlTransaction tx(*store_->db());
   if (!tx.started().ok()) return Reason::service_fault;
   auto t = entry_of(as, role.value().id, request.zone_id, arena_day());
-  if (!t.ok() || !as.put_tier(*t).ok()) return Reason::service_fault;
-  auto s = state_of(as, *arena_, *t, role.value().vip_level);
-  if (!s.ok() || !tx.commit().ok()) return Reason::service_fault;
+  if (!t.ok()) return Reason::service_fault;
+  auto s = keep_entry(as, *arena_, *t, role.value().vip_level, tx);
+  if (!s.ok()) return Reason::service_fault;
   return *s;
 }
 
@@ -136,9 +147,8 @@ Answer<service::TierResult> LocalGameService::do_tier_challenge(const service::T
     t->score = after;
   }
   t->used += 1;
-  if (!as.put_tier(*t).ok()) return Reason::service_fault;
-  auto s = state_of(as, *arena_, *t, role.value().vip_level);
-  if (!s.ok() || !tx.commit().ok()) return Reason::service_fault;
+  auto s = keep_entry(as, *arena_, *t, role.value().vip_level, tx);
+  if (!s.ok()) return Reason::service_fault;
   out.state = *s;
   return out;
 }
@@ -159,9 +169,7 @@ Answer<service::TierRanking> LocalGameService::do_tier_ranking(const service::Ti
   const TierBounds b = bounds_of(arena_->tier, request.tier);
   auto top = as.tier_order(request.zone_id, b.low, b.high, request.limit);
   if (!top.ok()) return Reason::service_fault;
-  std::vector<int64_t> ids;
-  for (const auto& r : *top) ids.push_back(r.role_id);
-  auto names = role_names(db, ids);
+  auto names = role_names(db, *top);
   if (!names.ok()) return Reason::service_fault;
   service::TierRanking out;
   out.tier = request.tier;

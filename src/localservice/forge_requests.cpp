@@ -38,6 +38,39 @@ bool short_of_price(const std::map<int, int64_t>& goods, const std::vector<commo
   return short_of(goods, credits(price));
 }
 
+// The refusal for a draw's price, if any: `why` is what the rules said when they refused.
+std::optional<Reason> price_refusal(const std::map<int, int64_t>& goods,
+                                    const Result<std::vector<common::ItemCount>>& price, forge::ForgeRefusal why) {
+  if (!price.ok()) return reason_of(why);
+  if (short_of_price(goods, *price)) return Reason::short_of_goods;
+  return std::nullopt;
+}
+
+// A decision about the one held piece `number` a request names. `valid` is what the
+// request's own fields say, refused before the piece is looked for; `decide` sees the
+// piece as the request has left it so far.
+template <typename Decide>
+auto on_piece(int32_t number, bool valid, Decide decide) {
+  return [number, valid, decide](ForgeWork& w) -> std::optional<Reason> {
+    if (!valid) return Reason::bad_request;
+    const EqmPiece* piece = w.find(number);
+    if (!piece) return Reason::not_owned;
+    return decide(w, *piece);
+  };
+}
+
+// A blessing opened, bought or re-rolled: its cost spent and the piece's blessing replaced.
+std::optional<Reason> take_blessing(ForgeWork& w, const EqmPiece& piece, const std::vector<common::ItemCount>& cost,
+                                    const forge::Blessing& blessing) {
+  w.spent = cost;
+  EqmPiece after = piece;
+  forge::PieceState s = piece_state(piece);
+  s.bless = blessing;
+  apply_state(after, s);
+  w.changed[piece.number] = after;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<ForgeRules> load_forge_rules(common::DataManager& data) {
@@ -172,14 +205,12 @@ void LocalGameService::eqm_wear(const service::EqmWearRequest& request, service:
 }
 
 Answer<service::EqmChange> LocalGameService::do_eqm_wear(const service::EqmWearRequest& request) {
-  return forge_change(request.session, request.zone_id, true, [&](ForgeWork& w) -> std::optional<Reason> {
-    const EqmPiece* piece = w.find(request.piece);
-    if (!piece) return Reason::not_owned;
+  auto wear = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
     auto hero = HeroStore(w.db).hero(w.role.id, request.hero);
     if (!hero.ok()) return Reason::service_fault;
     if (!hero->has_value()) return Reason::not_owned;
-    if (piece->hero == request.hero) return std::nullopt;  // worn there already
-    const int slot = forge::decode_eqm(piece->id).slot;
+    if (piece.hero == request.hero) return std::nullopt;  // worn there already
+    const int slot = forge::decode_eqm(piece.id).slot;
     // What the hero wore in that slot comes off; the piece leaves any other hero.
     std::vector<forge::PieceState> worn;
     for (const auto& [n, p] : w.pieces) {
@@ -192,27 +223,26 @@ Answer<service::EqmChange> LocalGameService::do_eqm_wear(const service::EqmWearR
         worn.push_back(piece_state(p));
       }
     }
-    EqmPiece on = *piece;
+    EqmPiece on = piece;
     on.hero = request.hero;
     worn.push_back(piece_state(on));
     if (!forge::check_worn(w.rules.tables, worn).ok()) return Reason::bad_request;
     w.changed[request.piece] = on;
     return std::nullopt;
-  });
+  };
+  return forge_change(request.session, request.zone_id, true, on_piece(request.piece, true, wear));
 }
 
 void LocalGameService::eqm_take_off(const service::EqmPieceRequest& request,
                                     service::Callback<service::EqmChange> done) {
-  answer(forge_change(request.session, request.zone_id, true,
-                      [&](ForgeWork& w) -> std::optional<Reason> {
-                        const EqmPiece* piece = w.find(request.piece);
-                        if (!piece) return Reason::not_owned;
-                        if (piece->hero == 0) return Reason::bad_request;
-                        EqmPiece off = *piece;
-                        off.hero = 0;
-                        w.changed[request.piece] = off;
-                        return std::nullopt;
-                      }),
+  auto take_off = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
+    if (piece.hero == 0) return Reason::bad_request;
+    EqmPiece off = piece;
+    off.hero = 0;
+    w.changed[request.piece] = off;
+    return std::nullopt;
+  };
+  answer(forge_change(request.session, request.zone_id, true, on_piece(request.piece, true, take_off)),
          std::move(done));
 }
 
@@ -222,20 +252,19 @@ void LocalGameService::eqm_reinforce(const service::EqmReinforceRequest& request
 }
 
 Answer<service::EqmChange> LocalGameService::do_eqm_reinforce(const service::EqmReinforceRequest& request) {
-  auto out = forge_change(request.session, request.zone_id, false, [&](ForgeWork& w) -> std::optional<Reason> {
-    if (request.levels < 1 || request.levels > forge::kTopLevel) return Reason::bad_request;
-    const EqmPiece* piece = w.find(request.piece);
-    if (!piece) return Reason::not_owned;
+  auto reinforce = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
     forge::ForgeRefusal why{};
-    auto terms = forge::reinforce_terms(w.rules.tables, piece_state(*piece), request.levels, &why);
+    auto terms = forge::reinforce_terms(w.rules.tables, piece_state(piece), request.levels, &why);
     if (!terms.ok()) return reason_of(why);
     if (terms->coin > INT32_MAX) return Reason::short_of_goods;  // past any balance an item list can name
     w.spent.push_back({forge::kCoin, static_cast<int32_t>(terms->coin)});
-    EqmPiece after = *piece;
+    EqmPiece after = piece;
     after.level = terms->to_level;
     w.changed[request.piece] = after;
     return std::nullopt;
-  });
+  };
+  const bool valid = request.levels >= 1 && request.levels <= forge::kTopLevel;
+  auto out = forge_change(request.session, request.zone_id, false, on_piece(request.piece, valid, reinforce));
   // The daily task counts the request once, however many levels it took.
   if (out.ok()) {
     if (auto role = wardrobe_role(request.session, request.zone_id); role.ok()) {
@@ -269,106 +298,73 @@ void LocalGameService::eqm_inherit(const service::EqmInheritRequest& request,
 
 void LocalGameService::eqm_return(const service::EqmPieceRequest& request,
                                   service::Callback<service::EqmChange> done) {
-  answer(forge_change(request.session, request.zone_id, false,
-                      [&](ForgeWork& w) -> std::optional<Reason> {
-                        const EqmPiece* piece = w.find(request.piece);
-                        if (!piece) return Reason::not_owned;
-                        if (piece->hero != 0) return Reason::in_use;
-                        forge::ForgeRefusal why{};
-                        auto terms = forge::return_terms(w.rules.tables, piece_state(*piece), &why);
-                        if (!terms.ok()) return reason_of(why);
-                        // The return's price is paid in coin (the rows leave the currency open).
-                        w.spent.push_back({forge::kCoin, static_cast<int32_t>(terms->coin)});
-                        w.granted = terms->gain;
-                        w.removed.insert(request.piece);
-                        return std::nullopt;
-                      }),
+  auto give_back = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
+    if (piece.hero != 0) return Reason::in_use;
+    forge::ForgeRefusal why{};
+    auto terms = forge::return_terms(w.rules.tables, piece_state(piece), &why);
+    if (!terms.ok()) return reason_of(why);
+    // The return's price is paid in coin (the rows leave the currency open).
+    w.spent.push_back({forge::kCoin, static_cast<int32_t>(terms->coin)});
+    w.granted = terms->gain;
+    w.removed.insert(request.piece);
+    return std::nullopt;
+  };
+  answer(forge_change(request.session, request.zone_id, false, on_piece(request.piece, true, give_back)),
          std::move(done));
 }
 
 void LocalGameService::eqm_bless_open(const service::EqmPieceRequest& request,
                                       service::Callback<service::EqmChange> done) {
-  answer(forge_change(request.session, request.zone_id, false,
-                      [&](ForgeWork& w) -> std::optional<Reason> {
-                        const EqmPiece* piece = w.find(request.piece);
-                        if (!piece) return Reason::not_owned;
-                        forge::ForgeRefusal why{};
-                        auto price = forge::open_price(w.rules.tables, piece_state(*piece), &why);
-                        if (!price.ok()) return reason_of(why);
-                        if (short_of_price(w.goods, *price)) return Reason::short_of_goods;
-                        auto opened = forge::bless_open(w.rules.tables, piece_state(*piece), w.random, &why);
-                        if (!opened.ok()) return reason_of(why);
-                        w.spent = opened->cost;
-                        EqmPiece after = *piece;
-                        forge::PieceState s = piece_state(*piece);
-                        s.bless = opened->after;
-                        apply_state(after, s);
-                        w.changed[request.piece] = after;
-                        return std::nullopt;
-                      }),
-         std::move(done));
+  auto open = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
+    forge::ForgeRefusal why{};
+    auto price = forge::open_price(w.rules.tables, piece_state(piece), &why);
+    if (auto refused = price_refusal(w.goods, price, why)) return refused;
+    auto opened = forge::bless_open(w.rules.tables, piece_state(piece), w.random, &why);
+    if (!opened.ok()) return reason_of(why);
+    return take_blessing(w, piece, opened->cost, opened->after);
+  };
+  answer(forge_change(request.session, request.zone_id, false, on_piece(request.piece, true, open)), std::move(done));
 }
 
 void LocalGameService::eqm_bless(const service::EqmBlessRequest& request, service::Callback<service::EqmChange> done) {
-  answer(forge_change(request.session, request.zone_id, false,
-                      [&](ForgeWork& w) -> std::optional<Reason> {
-                        if (request.times < 1 || request.times > kMaxBlessings) return Reason::bad_request;
-                        const EqmPiece* piece = w.find(request.piece);
-                        if (!piece) return Reason::not_owned;
-                        forge::ForgeRefusal why{};
-                        auto run = forge::bless_terms(w.rules.tables, piece_state(*piece), request.times, &why);
-                        if (!run.ok()) return reason_of(why);
-                        w.spent = run->cost;
-                        EqmPiece after = *piece;
-                        forge::PieceState s = piece_state(*piece);
-                        s.bless = run->after;
-                        apply_state(after, s);
-                        w.changed[request.piece] = after;
-                        return std::nullopt;
-                      }),
-         std::move(done));
+  auto bless = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
+    forge::ForgeRefusal why{};
+    auto run = forge::bless_terms(w.rules.tables, piece_state(piece), request.times, &why);
+    if (!run.ok()) return reason_of(why);
+    return take_blessing(w, piece, run->cost, run->after);
+  };
+  const bool valid = request.times >= 1 && request.times <= kMaxBlessings;
+  answer(forge_change(request.session, request.zone_id, false, on_piece(request.piece, valid, bless)), std::move(done));
 }
 
 void LocalGameService::eqm_bless_reroll(const service::EqmRerollRequest& request,
                                         service::Callback<service::EqmChange> done) {
-  answer(forge_change(request.session, request.zone_id, false,
-                      [&](ForgeWork& w) -> std::optional<Reason> {
-                        if (request.type != 1 && request.type != 2) return Reason::bad_request;
-                        const EqmPiece* piece = w.find(request.piece);
-                        if (!piece) return Reason::not_owned;
-                        forge::ForgeRefusal why{};
-                        auto price = forge::reroll_price(w.rules.tables, piece_state(*piece), request.type, &why);
-                        if (!price.ok()) return reason_of(why);
-                        if (short_of_price(w.goods, *price)) return Reason::short_of_goods;
-                        auto roll = forge::reroll_terms(w.rules.tables, piece_state(*piece), request.type, w.random,
-                                                        &why);
-                        if (!roll.ok()) return reason_of(why);
-                        w.spent = roll->cost;
-                        EqmPiece after = *piece;
-                        forge::PieceState s = piece_state(*piece);
-                        s.bless = roll->after;
-                        apply_state(after, s);
-                        w.changed[request.piece] = after;
-                        return std::nullopt;
-                      }),
+  auto reroll = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
+    forge::ForgeRefusal why{};
+    auto price = forge::reroll_price(w.rules.tables, piece_state(piece), request.type, &why);
+    if (auto refused = price_refusal(w.goods, price, why)) return refused;
+    auto roll = forge::reroll_terms(w.rules.tables, piece_state(piece), request.type, w.random, &why);
+    if (!roll.ok()) return reason_of(why);
+    return take_blessing(w, piece, roll->cost, roll->after);
+  };
+  const bool valid = request.type == 1 || request.type == 2;
+  answer(forge_change(request.session, request.zone_id, false, on_piece(request.piece, valid, reroll)),
          std::move(done));
 }
 
 void LocalGameService::eqm_step_up(const service::EqmPieceRequest& request,
                                    service::Callback<service::EqmChange> done) {
-  answer(forge_change(request.session, request.zone_id, false,
-                      [&](ForgeWork& w) -> std::optional<Reason> {
-                        const EqmPiece* piece = w.find(request.piece);
-                        if (!piece) return Reason::not_owned;
-                        forge::ForgeRefusal why{};
-                        auto terms = forge::step_up_terms(w.rules.tables, piece_state(*piece), &why);
-                        if (!terms.ok()) return reason_of(why);
-                        w.spent = terms->cost;
-                        EqmPiece after = *piece;
-                        after.quality = terms->quality;
-                        w.changed[request.piece] = after;
-                        return std::nullopt;
-                      }),
+  auto step_up = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
+    forge::ForgeRefusal why{};
+    auto terms = forge::step_up_terms(w.rules.tables, piece_state(piece), &why);
+    if (!terms.ok()) return reason_of(why);
+    w.spent = terms->cost;
+    EqmPiece after = piece;
+    after.quality = terms->quality;
+    w.changed[request.piece] = after;
+    return std::nullopt;
+  };
+  answer(forge_change(request.session, request.zone_id, false, on_piece(request.piece, true, step_up)),
          std::move(done));
 }
 
@@ -390,19 +386,17 @@ void LocalGameService::eqm_craft(const service::EqmCraftRequest& request, servic
 
 void LocalGameService::eqm_transform(const service::EqmPieceRequest& request,
                                      service::Callback<service::EqmChange> done) {
-  answer(forge_change(request.session, request.zone_id, false,
-                      [&](ForgeWork& w) -> std::optional<Reason> {
-                        const EqmPiece* piece = w.find(request.piece);
-                        if (!piece) return Reason::not_owned;
-                        forge::ForgeRefusal why{};
-                        auto terms = forge::transform_terms(w.rules.tables, piece_state(*piece), &why);
-                        if (!terms.ok()) return reason_of(why);
-                        w.spent.push_back({forge::kGold, static_cast<int32_t>(terms->gold)});
-                        EqmPiece after = *piece;  // the wearer stays: the twin has the same slot
-                        apply_state(after, terms->after);
-                        w.changed[request.piece] = after;
-                        return std::nullopt;
-                      }),
+  auto transform = [&](ForgeWork& w, const EqmPiece& piece) -> std::optional<Reason> {
+    forge::ForgeRefusal why{};
+    auto terms = forge::transform_terms(w.rules.tables, piece_state(piece), &why);
+    if (!terms.ok()) return reason_of(why);
+    w.spent.push_back({forge::kGold, static_cast<int32_t>(terms->gold)});
+    EqmPiece after = piece;  // the wearer stays: the twin has the same slot
+    apply_state(after, terms->after);
+    w.changed[request.piece] = after;
+    return std::nullopt;
+  };
+  answer(forge_change(request.session, request.zone_id, false, on_piece(request.piece, true, transform)),
          std::move(done));
 }
 

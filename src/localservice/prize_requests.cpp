@@ -303,7 +303,38 @@ class PrizeDesk {
     return std::move(*st);
   }
 
+  // Why the role cannot pay `spent` (short of goods, or the store failed); none when it can.
+  std::optional<Reason> cannot_pay(int64_t role_id, const std::vector<service::ItemCredit>& spent) {
+    auto goods = WardrobeStore(db()).goods(role_id);
+    if (!goods.ok()) return Reason::service_fault;
+    if (short_of(*goods, spent)) return Reason::short_of_goods;
+    return std::nullopt;
+  }
+
+  // Takes what a change spends and credits what it grants, in the caller's transaction.
+  bool trade(int64_t role_id, const std::vector<service::ItemCredit>& spent,
+             const std::vector<service::ItemCredit>& granted) {
+    return WardrobeStore(db()).spend(role_id, spent).ok() && ActivityStore(db()).credit(role_id, granted).ok();
+  }
+
   // ---- Draws -------------------------------------------------------------------------------
+
+  // The role's picks, wins and draws made in the run: what a draw decides by.
+  struct Drawn {
+    std::vector<pd::Pick> picks;
+    std::map<pd::Pick, int32_t> wins;
+    int64_t draws = 0;
+  };
+  Result<Drawn> drawn(const Call& c) {
+    PrizeStore ps(db());
+    auto picks = ps.picks(c.role.id, c.run.sub_id);
+    if (!picks.ok()) return picks.error();
+    auto wins = ps.wins(c.role.id, c.run.sub_id);
+    if (!wins.ok()) return wins.error();
+    auto draws = ps.count(c.role.id, c.run.sub_id, "draws");
+    if (!draws.ok()) return draws.error();
+    return Drawn{std::move(*picks), std::move(*wins), *draws};
+  }
 
   Answer<service::PrizeState> pick(const service::TreasurePickRequest& req) {
     auto c = call(req.session, req.zone_id, req.sub_id, {pd::kOptionalDraw, pd::kPalaceTreasure});
@@ -335,24 +366,20 @@ class PrizeDesk {
     const int32_t n = pd::draws_of_kind(req.kind);
     if (!cost || n == 0) return Reason::bad_request;
     PrizeStore ps(db());
-    auto picks = ps.picks(k.role.id, k.run.sub_id);
-    auto wins = picks.ok() ? ps.wins(k.role.id, k.run.sub_id) : Result<std::map<pd::Pick, int32_t>>(picks.error());
-    auto draws = wins.ok() ? ps.count(k.role.id, k.run.sub_id, "draws") : Result<int64_t>(wins.error());
-    if (!draws.ok()) return Reason::service_fault;
-    if (k.run.type == pd::kPalaceTreasure && pd::short_tier(k.rules->cfg.palace_reward, *picks)) {
+    auto so_far = drawn(k);
+    if (!so_far.ok()) return Reason::service_fault;
+    const auto& [picks, wins, draws] = *so_far;
+    if (k.run.type == pd::kPalaceTreasure && pd::short_tier(k.rules->cfg.palace_reward, picks)) {
       return Reason::pool_incomplete;
     }
-    pd::Pool pool = pool_of(k, *picks, *wins);
+    pd::Pool pool = pool_of(k, picks, wins);
     service::PrizeChange change;
     change.spent = credits(cost->cost);
-    WardrobeStore ws(db());
-    auto goods = ws.goods(k.role.id);
-    if (!goods.ok()) return Reason::service_fault;
-    if (short_of(*goods, change.spent)) return Reason::short_of_goods;
+    if (auto no = cannot_pay(k.role.id, change.spent)) return *no;
     auto won = pd::draw_in_turn(pool, n, *s_.random_);
     if (!won.ok()) return Reason::no_draw_left;
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !ws.spend(k.role.id, change.spent).ok()) return Reason::service_fault;
+    if (!tx.started().ok()) return Reason::service_fault;
     for (size_t i : *won) {
       const pd::PoolEntry& e = pool[i];
       change.wins.push_back({e.id, e.tier, e.prize.item_id, e.prize.count});
@@ -360,8 +387,8 @@ class PrizeDesk {
       const pd::Pick key = k.run.type == pd::kNationalTreasure ? pd::Pick{0, e.id} : pd::pick_of(e);
       if (!ps.add_win(k.role.id, k.run.sub_id, key).ok()) return Reason::service_fault;
     }
-    const int64_t made = *draws + n;
-    if (!ActivityStore(db()).credit(k.role.id, change.granted).ok() ||
+    const int64_t made = draws + n;
+    if (!trade(k.role.id, change.spent, change.granted) ||
         !ps.set_count(k.role.id, k.run.sub_id, "draws", made).ok()) {
       return Reason::service_fault;
     }
@@ -379,20 +406,16 @@ class PrizeDesk {
     if (!c.ok()) return c.reason();
     const Call& k = c.value();
     PrizeStore ps(db());
-    auto picks = ps.picks(k.role.id, k.run.sub_id);
-    auto wins = picks.ok() ? ps.wins(k.role.id, k.run.sub_id) : Result<std::map<pd::Pick, int32_t>>(picks.error());
-    auto draws = wins.ok() ? ps.count(k.role.id, k.run.sub_id, "draws") : Result<int64_t>(wins.error());
-    if (!draws.ok()) return Reason::service_fault;
-    if (pd::short_tier(k.rules->cfg.optional_reward, *picks)) return Reason::pool_incomplete;
-    const pd::OptionalDrawRow* row = pd::next_optional_draw(k.rules->cfg.optional_draw, static_cast<int32_t>(*draws));
+    auto so_far = drawn(k);
+    if (!so_far.ok()) return Reason::service_fault;
+    const auto& [picks, wins, draws] = *so_far;
+    if (pd::short_tier(k.rules->cfg.optional_reward, picks)) return Reason::pool_incomplete;
+    const pd::OptionalDrawRow* row = pd::next_optional_draw(k.rules->cfg.optional_draw, static_cast<int32_t>(draws));
     if (!row) return Reason::no_draw_left;
-    pd::Pool pool = pool_of(k, *picks, *wins);
+    pd::Pool pool = pool_of(k, picks, wins);
     service::PrizeChange change;
     if (row->gold_cost > 0) change.spent.push_back({kGold, row->gold_cost});
-    WardrobeStore ws(db());
-    auto goods = ws.goods(k.role.id);
-    if (!goods.ok()) return Reason::service_fault;
-    if (short_of(*goods, change.spent)) return Reason::short_of_goods;
+    if (auto no = cannot_pay(k.role.id, change.spent)) return *no;
     auto won = pd::draw_one(pool, *s_.random_);
     if (!won.ok()) return Reason::no_draw_left;
     const pd::PoolEntry& e = pool[*won];
@@ -400,10 +423,9 @@ class PrizeDesk {
     change.granted.push_back({e.prize.item_id, e.prize.count});
     add_credits(change.granted, row->target_reward);
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !ws.spend(k.role.id, change.spent).ok() ||
-        !ActivityStore(db()).credit(k.role.id, change.granted).ok() ||
+    if (!tx.started().ok() || !trade(k.role.id, change.spent, change.granted) ||
         !ps.add_win(k.role.id, k.run.sub_id, pd::pick_of(e)).ok() ||
-        !ps.set_count(k.role.id, k.run.sub_id, "draws", *draws + 1).ok() || !tx.commit().ok()) {
+        !ps.set_count(k.role.id, k.run.sub_id, "draws", draws + 1).ok() || !tx.commit().ok()) {
       return Reason::service_fault;
     }
     return with_state(k, std::move(change));
@@ -443,16 +465,13 @@ class PrizeDesk {
     if (!pd::wish_choosable(*row, static_cast<int32_t>(*granted))) return Reason::at_cap;
     service::PrizeChange change;
     change.spent = {{row->item_id, 1}};
-    WardrobeStore ws(db());
-    auto goods = ws.goods(id);
-    if (!goods.ok()) return Reason::service_fault;
-    if (short_of(*goods, change.spent)) return Reason::short_of_goods;
+    if (auto no = cannot_pay(id, change.spent)) return *no;
     change.wish_granted =
         pd::wish_grants(*row, static_cast<int32_t>(*wishes), static_cast<int32_t>(*granted), *s_.random_);
     change.granted = credits(row->gain);
     if (change.wish_granted) add_credits(change.granted, row->reward);
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !ws.spend(id, change.spent).ok() || !ActivityStore(db()).credit(id, change.granted).ok() ||
+    if (!tx.started().ok() || !trade(id, change.spent, change.granted) ||
         !ps.set_count(id, sub, "wishes", change.wish_granted ? 0 : *wishes + 1).ok()) {
       return Reason::service_fault;
     }
@@ -484,10 +503,7 @@ class PrizeDesk {
     if (pd::smashes_left(*hammer, static_cast<int32_t>(*today)) <= 0) return Reason::at_cap;
     service::PrizeChange change;
     change.spent = credits(egg->cost);
-    WardrobeStore ws(db());
-    auto goods = ws.goods(k.role.id);
-    if (!goods.ok()) return Reason::service_fault;
-    if (short_of(*goods, change.spent)) return Reason::short_of_goods;
+    if (auto no = cannot_pay(k.role.id, change.spent)) return *no;
     auto roll = pd::egg_roll(*egg, *s_.random_);
     if (!roll.ok()) return Reason::service_fault;
     change.amount = roll->amount;
@@ -495,8 +511,7 @@ class PrizeDesk {
     change.critical = pd::smash_critical(*hammer, static_cast<int32_t>(*today) + 1);
     if (change.critical) add_credits(change.granted, hammer->crti_reward);
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !ws.spend(k.role.id, change.spent).ok() ||
-        !ActivityStore(db()).credit(k.role.id, change.granted).ok() ||
+    if (!tx.started().ok() || !trade(k.role.id, change.spent, change.granted) ||
         !ps.set_count(k.role.id, k.run.sub_id, "smashes", *today + 1, day).ok() ||
         !ps.set_count(k.role.id, k.run.sub_id, "smashes", *run_total + 1).ok() || !tx.commit().ok()) {
       return Reason::service_fault;
@@ -517,14 +532,10 @@ class PrizeDesk {
     service::PrizeChange change;
     change.spent = credits(light->spend);
     change.granted = credits(light->grant);
-    WardrobeStore ws(db());
-    auto goods = ws.goods(k.role.id);
-    if (!goods.ok()) return Reason::service_fault;
-    if (short_of(*goods, change.spent)) return Reason::short_of_goods;
+    if (auto no = cannot_pay(k.role.id, change.spent)) return *no;
     const int64_t earned = *points + light->points;
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !ws.spend(k.role.id, change.spent).ok() ||
-        !ActivityStore(db()).credit(k.role.id, change.granted).ok() ||
+    if (!tx.started().ok() || !trade(k.role.id, change.spent, change.granted) ||
         !ps.set_count(k.role.id, k.run.sub_id, "points", earned).ok() ||
         !OperateStore(db()).set_counter(k.role.id, k.run.sub_id, "lantern", earned, now_s()).ok() ||
         !tx.commit().ok()) {
@@ -587,6 +598,24 @@ class PrizeDesk {
     return Status::success();
   }
 
+  // A move in the role's open game of a run of `type`: the call, the move read (an
+  // empty one when the request ends the game) and the game as stored.
+  struct MoveCall {
+    Call call;
+    pd::GameMove move;
+    StoredGame game;
+  };
+  Answer<MoveCall> move_call(const service::GameMoveRequest& req, int32_t type, int32_t side, bool end) {
+    auto c = call(req.session, req.zone_id, req.sub_id, {type});
+    if (!c.ok()) return c.reason();
+    auto move = end ? Result<pd::GameMove>(pd::GameMove{}) : pd::read_game_move(req.move, side);
+    if (!move.ok()) return Reason::bad_request;
+    auto open = PrizeStore(db()).game(c.value().role.id, c.value().run.sub_id);
+    if (!open.ok()) return Reason::service_fault;
+    if (!*open) return Reason::no_game;
+    return MoveCall{c.value(), std::move(*move), std::move(**open)};
+  }
+
   Answer<service::GameMoveReply> gift_start(const service::PrizeRunRequest& req) {
     auto c = call(req.session, req.zone_id, req.sub_id, {pd::kGiftBox});
     if (!c.ok()) return c.reason();
@@ -606,18 +635,13 @@ class PrizeDesk {
   }
 
   Answer<service::GameMoveReply> gift_move(const service::GameMoveRequest& req, bool end) {
-    auto c = call(req.session, req.zone_id, req.sub_id, {pd::kGiftBox});
-    if (!c.ok()) return c.reason();
-    const Call& k = c.value();
-    auto move = end ? Result<pd::GameMove>(pd::GameMove{}) : pd::read_game_move(req.move, pd::kGiftSide);
-    if (!move.ok()) return Reason::bad_request;
+    auto m = move_call(req, pd::kGiftBox, pd::kGiftSide, end);
+    if (!m.ok()) return m.reason();
+    const Call& k = m.value().call;
     PrizeStore ps(db());
     const int64_t id = k.role.id;
     const int32_t sub = k.run.sub_id;
-    auto open = ps.game(id, sub);
-    if (!open.ok()) return Reason::service_fault;
-    if (!*open) return Reason::no_game;
-    auto game = gift_of(**open);
+    auto game = gift_of(m.value().game);
     auto stamina = game.ok() ? stamina_today(k) : Result<int32_t>(game.error());
     auto held = stamina.ok() ? props_held(id, k.rules->gift.prop_uses) : Result<std::set<int32_t>>(stamina.error());
     if (!held.ok()) return Reason::service_fault;
@@ -630,7 +654,7 @@ class PrizeDesk {
     }
     pd::GiftGame g = std::move(*game);
     g.stamina = *stamina;  // the day's, whatever the day the game began
-    const pd::GiftStep step = pd::gift_apply(k.rules->gift, g, run, *move, *s_.random_);
+    const pd::GiftStep step = pd::gift_apply(k.rules->gift, g, run, m.value().move, *s_.random_);
     if (step.refused) return reason_of(*step.refused);
     service::GameMoveReply out;
     out.points = step.points;
@@ -641,8 +665,7 @@ class PrizeDesk {
     if (step.prop_spent) out.spent = {{step.prop_spent, 1}};
     out.granted = credits(step.rewards);
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !WardrobeStore(db()).spend(id, out.spent).ok() ||
-        !ActivityStore(db()).credit(id, out.granted).ok() ||
+    if (!tx.started().ok() || !trade(id, out.spent, out.granted) ||
         !ps.set_count(id, sub, "stamina_used", k.rules->daily_stamina - g.stamina, s_.today()).ok()) {
       return Reason::service_fault;
     }
@@ -684,22 +707,17 @@ class PrizeDesk {
   }
 
   Answer<service::GameMoveReply> pets_move(const service::GameMoveRequest& req, bool end) {
-    auto c = call(req.session, req.zone_id, req.sub_id, {pd::kPetsMatch});
-    if (!c.ok()) return c.reason();
-    const Call& k = c.value();
-    auto move = end ? Result<pd::GameMove>(pd::GameMove{}) : pd::read_game_move(req.move, pd::kPetsSide);
-    if (!move.ok()) return Reason::bad_request;
+    auto m = move_call(req, pd::kPetsMatch, pd::kPetsSide, end);
+    if (!m.ok()) return m.reason();
+    const Call& k = m.value().call;
     PrizeStore ps(db());
     const int64_t id = k.role.id;
     const int32_t sub = k.run.sub_id;
-    auto open = ps.game(id, sub);
-    if (!open.ok()) return Reason::service_fault;
-    if (!*open) return Reason::no_game;
-    auto game = pets_of(**open);
+    auto game = pets_of(m.value().game);
     auto held = game.ok() ? props_held(id, k.rules->pets.prop_uses) : Result<std::set<int32_t>>(game.error());
     if (!held.ok()) return Reason::service_fault;
     pd::PetsGame g = std::move(*game);
-    const pd::PetsStep step = pd::pets_apply(k.rules->pets, g, *held, *move, *s_.random_);
+    const pd::PetsStep step = pd::pets_apply(k.rules->pets, g, *held, m.value().move, *s_.random_);
     if (step.refused) return reason_of(*step.refused);
     service::GameMoveReply out;
     out.points = step.points;
@@ -714,8 +732,7 @@ class PrizeDesk {
       }
     }
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !WardrobeStore(db()).spend(id, out.spent).ok() ||
-        !ActivityStore(db()).credit(id, out.granted).ok()) {
+    if (!tx.started().ok() || !trade(id, out.spent, out.granted)) {
       return Reason::service_fault;
     }
     const Status kept = g.over ? finish(k, "pets", g.score) : ps.put_game(id, sub, stored_pets(g));
@@ -737,12 +754,9 @@ class PrizeDesk {
     if (!price) return Reason::at_cap;
     service::PrizeChange change;
     if (*price > 0) change.spent = {{kGold, *price}};
-    WardrobeStore ws(db());
-    auto goods = ws.goods(k.role.id);
-    if (!goods.ok()) return Reason::service_fault;
-    if (short_of(*goods, change.spent)) return Reason::short_of_goods;
+    if (auto no = cannot_pay(k.role.id, change.spent)) return *no;
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !ws.spend(k.role.id, change.spent).ok() ||
+    if (!tx.started().ok() || !WardrobeStore(db()).spend(k.role.id, change.spent).ok() ||
         !ps.set_count(k.role.id, k.run.sub_id, "bought", *bought + 1, day).ok() ||
         !ps.set_count(k.role.id, k.run.sub_id, "extra", *extra + 1).ok() || !tx.commit().ok()) {
       return Reason::service_fault;
@@ -856,14 +870,11 @@ class PrizeDesk {
     service::PrizeChange change;
     change.spent = credits(purchase->spend);
     change.granted = credits(purchase->grant);
-    WardrobeStore ws(db());
-    auto have = ws.goods(k.role.id);
-    if (!have.ok()) return Reason::service_fault;
+    if (auto no = cannot_pay(k.role.id, change.spent)) return *no;
     // The lantern shop spends points earned and not yet spent.
-    if (short_of(*have, change.spent) || *earned - *spent_points < purchase->points) return Reason::short_of_goods;
+    if (*earned - *spent_points < purchase->points) return Reason::short_of_goods;
     SqlTransaction tx(db());
-    if (!tx.started().ok() || !ws.spend(k.role.id, change.spent).ok() ||
-        !ActivityStore(db()).credit(k.role.id, change.granted).ok()) {
+    if (!tx.started().ok() || !trade(k.role.id, change.spent, change.granted)) {
       return Reason::service_fault;
     }
     for (int32_t i = 0; i < req.count; ++i) {

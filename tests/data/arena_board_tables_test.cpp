@@ -27,13 +27,7 @@ using data_testing::data;
 using data_testing::kSource;
 using data_testing::read_file;
 using Items = std::vector<common::ItemCount>;
-
-template <class R>
-std::vector<R> rows(const common::TableBinding<R>& b) {
-  auto r = b.load(data());
-  EXPECT_TRUE(r.ok()) << r.error().format();
-  return r.ok() ? std::move(r).value() : std::vector<R>{};
-}
+using data_testing::rows;
 
 TEST(ArenaTables, TellingRanksOfBothSheets) {
   const auto zone = rows(arena::arena_arena_rank_reward_binding());
@@ -219,16 +213,9 @@ TEST(BoardGameTables, DropTablesAreEmptyLists) {
 }
 
 TEST(ArenaBoardTables, AreTheGeneratorsOutput) {
-  const auto out = std::filesystem::temp_directory_path() / ("court_gen_arena_board_" + std::to_string(::getpid()));
-  const std::string cmd = "python3 '" + (kSource / "tools" / "gen_arena_board").string() + "' '" + kSource.string() +
-                          "' '" + out.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* f : {"arena_cost_and_cold", "arena_arena_rank_reward", "arena_server_rank_reward",
-                        "arena_plus_rank_reward", "board_game_stage"}) {
-    const std::string rel = std::string("src/data/") + f + ".tsv";
-    EXPECT_EQ(read_file(out / rel), read_file(kSource / rel)) << rel << " differs from tools/gen_arena_board's output";
-  }
-  std::filesystem::remove_all(out);
+  data_testing::expect_generator_writes("gen_arena_board", true, data_testing::Written::as_in_tree,
+                                        {"arena_cost_and_cold", "arena_arena_rank_reward", "arena_server_rank_reward",
+                                         "arena_plus_rank_reward", "board_game_stage"});
 }
 
 }  // namespace

@@ -42,15 +42,8 @@ std::vector<int32_t> run(int32_t from, int32_t to) {
 }
 
 TEST(ContestTables, ThePurchaseTablesAreTheGeneratorsOutput) {
-  const auto out = std::filesystem::temp_directory_path() / ("court_match_buy_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(out);
-  const std::string cmd = "python3 '" + (kSource / "tools" / "gen_fashion_match_buy").string() + "' '" + out.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* name : {"fashion_match_popularity_buy", "fashion_match_ip_limit"}) {
-    EXPECT_EQ(read_file(out / (std::string(name) + ".tsv")), read_file(kSource / "src/data" / (std::string(name) + ".tsv")))
-        << name << " differs from tools/gen_fashion_match_buy's output";
-  }
-  std::filesystem::remove_all(out);
+  data_testing::expect_generator_writes("gen_fashion_match_buy", false, data_testing::Written::flat,
+                                        {"fashion_match_popularity_buy", "fashion_match_ip_limit"});
   // The rule's own examples.
   const auto& buys = tables().purchases;
   ASSERT_EQ(buys.size(), 197u);

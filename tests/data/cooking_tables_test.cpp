@@ -23,13 +23,22 @@ namespace ck = modules::cooking;
 using data_testing::data;
 using data_testing::kSource;
 using data_testing::read_file;
+using data_testing::rows;
 
-template <class R>
-std::vector<R> rows(const common::TableBinding<R>& b) {
-  auto r = b.load(data());
-  EXPECT_TRUE(r.ok()) << r.error().format();
-  return r.ok() ? std::move(r).value() : std::vector<R>{};
+// The text of `field` in the row with `id`, or "(no row)".
+std::string cell_text(const common::ConfigTable& t, int32_t id, const char* field) {
+  for (const auto& row : t.rows()) {
+    if (row.int_at(*t.column("id")) == id) return std::string(row.str_at(*t.column(field)));
+  }
+  return std::string("(no row)");
 }
+
+// A cell of a row, as the tables give it.
+struct CellCase {
+  int32_t id;
+  const char* field;
+  const char* text;
+};
 
 std::string ways_text(const std::vector<common::WhereToGet>& ways) {
   std::string out;
@@ -145,18 +154,8 @@ TEST(KitchenTables, RecipeCellsAsGiven) {
   auto table = data().get("cooking_base");
   ASSERT_TRUE(table.ok());
   const auto& t = **table;
-  auto cell = [&](int32_t id, const char* field) {
-    for (const auto& row : t.rows()) {
-      if (row.int_at(*t.column("id")) == id) return std::string(row.str_at(*t.column(field)));
-    }
-    return std::string("(no row)");
-  };
-  struct Case {
-    int32_t id;
-    const char* field;
-    const char* text;
-  };
-  const Case cases[] = {
+  auto cell = [&](int32_t id, const char* field) { return cell_text(t, id, field); };
+  const CellCase cases[] = {
       {10001, "premise", "{1}"},
       {10002, "premise", "{2,10001,2}"},
       {10003, "premise", "{2,10002,2},{3,10}"},
@@ -168,7 +167,7 @@ TEST(KitchenTables, RecipeCellsAsGiven) {
       {40016, "extra_step", "{2,{76005}}"},
       {40016, "step", "1631,1635,1632,1633,1634"},
   };
-  for (const Case& c : cases) EXPECT_EQ(cell(c.id, c.field), c.text) << c.id << " " << c.field;
+  for (const CellCase& c : cases) EXPECT_EQ(cell(c.id, c.field), c.text) << c.id << " " << c.field;
   EXPECT_EQ(by_id[10005]->premise.at(0).recipe_id, 10006);
   // The 20/7 example and the two main-ingredient lists the tables quote are among the rows.
   std::set<std::string> ranks, mains;
@@ -193,25 +192,15 @@ TEST(KitchenTables, QuestionCellsAsGiven) {
   auto table = data().get("cooking_step");
   ASSERT_TRUE(table.ok());
   const auto& t = **table;
-  auto cell = [&](int32_t id, const char* field) {
-    for (const auto& row : t.rows()) {
-      if (row.int_at(*t.column("id")) == id) return std::string(row.str_at(*t.column(field)));
-    }
-    return std::string("(no row)");
-  };
-  struct Case {
-    int32_t id;
-    const char* field;
-    const char* text;
-  };
-  const Case cases[] = {
+  auto cell = [&](int32_t id, const char* field) { return cell_text(t, id, field); };
+  const CellCase cases[] = {
       {1001, "rank", "{1,[0,0,500]},{2,[250,0,250]},{3,[100,0,400]}"},
       {1002, "cooker_id", "{76003,1},{76010,2}"},
       {1011, "extra_rank",
        "{1,[{1,[500,0,0]},{2,[500,0,0]},{3,[500,0,0]}]},{2,[{1,[800,0,0]},{2,[800,0,0]},{3,[800,0,0]}]}"},
       {1635, "rank", "{1,[800,0,0]},{2,[0,800,0]},{3,[0,0,800]}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(cell(c.id, c.field), c.text) << c.id << " " << c.field;
+  for (const CellCase& c : cases) EXPECT_EQ(cell(c.id, c.field), c.text) << c.id << " " << c.field;
 }
 
 TEST(KitchenTables, DishRaisesAsGiven) {
@@ -246,15 +235,8 @@ TEST(KitchenTables, DishRaisesAsGiven) {
 }
 
 TEST(KitchenTables, GeneratedAsTheGeneratorWritesThem) {
-  const auto out = std::filesystem::temp_directory_path() / ("court_gen_cooking_" + std::to_string(::getpid()));
-  const std::string cmd =
-      "python3 '" + (kSource / "tools" / "gen_cooking").string() + "' '" + kSource.string() + "' '" + out.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* f : {"src/data/cooking_base.tsv", "src/data/cooking_material.tsv", "src/data/cooking_step.tsv",
-                        "src/data/cook_develop_base.tsv"}) {
-    EXPECT_EQ(read_file(out / f), read_file(kSource / f)) << f << " differs from tools/gen_cooking's output";
-  }
-  std::filesystem::remove_all(out);
+  data_testing::expect_generator_writes("gen_cooking", true, data_testing::Written::as_in_tree,
+                                        {"cooking_base", "cooking_material", "cooking_step", "cook_develop_base"});
 }
 
 TEST(KitchenTables, PassTheKitchenCheck) {

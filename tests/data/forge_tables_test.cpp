@@ -35,18 +35,9 @@ const forge::ForgeTables& tables() {
 }
 
 TEST(ForgeTables, GeneratedFilesAsTheGeneratorWritesThem) {
-  const auto out = std::filesystem::temp_directory_path() / ("court_gen_forge_tables_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(out);
-  const std::string cmd =
-      "python3 '" + (kSource / "tools" / "gen_forge_tables").string() + "' '" + kSource.string() + "' '" +
-      out.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* f : {"eqm_base_attr", "eqm_reinforce_base", "eqm_leveup_god_bless", "eqm_paper_eqm",
-                        "eqm_eqm_reback", "eqm_god_bless_attr"}) {
-    const std::string rel = std::string("src/data/") + f + ".tsv";
-    EXPECT_EQ(read_file(out / rel), read_file(kSource / rel)) << rel << " differs from tools/gen_forge_tables's output";
-  }
-  std::filesystem::remove_all(out);
+  data_testing::expect_generator_writes("gen_forge_tables", true, data_testing::Written::as_in_tree,
+                                        {"eqm_base_attr", "eqm_reinforce_base", "eqm_leveup_god_bless", "eqm_paper_eqm",
+                                         "eqm_eqm_reback", "eqm_god_bless_attr"});
 }
 
 TEST(ForgeTables, PricesAsGiven) {

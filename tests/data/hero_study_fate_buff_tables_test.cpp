@@ -28,26 +28,7 @@ namespace buff = modules::buff;
 using data_testing::kSource;
 using data_testing::read_file;
 using data_testing::data;
-
-template <class R>
-std::vector<R> rows(const common::TableBinding<R>& b) {
-  auto r = b.load(data());
-  EXPECT_TRUE(r.ok()) << r.error().format();
-  return r.ok() ? std::move(r).value() : std::vector<R>{};
-}
-
-// Runs a generator into a scratch folder and compares what it writes with the tree.
-void expect_generated(const char* generator, std::initializer_list<const char*> files) {
-  const auto out = std::filesystem::temp_directory_path() /
-                   (std::string("court_") + generator + "_" + std::to_string(::getpid()));
-  const std::string cmd = "python3 '" + (kSource / "tools" / generator).string() + "' '" + kSource.string() + "' '" +
-                          out.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* f : files) {
-    EXPECT_EQ(read_file(out / f), read_file(kSource / f)) << f << " differs from tools/" << generator << "'s output";
-  }
-  std::filesystem::remove_all(out);
-}
+using data_testing::rows;
 
 TEST(StudyTables, OpenLimitAsGiven) {
   auto pages = rows(hero::education_open_limit_binding());
@@ -124,7 +105,8 @@ TEST(StudyTables, CostsNeverFallAndAttributesComeFromTheirSets) {
 }
 
 TEST(StudyTables, AreTheGeneratorsOutput) {
-  expect_generated("gen_hero_study", {"src/data/education_point_light.tsv", "src/data/education_sort.tsv"});
+  data_testing::expect_generator_writes("gen_hero_study", true, data_testing::Written::as_in_tree,
+                                        {"education_point_light", "education_sort"});
 }
 
 TEST(FateTables, OpenLimitByRule) {
@@ -203,7 +185,8 @@ TEST(FateTables, StarsKeepTheirRules) {
 }
 
 TEST(FateTables, AreTheGeneratorsOutput) {
-  expect_generated("gen_hero_fate", {"src/data/fate_open_limit.tsv", "src/data/fate_star_data.tsv"});
+  data_testing::expect_generator_writes("gen_hero_fate", true, data_testing::Written::as_in_tree,
+                                        {"fate_open_limit", "fate_star_data"});
 }
 
 TEST(BuffTables, TypesGroupsAndLooksAsGiven) {

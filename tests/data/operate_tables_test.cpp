@@ -6,33 +6,13 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "data/shipped_data.h"
 
 namespace court {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// Every cell of the named fields, integers as decimal text, in stored order.
-Rows cells(common::DataManager& data, const std::string& table, const std::vector<std::string>& fields) {
-  auto t = data.get(table);
-  EXPECT_TRUE(t.ok()) << (t.ok() ? "" : t.error().format());
-  Rows out;
-  if (!t.ok()) return out;
-  for (const common::ConfigRow& row : (*t)->rows()) {
-    std::vector<std::string> r;
-    for (const std::string& f : fields) {
-      if (auto i = row.get_int(f); i.ok()) {
-        r.push_back(std::to_string(*i));
-      } else if (auto s = row.get_str(f); s.ok()) {
-        r.push_back(std::string(*s));
-      } else {
-        r.push_back("<no " + f + ">");
-      }
-    }
-    out.push_back(std::move(r));
-  }
-  return out;
-}
+using data_testing::cells;
+using data_testing::Rows;
 
 struct Case {
   const char* table;

@@ -20,29 +20,7 @@ namespace {
 namespace pd = modules::prize_draws;
 using data_testing::kSource;
 using data_testing::read_file;
-using Rows = std::vector<std::vector<std::string>>;
-
-// Every cell of the named fields, integers as decimal text, in stored order.
-Rows cells(const std::string& table, const std::vector<std::string>& fields) {
-  auto t = data_testing::data().get(table);
-  EXPECT_TRUE(t.ok()) << (t.ok() ? "" : t.error().format());
-  Rows out;
-  if (!t.ok()) return out;
-  for (const common::ConfigRow& row : (*t)->rows()) {
-    std::vector<std::string> r;
-    for (const std::string& f : fields) {
-      if (auto i = row.get_int(f); i.ok()) {
-        r.push_back(std::to_string(*i));
-      } else if (auto s = row.get_str(f); s.ok()) {
-        r.push_back(std::string(*s));
-      } else {
-        r.push_back("<no " + f + ">");
-      }
-    }
-    out.push_back(std::move(r));
-  }
-  return out;
-}
+using data_testing::Rows;
 
 // The fields of a table in file order, as its header names them.
 std::vector<std::string> header(const std::string& table) {
@@ -396,20 +374,13 @@ TEST(PrizeTables, EveryGivenRowAsWrittenInTheFieldOrder) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(header(c.table), c.fields) << c.table;
-    EXPECT_EQ(cells(c.table, c.fields), c.want) << c.table;
+    EXPECT_EQ(data_testing::cells(data_testing::data(), c.table, c.fields), c.want) << c.table;
   }
 }
 
 TEST(PrizeTables, TheTwoSheetsAreTheGeneratorsOutput) {
-  const auto out = std::filesystem::temp_directory_path() / ("court_prize_sheets_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(out);
-  const std::string cmd = "python3 '" + (kSource / "tools" / "gen_prize_sheets").string() + "' '" + out.string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* name : {"act_sub_pets_rank", "act_sub_petsvip_buy"}) {
-    EXPECT_EQ(read_file(out / (std::string(name) + ".tsv")), read_file(kSource / "src/data" / (std::string(name) + ".tsv")))
-        << name << " differs from tools/gen_prize_sheets's output";
-  }
-  std::filesystem::remove_all(out);
+  data_testing::expect_generator_writes("gen_prize_sheets", false, data_testing::Written::flat,
+                                        {"act_sub_pets_rank", "act_sub_petsvip_buy"});
   // The grouped places, one row a place: 20 a ranking.
   const auto& rank = cfg().pets_rank;
   ASSERT_EQ(rank.size(), 40u);

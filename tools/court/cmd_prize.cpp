@@ -159,9 +159,10 @@ void print_pool(const pd::Pool& pool) {
   std::printf("sum\t%lld\n", static_cast<long long>(sum));
 }
 
-void print_steps(const std::vector<pd::LadderStep>& steps, int64_t count) {
+// A ladder's steps, one line each under `label`, reached or open at `count`.
+void print_steps(const std::vector<pd::LadderStep>& steps, int64_t count, const char* label = "step") {
   for (const pd::LadderStep& s : steps) {
-    std::printf("step\t%d\t%s\t%s\n", s.num, items_text(s.reward).c_str(), count >= s.num ? "reached" : "open");
+    std::printf("%s\t%d\t%s\t%s\n", label, s.num, items_text(s.reward).c_str(), count >= s.num ? "reached" : "open");
   }
 }
 
@@ -590,9 +591,7 @@ int run_prize_gift(const Argv& argv) {
   auto cfg = load_cfg(*args);
   if (!cfg) return 1;
   print_score_levels(cfg->gift_reward, *total, args->has("special"));
-  for (const pd::LadderStep& s : cfg->gift_target) {
-    std::printf("target\t%d\t%s\t%s\n", s.num, items_text(s.reward).c_str(), *best >= s.num ? "reached" : "open");
-  }
+  print_steps(cfg->gift_target, *best, "target");
   print_places("ranking 1", pd::gift_sheet(cfg->gift_rank, 1), *best);
   print_places("ranking 2", pd::gift_sheet(cfg->gift_rank, 2), *total);
   return 0;
@@ -638,9 +637,7 @@ int run_prize_lantern(const Argv& argv) {
   if (*spent > *points) return refuse("spent " + std::to_string(*spent) + " of " + std::to_string(*points) + " points earned");
   auto cfg = load_cfg(*args);
   if (!cfg) return 1;
-  for (const pd::LadderStep& s : cfg->lantern_target) {
-    std::printf("target\t%d\t%s\t%s\n", s.num, items_text(s.reward).c_str(), *points >= s.num ? "reached" : "open");
-  }
+  print_steps(cfg->lantern_target, *points, "target");
   print_places("place", pd::place_sheet(cfg->lantern_rank), *points);
   std::printf("balance\t%lld\n", static_cast<long long>(*points - *spent));
   return 0;

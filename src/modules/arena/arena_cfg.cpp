@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "common/table_read.h"
+
 namespace court::modules::arena {
 
 using common::CellForm;
@@ -55,24 +57,13 @@ struct Read {
   const common::ConfigTable* paid = nullptr;
 };
 
-template <class R>
-Result<const common::ConfigTable*> read_into(common::DataManager& data, const common::TableBinding<R>& b,
-                                             std::vector<R>& out) {
-  auto table = data.get(b.schema().table);
-  if (!table.ok()) return table.error();
-  auto rows = b.read(**table);
-  if (!rows.ok()) return rows.error();
-  out = std::move(rows).value();
-  return *table;
-}
-
 Result<Read> read_all(common::DataManager& data) {
   Read r;
-  auto zone = read_into(data, arena_arena_rank_reward_binding(), r.rows.zone);
+  auto zone = common::read_bound_table(data, arena_arena_rank_reward_binding(), r.rows.zone);
   if (!zone.ok()) return zone.error();
-  auto cross = read_into(data, arena_server_rank_reward_binding(), r.rows.cross);
+  auto cross = common::read_bound_table(data, arena_server_rank_reward_binding(), r.rows.cross);
   if (!cross.ok()) return cross.error();
-  auto paid = read_into(data, arena_cost_and_cold_binding(), r.rows.paid);
+  auto paid = common::read_bound_table(data, arena_cost_and_cold_binding(), r.rows.paid);
   if (!paid.ok()) return paid.error();
   r.zone = *zone;
   r.cross = *cross;

@@ -5,24 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "common/ask_answer.h"
 #include "common/ask_verbs.h"
+#include "common/zone_session.h"
 #include "modules/arena/arena_cfg.h"
 
 namespace court::modules::arena {
 
-namespace {
-
-Result<common::PlayerSession> arena_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
-}  // namespace
-
 Status ArenaManager::refresh(service::ArenaLadder ladder, service::Callback<service::ArenaState> done) {
-  auto s = arena_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->arena_state(
       {s->token, s->zone_id, ladder}, [this, ladder, done = std::move(done)](const service::Answer<service::ArenaState>& a) {
@@ -33,7 +24,7 @@ Status ArenaManager::refresh(service::ArenaLadder ladder, service::Callback<serv
 }
 
 Status ArenaManager::opponents(service::ArenaLadder ladder, service::Callback<service::ArenaOpponents> done) {
-  auto s = arena_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->arena_opponents(
       {s->token, s->zone_id, ladder},
@@ -49,7 +40,7 @@ Status ArenaManager::opponents(service::ArenaLadder ladder, service::Callback<se
 
 Status ArenaManager::challenge(service::ArenaLadder ladder, int64_t opponent_role_id,
                                service::Callback<service::ArenaResult> done) {
-  auto s = arena_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->arena_challenge(
       {s->token, s->zone_id, ladder, opponent_role_id},
@@ -66,7 +57,7 @@ Status ArenaManager::challenge(service::ArenaLadder ladder, int64_t opponent_rol
 }
 
 Status ArenaManager::buy(service::ArenaLadder ladder, service::Callback<service::ArenaBought> done) {
-  auto s = arena_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->arena_buy(
       {s->token, s->zone_id, ladder}, [this, ladder, done = std::move(done)](const service::Answer<service::ArenaBought>& a) {
@@ -77,7 +68,7 @@ Status ArenaManager::buy(service::ArenaLadder ladder, service::Callback<service:
 }
 
 Status ArenaManager::ranking(service::ArenaLadder ladder, int limit, service::Callback<service::ArenaRanking> done) {
-  auto s = arena_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->arena_ranking(
       {s->token, s->zone_id, ladder, limit},
@@ -92,11 +83,8 @@ Status ArenaManager::ranking(service::ArenaLadder ladder, int limit, service::Ca
 
 namespace {
 
-std::string items_word(const std::vector<service::ItemCredit>& items) {
-  std::string out;
-  for (const auto& it : items) out += (out.empty() ? "" : ",") + std::to_string(it.item_id) + "x" + std::to_string(it.count);
-  return out.empty() ? "none" : out;
-}
+using common::items_word;
+using common::refused;
 
 void state_fields(const service::ArenaState& s, common::AskOutcome& o) {
   o.fields.push_back({"rank", std::to_string(s.rank) + "/" + std::to_string(s.entrants)});
@@ -106,13 +94,6 @@ void state_fields(const service::ArenaState& s, common::AskOutcome& o) {
   o.fields.push_back({"bought_today", std::to_string(s.bought_today)});
   o.fields.push_back({"next_cost", items_word(s.next_cost)});
   o.fields.push_back({"ready_at", std::to_string(s.buy_ready_at)});
-}
-
-template <class T>
-bool refused(const service::Answer<T>& a, common::AskOutcome& o) {
-  if (a.ok()) return false;
-  o.refused = std::string(service::reason_name(a.reason()));
-  return true;
 }
 
 Result<service::ArenaLadder> ladder_word(const std::vector<std::string>& args, size_t most) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "common/table_read.h"
+
 namespace court::modules::arena_plus {
 
 using common::CellForm;
@@ -69,24 +71,13 @@ struct Read {
   const common::ConfigTable* ranks = nullptr;
 };
 
-template <class R>
-Result<const common::ConfigTable*> read_into(common::DataManager& data, const common::TableBinding<R>& b,
-                                             std::vector<R>& out) {
-  auto table = data.get(b.schema().table);
-  if (!table.ok()) return table.error();
-  auto rows = b.read(**table);
-  if (!rows.ok()) return rows.error();
-  out = std::move(rows).value();
-  return *table;
-}
-
 Result<Read> read_all(common::DataManager& data) {
   Read r;
-  auto c = read_into(data, arena_plus_challenge_count_binding(), r.rows.challenges);
+  auto c = common::read_bound_table(data, arena_plus_challenge_count_binding(), r.rows.challenges);
   if (!c.ok()) return c.error();
-  auto g = read_into(data, arena_plus_paragraph_binding(), r.rows.grades);
+  auto g = common::read_bound_table(data, arena_plus_paragraph_binding(), r.rows.grades);
   if (!g.ok()) return g.error();
-  auto k = read_into(data, arena_plus_rank_reward_binding(), r.rows.ranks);
+  auto k = common::read_bound_table(data, arena_plus_rank_reward_binding(), r.rows.ranks);
   if (!k.ok()) return k.error();
   r.challenges = *c;
   r.grades = *g;

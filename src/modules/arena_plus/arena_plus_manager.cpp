@@ -5,24 +5,15 @@
 #include <string>
 #include <utility>
 
+#include "common/ask_answer.h"
 #include "common/ask_verbs.h"
+#include "common/zone_session.h"
 #include "modules/arena_plus/arena_plus_cfg.h"
 
 namespace court::modules::arena_plus {
 
-namespace {
-
-Result<common::PlayerSession> tier_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
-}  // namespace
-
 Status ArenaPlusManager::refresh(service::Callback<service::TierState> done) {
-  auto s = tier_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->tier_state(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::TierState>& a) {
@@ -33,7 +24,7 @@ Status ArenaPlusManager::refresh(service::Callback<service::TierState> done) {
 }
 
 Status ArenaPlusManager::challenge(service::Callback<service::TierResult> done) {
-  auto s = tier_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->tier_challenge(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::TierResult>& a) {
@@ -47,7 +38,7 @@ Status ArenaPlusManager::challenge(service::Callback<service::TierResult> done) 
 }
 
 Status ArenaPlusManager::ranking(int tier, int limit, service::Callback<service::TierRanking> done) {
-  auto s = tier_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->tier_ranking(
       {s->token, s->zone_id, tier, limit},
@@ -62,19 +53,14 @@ Status ArenaPlusManager::ranking(int tier, int limit, service::Callback<service:
 
 namespace {
 
+using common::refused;
+
 void state_fields(const service::TierState& s, common::AskOutcome& o) {
   o.fields.push_back({"score", std::to_string(s.score)});
   o.fields.push_back({"grade", std::to_string(s.grade)});
   o.fields.push_back({"tier", std::to_string(s.tier)});
   o.fields.push_back({"rank", std::to_string(s.rank)});
   o.fields.push_back({"challenges", std::to_string(s.challenges_used) + "/" + std::to_string(s.challenges)});
-}
-
-template <class T>
-bool refused(const service::Answer<T>& a, common::AskOutcome& o) {
-  if (a.ok()) return false;
-  o.refused = std::string(service::reason_name(a.reason()));
-  return true;
 }
 
 Result<ArenaPlusManager*> manager_of(common::FeatureContext& c) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "common/table_read.h"
+
 namespace court::modules::board_game {
 
 using common::CellForm;
@@ -134,33 +136,22 @@ struct Read {
   Tables t;
 };
 
-template <class R>
-Result<const common::ConfigTable*> read_into(common::DataManager& data, const common::TableBinding<R>& b,
-                                             std::vector<R>& out) {
-  auto table = data.get(b.schema().table);
-  if (!table.ok()) return table.error();
-  auto rows = b.read(**table);
-  if (!rows.ok()) return rows.error();
-  out = std::move(rows).value();
-  return *table;
-}
-
 Result<Read> read_all(common::DataManager& data) {
   Read r;
   std::vector<BoardGameDrop> drops;
-  auto base = read_into(data, board_game_base_binding(), r.base);
+  auto base = common::read_bound_table(data, board_game_base_binding(), r.base);
   if (!base.ok()) return base.error();
-  auto buff = read_into(data, board_game_buff_binding(), r.buffs);
+  auto buff = common::read_bound_table(data, board_game_buff_binding(), r.buffs);
   if (!buff.ok()) return buff.error();
-  auto explain = read_into(data, board_game_explain_binding(), r.explains);
+  auto explain = common::read_bound_table(data, board_game_explain_binding(), r.explains);
   if (!explain.ok()) return explain.error();
-  auto rank = read_into(data, board_game_rank_binding(), r.ranks);
+  auto rank = common::read_bound_table(data, board_game_rank_binding(), r.ranks);
   if (!rank.ok()) return rank.error();
-  auto stage = read_into(data, board_game_stage_binding(), r.stages);
+  auto stage = common::read_bound_table(data, board_game_stage_binding(), r.stages);
   if (!stage.ok()) return stage.error();
-  auto second = read_into(data, board_game_second_drop_binding(), drops);
+  auto second = common::read_bound_table(data, board_game_second_drop_binding(), drops);
   if (!second.ok()) return second.error();
-  auto third = read_into(data, board_game_third_drop_binding(), drops);
+  auto third = common::read_bound_table(data, board_game_third_drop_binding(), drops);
   if (!third.ok()) return third.error();
   r.t = {*base, *buff, *explain, *rank, *stage, *second, *third};
   return r;

@@ -5,23 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "common/ask_answer.h"
 #include "common/ask_verbs.h"
+#include "common/zone_session.h"
 
 namespace court::modules::board_game {
 
-namespace {
-
-Result<common::PlayerSession> board_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
-}  // namespace
-
 Status BoardGameManager::refresh(service::Callback<service::BoardState> done) {
-  auto s = board_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->board_state(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::BoardState>& a) {
@@ -32,7 +23,7 @@ Status BoardGameManager::refresh(service::Callback<service::BoardState> done) {
 }
 
 Status BoardGameManager::fight(service::Callback<service::BoardFightResult> done) {
-  auto s = board_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->board_fight(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::BoardFightResult>& a) {
@@ -46,7 +37,7 @@ Status BoardGameManager::fight(service::Callback<service::BoardFightResult> done
 }
 
 Status BoardGameManager::take_buff(int32_t buff_id, service::Callback<service::BoardBuffTaken> done) {
-  auto s = board_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->board_take_buff(
       {s->token, s->zone_id, buff_id},
@@ -58,7 +49,7 @@ Status BoardGameManager::take_buff(int32_t buff_id, service::Callback<service::B
 }
 
 Status BoardGameManager::ranking(service::Callback<service::BoardRanking> done) {
-  auto s = board_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->board_ranking(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::BoardRanking>& a) {
@@ -72,11 +63,8 @@ Status BoardGameManager::ranking(service::Callback<service::BoardRanking> done) 
 
 namespace {
 
-std::string items_word(const std::vector<service::ItemCredit>& items) {
-  std::string out;
-  for (const auto& it : items) out += (out.empty() ? "" : ",") + std::to_string(it.item_id) + "x" + std::to_string(it.count);
-  return out.empty() ? "none" : out;
-}
+using common::items_word;
+using common::refused;
 
 void state_fields(const service::BoardState& s, common::AskOutcome& o) {
   o.fields.push_back({"stage", s.open_stage ? std::to_string(s.open_stage) : "end"});
@@ -95,13 +83,6 @@ void state_fields(const service::BoardState& s, common::AskOutcome& o) {
   for (int32_t b : s.offered) offered += (offered.empty() ? "" : ",") + std::to_string(b);
   o.fields.push_back({"offered", offered.empty() ? "none" : offered});
   o.fields.push_back({"power", std::to_string(s.power)});
-}
-
-template <class T>
-bool refused(const service::Answer<T>& a, common::AskOutcome& o) {
-  if (a.ok()) return false;
-  o.refused = std::string(service::reason_name(a.reason()));
-  return true;
 }
 
 Result<BoardGameManager*> manager_of(common::FeatureContext& c) {

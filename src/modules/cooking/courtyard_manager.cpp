@@ -7,25 +7,15 @@
 #include <memory>
 #include <type_traits>
 
+#include "common/zone_session.h"
 #include "component/dialogs.h"
 
 namespace court::modules::cooking {
 
-namespace {
-
-Result<common::PlayerSession> zone_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
-}  // namespace
-
 CourtyardManager::CourtyardManager(common::FeatureContext& context) : context_(context) {}
 
 Status CourtyardManager::refresh(service::Callback<service::KitchenState> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->kitchen_state(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::KitchenState>& a) {
@@ -37,7 +27,7 @@ Status CourtyardManager::refresh(service::Callback<service::KitchenState> done) 
 
 Status CourtyardManager::cook(int32_t recipe, int32_t main, std::vector<int32_t> with,
                               std::vector<service::CookPick> picks, service::Callback<service::CookReply> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->cook(
       {s->token, s->zone_id, recipe, main, std::move(with), std::move(picks)},
@@ -52,7 +42,7 @@ Status CourtyardManager::cook(int32_t recipe, int32_t main, std::vector<int32_t>
 }
 
 Status CourtyardManager::name_dish(int32_t recipe, std::string name, service::Callback<service::DishNamed> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->name_dish(
       {s->token, s->zone_id, recipe, std::move(name)},
@@ -64,7 +54,7 @@ Status CourtyardManager::name_dish(int32_t recipe, std::string name, service::Ca
 }
 
 Status CourtyardManager::hero_dishes(int32_t hero, service::Callback<service::HeroDishes> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->hero_dishes(
       {s->token, s->zone_id, hero}, [this, done = std::move(done)](const service::Answer<service::HeroDishes>& a) {
@@ -75,7 +65,7 @@ Status CourtyardManager::hero_dishes(int32_t hero, service::Callback<service::He
 }
 
 Status CourtyardManager::use_dish(int32_t hero, int32_t item, service::Callback<service::UseDishReply> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->use_dish(
       {s->token, s->zone_id, hero, item},

@@ -71,6 +71,21 @@ common::AskSend verb(std::initializer_list<const char*> names, Send send) {
   };
 }
 
+// A verb of one word or two, passed in order to the manager's request of that name.
+template <class A>
+common::AskSend request_verb(const char* name, Status (ForgeManager::*request)(A, ForgeManager::Done)) {
+  return verb({name}, [request](ForgeManager& m, const std::vector<int32_t>& v, ForgeManager::Done d) {
+    return (m.*request)(v[0], std::move(d));
+  });
+}
+template <class A, class B>
+common::AskSend request_verb(const char* first, const char* second,
+                             Status (ForgeManager::*request)(A, B, ForgeManager::Done)) {
+  return verb({first, second}, [request](ForgeManager& m, const std::vector<int32_t>& v, ForgeManager::Done d) {
+    return (m.*request)(v[0], v[1], std::move(d));
+  });
+}
+
 Status ask_pieces(common::FeatureContext& context, const std::vector<std::string>& args, common::AskDone done) {
   ForgeManager* m = manager_of(context);
   if (!m) return Error("the forge is not running");
@@ -87,35 +102,18 @@ Status ask_pieces(common::FeatureContext& context, const std::vector<std::string
 }  // namespace
 
 void register_forge_ask_verbs(common::AskVerbs& verbs) {
-  using D = ForgeManager::Done;
-  using V = const std::vector<int32_t>&;
   verbs.add("eqm_pieces", "", ask_pieces);
-  verbs.add("eqm_wear", "HERO PIECE",
-            verb({"the hero", "the piece"}, [](ForgeManager& m, V v, D d) { return m.wear(v[0], v[1], std::move(d)); }));
-  verbs.add("eqm_take_off", "PIECE",
-            verb({"the piece"}, [](ForgeManager& m, V v, D d) { return m.take_off(v[0], std::move(d)); }));
-  verbs.add("eqm_reinforce", "PIECE LEVELS", verb({"the piece", "the levels"}, [](ForgeManager& m, V v, D d) {
-              return m.reinforce(v[0], v[1], std::move(d));
-            }));
-  verbs.add("eqm_inherit", "FROM TO", verb({"the giver", "the receiver"}, [](ForgeManager& m, V v, D d) {
-              return m.inherit(v[0], v[1], std::move(d));
-            }));
-  verbs.add("eqm_return", "PIECE",
-            verb({"the piece"}, [](ForgeManager& m, V v, D d) { return m.give_back(v[0], std::move(d)); }));
-  verbs.add("eqm_bless_open", "PIECE",
-            verb({"the piece"}, [](ForgeManager& m, V v, D d) { return m.bless_open(v[0], std::move(d)); }));
-  verbs.add("eqm_bless", "PIECE TIMES", verb({"the piece", "the times"}, [](ForgeManager& m, V v, D d) {
-              return m.bless(v[0], v[1], std::move(d));
-            }));
-  verbs.add("eqm_bless_reroll", "PIECE TYPE", verb({"the piece", "the type"}, [](ForgeManager& m, V v, D d) {
-              return m.reroll(v[0], v[1], std::move(d));
-            }));
-  verbs.add("eqm_step_up", "PIECE",
-            verb({"the piece"}, [](ForgeManager& m, V v, D d) { return m.step_up(v[0], std::move(d)); }));
-  verbs.add("eqm_craft", "ID",
-            verb({"the id"}, [](ForgeManager& m, V v, D d) { return m.craft(v[0], std::move(d)); }));
-  verbs.add("eqm_transform", "PIECE",
-            verb({"the piece"}, [](ForgeManager& m, V v, D d) { return m.transform(v[0], std::move(d)); }));
+  verbs.add("eqm_wear", "HERO PIECE", request_verb("the hero", "the piece", &ForgeManager::wear));
+  verbs.add("eqm_take_off", "PIECE", request_verb("the piece", &ForgeManager::take_off));
+  verbs.add("eqm_reinforce", "PIECE LEVELS", request_verb("the piece", "the levels", &ForgeManager::reinforce));
+  verbs.add("eqm_inherit", "FROM TO", request_verb("the giver", "the receiver", &ForgeManager::inherit));
+  verbs.add("eqm_return", "PIECE", request_verb("the piece", &ForgeManager::give_back));
+  verbs.add("eqm_bless_open", "PIECE", request_verb("the piece", &ForgeManager::bless_open));
+  verbs.add("eqm_bless", "PIECE TIMES", request_verb("the piece", "the times", &ForgeManager::bless));
+  verbs.add("eqm_bless_reroll", "PIECE TYPE", request_verb("the piece", "the type", &ForgeManager::reroll));
+  verbs.add("eqm_step_up", "PIECE", request_verb("the piece", &ForgeManager::step_up));
+  verbs.add("eqm_craft", "ID", request_verb("the id", &ForgeManager::craft));
+  verbs.add("eqm_transform", "PIECE", request_verb("the piece", &ForgeManager::transform));
 }
 
 }  // namespace court::modules::forge

@@ -5,21 +5,11 @@
 #include <algorithm>
 
 #include "common/item_display.h"
+#include "common/zone_session.h"
 #include "component/dialogs.h"
 #include "modules/forge/forge_helper.h"
 
 namespace court::modules::forge {
-
-namespace {
-
-Result<common::PlayerSession> zone_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
-}  // namespace
 
 ForgeManager::ForgeManager(common::FeatureContext& context) : context_(context), data_(context.data()) {
   if (auto* service = context_.find<service::GameService>()) {
@@ -68,7 +58,7 @@ void ForgeManager::apply(const service::EqmChange& change) {
 }
 
 Status ForgeManager::refresh(service::Callback<service::EqmPieces> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->eqm_pieces(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::EqmPieces>& a) {
@@ -81,7 +71,7 @@ Status ForgeManager::refresh(service::Callback<service::EqmPieces> done) {
 template <class Req>
 Status ForgeManager::send(void (service::GameService::*request)(const Req&, Done), Req req, Popup popup,
                           int32_t shown, Done done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   req.session = s->token;
   req.zone_id = s->zone_id;

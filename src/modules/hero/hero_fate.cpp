@@ -101,7 +101,9 @@ HeroFateData HeroFateData::from(std::vector<FateOpen> open, std::vector<FateStar
   d.stars_ = std::move(stars);
   // Within a fate the stars are lit in id order, whatever the file order.
   std::stable_sort(d.stars_.begin(), d.stars_.end(), [](const FateStar& a, const FateStar& b) { return a.id < b.id; });
-  for (size_t i = 0; i < d.stars_.size(); ++i) d.by_fate_[d.stars_[i].fate_id].push_back(static_cast<uint32_t>(i));
+  std::map<int32_t, std::vector<uint32_t>> by_fate;
+  for (size_t i = 0; i < d.stars_.size(); ++i) by_fate[d.stars_[i].fate_id].push_back(static_cast<uint32_t>(i));
+  for (auto& [fate, places] : by_fate) d.by_fate_.push_back({fate, std::move(places)});
   return d;
 }
 
@@ -117,24 +119,30 @@ std::vector<int32_t> HeroFateData::open_fates(int32_t hero_star) const {
   return out;
 }
 
+const HeroFateData::FateStars* HeroFateData::fate_stars(int32_t fate_id) const {
+  auto it = std::lower_bound(by_fate_.begin(), by_fate_.end(), fate_id,
+                             [](const FateStars& f, int32_t id) { return f.fate_id < id; });
+  return it != by_fate_.end() && it->fate_id == fate_id ? &*it : nullptr;
+}
+
 std::vector<const FateStar*> HeroFateData::stars_of(int32_t fate_id) const {
   std::vector<const FateStar*> out;
-  auto it = by_fate_.find(fate_id);
-  if (it == by_fate_.end()) return out;
-  out.reserve(it->second.size());
-  for (uint32_t i : it->second) out.push_back(&stars_[i]);
+  const FateStars* f = fate_stars(fate_id);
+  if (!f) return out;
+  out.reserve(f->places.size());
+  for (uint32_t i : f->places) out.push_back(&stars_[i]);
   return out;
 }
 
 size_t HeroFateData::star_count(int32_t fate_id) const {
-  auto it = by_fate_.find(fate_id);
-  return it == by_fate_.end() ? 0 : it->second.size();
+  const FateStars* f = fate_stars(fate_id);
+  return f ? f->places.size() : 0;
 }
 
 const FateStar* HeroFateData::star_of(int32_t fate_id, size_t k) const {
-  auto it = by_fate_.find(fate_id);
-  if (it == by_fate_.end() || k >= it->second.size()) return nullptr;
-  return &stars_[it->second[k]];
+  const FateStars* f = fate_stars(fate_id);
+  if (!f || k >= f->places.size()) return nullptr;
+  return &stars_[f->places[k]];
 }
 
 const FateStar* next_star(const HeroFateData& data, int32_t fate_id, int32_t lit) {
@@ -175,11 +183,16 @@ std::vector<common::AttrValue> fate_total(const HeroFateData& data, int32_t fate
 
 std::vector<common::AttrValue> fate_attributes(const HeroFateData& data, const std::map<int32_t, int32_t>& lit) {
   common::AttrSum sum;
+  // Both lists ascend by fate: one walk along the two.
+  auto at = data.by_fate_.begin();
   for (const auto& [fate, count] : lit) {
-    const FateStar* last = last_lit_star(data, fate, count);
-    if (!last) continue;
+    while (at != data.by_fate_.end() && at->fate_id < fate) ++at;
+    if (at == data.by_fate_.end()) break;
+    if (at->fate_id != fate || count <= 0) continue;
+    const size_t k = std::min(static_cast<size_t>(count), at->places.size()) - 1;
+    const FateStar& last = data.stars_[at->places[k]];
     for (int a = 1; a <= kFateAttrs; ++a) {
-      if (const int32_t v = last->attr(a); v != 0) sum.add(a, v);
+      if (const int32_t v = last.attr(a); v != 0) sum.add(a, v);
     }
   }
   return sum.values();

@@ -80,8 +80,14 @@ class HeroFateData {
   std::vector<FateOpen> open_;
   std::vector<FateStar> stars_;
   // Each fate's stars as places in stars_, in id order (places, not pointers, so a
-  // copy of the data stays whole).
-  std::map<int32_t, std::vector<uint32_t>> by_fate_;
+  // copy of the data stays whole), by ascending fate id.
+  struct FateStars {
+    int32_t fate_id;
+    std::vector<uint32_t> places;
+  };
+  std::vector<FateStars> by_fate_;
+  const FateStars* fate_stars(int32_t fate_id) const;
+  friend std::vector<common::AttrValue> fate_attributes(const HeroFateData&, const std::map<int32_t, int32_t>&);
 };
 
 // The star that lighting fate f lights next, given `lit` stars lit in it (null when

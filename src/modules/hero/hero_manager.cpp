@@ -8,20 +8,10 @@
 
 #include "common/data_manager.h"
 #include "common/attr.h"
+#include "common/zone_session.h"
 #include "component/dialogs.h"
 
 namespace court::modules::hero {
-
-namespace {
-
-Result<common::PlayerSession> zone_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
-}  // namespace
 
 HeroManager::HeroManager(common::FeatureContext& context) : context_(context), data_(context.data()) {
   if (auto* service = context_.find<service::GameService>()) {
@@ -65,7 +55,7 @@ void HeroManager::apply(const service::HeroRecord& h) {
 }
 
 Status HeroManager::refresh(service::Callback<service::HeroesState> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->heroes(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::HeroesState>& a) {
@@ -76,7 +66,7 @@ Status HeroManager::refresh(service::Callback<service::HeroesState> done) {
 }
 
 Status HeroManager::step(int32_t hero, service::Callback<service::HeroChange> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->hero_step(
       {s->token, s->zone_id, hero}, [this, done = std::move(done)](const service::Answer<service::HeroChange>& a) {
@@ -87,7 +77,7 @@ Status HeroManager::step(int32_t hero, service::Callback<service::HeroChange> do
 }
 
 Status HeroManager::open(int32_t hero, service::Callback<service::HeroChange> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->hero_open(
       {s->token, s->zone_id, hero}, [this, done = std::move(done)](const service::Answer<service::HeroChange>& a) {
@@ -104,7 +94,7 @@ Status HeroManager::open(int32_t hero, service::Callback<service::HeroChange> do
 
 Status HeroManager::feed_art(int32_t art, std::vector<service::ItemCredit> items,
                              service::Callback<service::ArtFeedReply> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->art_feed(
       {s->token, s->zone_id, art, std::move(items)},

@@ -18,6 +18,13 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// Whether two cells share a side.
+inline bool neighbours(Cell a, Cell b) {
+  const int32_t dr = a.row > b.row ? a.row - b.row : b.row - a.row;
+  const int32_t dc = a.col > b.col ? a.col - b.col : b.col - a.col;
+  return dr + dc == 1;
+}
+
 enum class MoveKind {
   place,  // the figure board: a level-1 figure on an empty cell the service draws
   merge,  // the figure board: A onto B, two figures of one level

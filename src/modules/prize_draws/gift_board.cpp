@@ -23,12 +23,6 @@ GiftRules gift_rules_of(const PrizeDrawsCfg& cfg) {
 
 namespace {
 
-bool neighbours(Cell a, Cell b) {
-  const int32_t dr = a.row > b.row ? a.row - b.row : b.row - a.row;
-  const int32_t dc = a.col > b.col ? a.col - b.col : b.col - a.col;
-  return dr + dc == 1;
-}
-
 GiftStep refuse(GameRefusal r) {
   GiftStep s;
   s.refused = r;

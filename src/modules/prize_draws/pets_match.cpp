@@ -58,12 +58,6 @@ void chain(PetsGame& g, PetsStep& step, int32_t factor, Random& random, int roun
   step.chains = rounds > 0 ? rounds - 1 : 0;
 }
 
-bool neighbours(Cell a, Cell b) {
-  const int32_t dr = a.row > b.row ? a.row - b.row : b.row - a.row;
-  const int32_t dc = a.col > b.col ? a.col - b.col : b.col - a.col;
-  return dr + dc == 1;
-}
-
 PetsStep refuse(GameRefusal r) {
   PetsStep s;
   s.refused = r;

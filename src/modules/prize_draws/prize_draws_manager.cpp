@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/ask_answer.h"
 #include "common/data_manager.h"
+#include "common/zone_session.h"
 #include "modules/prize_draws/score_rules.h"
 
 namespace court::modules::prize_draws {
@@ -141,10 +143,7 @@ ActOperPopGameData PrizeDrawsManager::pets_data(int32_t sub_id) const {
 }
 
 Result<common::PlayerSession> PrizeDrawsManager::login() const {
-  const common::PlayerSession* s = context_.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context_.find<service::GameService>()) return Error("no game service");
-  return *s;
+  return common::zone_session<service::GameService>(context_);
 }
 
 Status PrizeDrawsManager::run_of(int32_t type, RunThen then) {
@@ -255,18 +254,8 @@ Status PrizeDrawsManager::buy(int32_t sub_id, const std::string& table, int32_t 
 
 namespace {
 
-std::string items_text(const std::vector<service::ItemCredit>& items) {
-  std::string out;
-  for (const auto& i : items) out += (out.empty() ? "" : ",") + std::to_string(i.item_id) + "x" + std::to_string(i.count);
-  return out.empty() ? "none" : out;
-}
-
-template <class T>
-bool refused(const service::Answer<T>& a, common::AskOutcome& o) {
-  if (a.ok()) return false;
-  o.refused = std::string(service::reason_name(a.reason()));
-  return true;
-}
+using common::items_word;
+using common::refused;
 
 void add_state(common::AskOutcome& o, const service::PrizeState& s) {
   auto field = [&](const char* name, int64_t v) { o.fields.emplace_back(name, std::to_string(v)); };
@@ -315,18 +304,14 @@ common::AskOutcome change_outcome(const service::Answer<service::PrizeChange>& a
   common::AskOutcome o;
   if (refused(a, o)) return o;
   const service::PrizeChange& c = a.value();
-  if (!c.wins.empty()) {
-    std::string wins;
-    for (const auto& w : c.wins) wins += (wins.empty() ? "" : ",") + std::to_string(w.item_id) + "x" + std::to_string(w.count);
-    o.fields.emplace_back("won", wins);
-  }
+  if (!c.wins.empty()) o.fields.emplace_back("won", items_word(c.wins));
   if (c.state.type == kWish) o.fields.emplace_back("granted_wish", c.wish_granted ? "yes" : "no");
   if (c.state.type == kSmashEgg) {
     o.fields.emplace_back("amount", std::to_string(c.amount));
     o.fields.emplace_back("critical", c.critical ? "yes" : "no");
   }
-  o.fields.emplace_back("spent", items_text(c.spent));
-  o.fields.emplace_back("granted", items_text(c.granted));
+  o.fields.emplace_back("spent", items_word(c.spent));
+  o.fields.emplace_back("granted", items_word(c.granted));
   add_state(o, c.state);
   return o;
 }
@@ -352,8 +337,8 @@ common::AskOutcome game_outcome(bool pets, const service::Answer<service::GameMo
     o.fields.emplace_back("cleared", std::to_string(r.cleared));
     o.fields.emplace_back("chains", std::to_string(r.chains));
   }
-  if (!r.spent.empty()) o.fields.emplace_back("spent", items_text(r.spent));
-  if (!r.granted.empty()) o.fields.emplace_back("granted", items_text(r.granted));
+  if (!r.spent.empty()) o.fields.emplace_back("spent", items_word(r.spent));
+  if (!r.granted.empty()) o.fields.emplace_back("granted", items_word(r.granted));
   o.fields.emplace_back("score", std::to_string(r.board.score));
   o.fields.emplace_back(pets ? "moves" : "stamina", std::to_string(pets ? r.board.moves_left : r.board.stamina));
   if (r.board.over) {

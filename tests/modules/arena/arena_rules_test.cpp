@@ -9,19 +9,12 @@
 #include "common/battle.h"
 #include "common/data_manager.h"
 #include "modules/arena/arena_rules.h"
+#include "modules/shipped_tables.h"
 
 namespace court::modules::arena {
 namespace {
 
-const ArenaData& shipped() {
-  static const ArenaData kData = [] {
-    common::DataManager dm(common::default_data_dir(), Region::zh_cn);
-    auto d = ArenaData::load(dm);
-    EXPECT_TRUE(d.ok()) << d.error().format();
-    return d.ok() ? std::move(d).value() : ArenaData{};
-  }();
-  return kData;
-}
+const ArenaData& shipped() { return rules_test::shipped_tables<ArenaData>(); }
 
 TEST(ArenaRankReward, RowOfEachRankOnBothLadders) {
   struct Case {

@@ -9,19 +9,12 @@
 
 #include "common/data_manager.h"
 #include "modules/arena_plus/arena_plus_rules.h"
+#include "modules/shipped_tables.h"
 
 namespace court::modules::arena_plus {
 namespace {
 
-const ArenaPlusData& shipped() {
-  static const ArenaPlusData kData = [] {
-    common::DataManager dm(common::default_data_dir(), Region::zh_cn);
-    auto d = ArenaPlusData::load(dm);
-    EXPECT_TRUE(d.ok()) << d.error().format();
-    return d.ok() ? std::move(d).value() : ArenaPlusData{};
-  }();
-  return kData;
-}
+const ArenaPlusData& shipped() { return rules_test::shipped_tables<ArenaPlusData>(); }
 
 TEST(TierGrade, GradeAndTierOfEachScore) {
   struct Case {

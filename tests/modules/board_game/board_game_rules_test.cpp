@@ -13,6 +13,7 @@
 #include "common/attr.h"
 #include "common/data_manager.h"
 #include "modules/board_game/board_game_rules.h"
+#include "modules/shipped_tables.h"
 
 namespace court::modules::board_game {
 namespace {
@@ -22,14 +23,7 @@ common::DataManager& data_manager() {
   return dm;
 }
 
-const BoardGameData& shipped() {
-  static const BoardGameData kData = [] {
-    auto d = BoardGameData::load(data_manager());
-    EXPECT_TRUE(d.ok()) << d.error().format();
-    return d.ok() ? std::move(d).value() : BoardGameData{};
-  }();
-  return kData;
-}
+const BoardGameData& shipped() { return rules_test::shipped_tables<BoardGameData>(); }
 
 TEST(BoardStages, ByNumberAndByIdAndTheClimbsEnd) {
   struct Case {

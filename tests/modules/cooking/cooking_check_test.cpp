@@ -94,6 +94,14 @@ class KitchenCheck : public ::testing::Test {
     return at;
   }
 
+  // The errors the kitchen's check finds in the tables of `dir` (the copy by default).
+  std::vector<Error> check(const std::string& dir = {}) const {
+    common::DataManager data{dir.empty() ? dir_.string() : dir, Region::zh_cn};
+    common::CheckReport report;
+    check_cooking_tables(data, report);
+    return report.errors();
+  }
+
   fs::path dir_;
 };
 
@@ -106,10 +114,7 @@ bool matches(const Error& e, const Case& c, const SourcePos& at) {
 }
 
 TEST_F(KitchenCheck, TheShippedTablesPass) {
-  common::DataManager data{common::default_data_dir(), Region::zh_cn};
-  common::CheckReport report;
-  check_cooking_tables(data, report);
-  for (const Error& e : report.errors()) ADD_FAILURE() << e.format();
+  for (const Error& e : check(common::default_data_dir())) ADD_FAILURE() << e.format();
 }
 
 TEST_F(KitchenCheck, EachFaultAtItsCell) {
@@ -192,14 +197,12 @@ TEST_F(KitchenCheck, EachFaultAtItsCell) {
   };
   for (const Case& c : cases) {
     const SourcePos at = write(c);
-    common::DataManager data{dir_.string(), Region::zh_cn};
-    common::CheckReport report;
-    check_cooking_tables(data, report);
+    const std::vector<Error> errors = check();
     bool found = false;
-    for (const Error& e : report.errors()) found = found || matches(e, c, at);
+    for (const Error& e : errors) found = found || matches(e, c, at);
     if (!found) {
       std::string got;
-      for (const Error& e : report.errors()) got += "\n  " + e.format();
+      for (const Error& e : errors) got += "\n  " + e.format();
       ADD_FAILURE() << c.table << " " << c.row << " " << c.field << "=" << c.value << ": expected " << at.line << ":"
                     << at.column << " " << c.message << "; got" << got;
     }
@@ -210,11 +213,8 @@ TEST_F(KitchenCheck, EachFaultAtItsCell) {
 TEST_F(KitchenCheck, AMissingDishAtTheTableHead) {
   const Case c{"cook_develop_base", "10001\t1\t77003", "item", "77004", ""};
   write(c);
-  common::DataManager data{dir_.string(), Region::zh_cn};
-  common::CheckReport report;
-  check_cooking_tables(data, report);
   bool found = false;
-  for (const Error& e : report.errors()) {
+  for (const Error& e : check()) {
     found = found || (e.message == "cook_develop_base has no row for dish 77003" && e.pos.line == 1 && e.pos.column == 1);
   }
   EXPECT_TRUE(found);
@@ -224,11 +224,9 @@ TEST_F(KitchenCheck, AMissingDishAtTheTableHead) {
 TEST_F(KitchenCheck, ABadCellIsOneFaultAtItsColumn) {
   const Case c{"cooking_base", "10002", "premise", "{2,10001,9}", ""};
   const SourcePos at = write(c);
-  common::DataManager data{dir_.string(), Region::zh_cn};
-  common::CheckReport report;
-  check_cooking_tables(data, report);
-  ASSERT_EQ(report.errors().size(), 1u);
-  const Error& e = report.errors()[0];
+  const std::vector<Error> errors = check();
+  ASSERT_EQ(errors.size(), 1u);
+  const Error& e = errors[0];
   EXPECT_EQ(e.message, "premise: grade must be 1-5");
   EXPECT_EQ(e.pos.line, at.line);
   EXPECT_EQ(e.pos.column, at.column + 9);

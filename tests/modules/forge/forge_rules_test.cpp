@@ -315,6 +315,21 @@ TEST(ForgeReturn, WorkedYields) {
 
 // ---- Blessing ----------------------------------------------------------------------------------
 
+// A blessing run or re-roll against its case: refused for `want` when `after` is at
+// level 0, else the blessing it leaves and its price.
+template <class Terms>
+void expect_bless_terms(const Result<Terms>& r, ForgeRefusal why, const Blessing& after, const char* cost,
+                        ForgeRefusal want) {
+  if (after.level == 0) {
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(why, want);
+    return;
+  }
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  EXPECT_EQ(r->after, after);
+  EXPECT_EQ(items_text(r->cost), cost);
+}
+
 TEST(ForgeBlessing, RunsToLevelTwenty) {
   struct Case {
     PieceState p;
@@ -342,14 +357,7 @@ TEST(ForgeBlessing, RunsToLevelTwenty) {
     ForgeRefusal why{};
     auto r = bless_terms(tables(), c.p, c.times, &why);
     SCOPED_TRACE(std::to_string(c.p.bless.level) + " x" + std::to_string(c.times));
-    if (c.after.level == 0) {
-      ASSERT_FALSE(r.ok());
-      EXPECT_EQ(why, c.why);
-      continue;
-    }
-    ASSERT_TRUE(r.ok()) << r.error().message;
-    EXPECT_EQ(r->after, c.after);
-    EXPECT_EQ(items_text(r->cost), c.cost);
+    expect_bless_terms(r, why, c.after, c.cost, c.why);
   }
   EXPECT_EQ(blessings_to_top(tables(), {1, 1, 1, 0}), 190);
   EXPECT_EQ(blessings_to_top(tables(), {1, 1, 19, 180}), 1);
@@ -417,14 +425,7 @@ TEST(ForgeBlessing, OpenAndRerolls) {
     ForgeRefusal why{};
     auto x = reroll_terms(tables(), c.p, c.type, r, &why);
     SCOPED_TRACE(std::to_string(c.p.id) + " type " + std::to_string(c.type));
-    if (c.after.level == 0) {
-      ASSERT_FALSE(x.ok());
-      EXPECT_EQ(why, c.why);
-      continue;
-    }
-    ASSERT_TRUE(x.ok()) << x.error().message;
-    EXPECT_EQ(x->after, c.after);
-    EXPECT_EQ(items_text(x->cost), c.cost);
+    expect_bless_terms(x, why, c.after, c.cost, c.why);
   }
   ForgeRefusal why{};
   ScriptedRandom r({0});

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/random.h"
-#include "common/data_manager.h"
 #include "modules/prize_draws/draw_rules.h"
+#include "modules/prize_draws/prize_fixture.h"
 
 namespace court::modules::prize_draws {
 namespace {
@@ -37,15 +37,7 @@ class ScriptedRandom final : public Random {
   std::deque<uint64_t> rolls_;
 };
 
-const PrizeDrawsCfg& cfg() {
-  static const PrizeDrawsCfg c = [] {
-    common::DataManager data(common::default_data_dir(), Region::zh_cn);
-    auto r = PrizeDrawsCfg::load(data);
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().format());
-    return r.ok() ? std::move(*r) : PrizeDrawsCfg{};
-  }();
-  return c;
-}
+const PrizeDrawsCfg& cfg() { return testing::shipped_cfg(); }
 
 std::vector<int32_t> ids_of(const Pool& pool, const std::vector<size_t>& won) {
   std::vector<int32_t> out;

@@ -5,23 +5,15 @@
 #include <optional>
 #include <vector>
 
-#include "common/data_manager.h"
 #include "modules/prize_draws/score_rules.h"
+#include "modules/prize_draws/prize_fixture.h"
 
 namespace court::modules::prize_draws {
 namespace {
 
 using Items = std::vector<common::ItemCount>;
 
-const PrizeDrawsCfg& cfg() {
-  static const PrizeDrawsCfg c = [] {
-    common::DataManager data(common::default_data_dir(), Region::zh_cn);
-    auto r = PrizeDrawsCfg::load(data);
-    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().format());
-    return r.ok() ? std::move(*r) : PrizeDrawsCfg{};
-  }();
-  return c;
-}
+const PrizeDrawsCfg& cfg() { return testing::shipped_cfg(); }
 
 TEST(ScoreRules, AFigureLevelPaysItsPointsAndItsFirstReward) {
   struct Case {
