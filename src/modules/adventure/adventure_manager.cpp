@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "component/story/story_view.h"
+#include "common/zone_session.h"
 #include "modules/adventure/adventure_cfg.h"
 
 namespace court::modules::adventure {
@@ -12,13 +13,6 @@ namespace court::modules::adventure {
 namespace story = component::story;
 
 namespace {
-
-Result<common::PlayerSession> zone_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
 
 void add_open(common::AskOutcome& o, const service::OpenAdventure& a) {
   o.fields.emplace_back("event", std::to_string(a.eid));
@@ -40,7 +34,7 @@ const AdventureData* AdventureManager::data() {
 }
 
 Status AdventureManager::refresh(service::Callback<service::AdventureState> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->adventure_state(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::AdventureState>& a) {
@@ -51,7 +45,7 @@ Status AdventureManager::refresh(service::Callback<service::AdventureState> done
 }
 
 Status AdventureManager::start(int32_t npc, service::Callback<service::AdventureStarted> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->adventure_start(
       {s->token, s->zone_id, npc}, [this, done = std::move(done)](const service::Answer<service::AdventureStarted>& a) {
@@ -68,7 +62,7 @@ Status AdventureManager::start(int32_t npc, service::Callback<service::Adventure
 }
 
 Status AdventureManager::answer(std::vector<int> picks, service::Callback<service::AdventureResult> done) {
-  auto s = zone_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->adventure_answer(
       {s->token, s->zone_id, std::move(picks)},

@@ -6,18 +6,12 @@
 #include <utility>
 
 #include "common/role_state.h"
+#include "common/zone_session.h"
 #include "engine/scene.h"
 
 namespace court::modules::buff {
 
 namespace {
-
-Result<common::PlayerSession> zone_session(common::FeatureContext& context) {
-  const auto* session = context.find<common::PlayerSession>();
-  if (!session || !session->in_zone()) return Error("no role in a zone: enter a zone first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *session;
-}
 
 engine::Scheduler* scheduler_of(common::FeatureContext& context) {
   auto* scene = context.find<engine::Scene>();
@@ -51,7 +45,7 @@ const BuffData* BuffManager::data() {
 }
 
 Status BuffManager::refresh(service::Callback<service::BuffsState> done) {
-  auto session = zone_session(context_);
+  auto session = common::zone_session<service::GameService>(context_);
   if (!session.ok()) return session.error();
   context_.find<service::GameService>()->buffs(
       service::BuffsRequest{session->token, session->zone_id},

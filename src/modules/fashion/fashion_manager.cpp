@@ -6,6 +6,7 @@
 #include <map>
 
 #include "common/data_manager.h"
+#include "common/zone_session.h"
 #include "component/dialogs.h"
 #include "modules/fashion/fashion_rules.h"
 
@@ -22,10 +23,7 @@ const service::OwnedWearable* FashionManager::wearable(int32_t id) const {
 }
 
 Result<common::PlayerSession> zone_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
+  return common::zone_session<service::GameService>(context);
 }
 
 const FashionData* FashionManager::catalogue() {

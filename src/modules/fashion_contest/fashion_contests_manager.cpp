@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/data_manager.h"
+#include "common/zone_session.h"
 #include "component/story/story_view.h"
 #include "modules/fashion_contest/contest_rules.h"
 
@@ -13,17 +14,6 @@ namespace court::modules::fashion_contest {
 
 namespace story = component::story;
 using Consts = FashionContestsConstants;
-
-namespace {
-
-Result<common::PlayerSession> contest_session(common::FeatureContext& context) {
-  const common::PlayerSession* s = context.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *s;
-}
-
-}  // namespace
 
 FashionContestsManager::FashionContestsManager(common::FeatureContext& context) : context_(context) {}
 
@@ -64,7 +54,7 @@ void FashionContestsManager::keep(const service::ContestState& state) {
 std::string FashionContestsManager::draw(const LineList& lines) { return draw_line(lines, random_); }
 
 Status FashionContestsManager::refresh(service::Callback<service::ContestState> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_state(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::ContestState>& a) {
@@ -75,7 +65,7 @@ Status FashionContestsManager::refresh(service::Callback<service::ContestState> 
 }
 
 Status FashionContestsManager::back(int32_t rater_id, service::Callback<service::ContestState> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_back(
       {s->token, s->zone_id, rater_id}, [this, done = std::move(done)](const service::Answer<service::ContestState>& a) {
@@ -91,7 +81,7 @@ Status FashionContestsManager::back(int32_t rater_id, service::Callback<service:
 }
 
 Status FashionContestsManager::question(service::Callback<service::ContestState> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_question(
       {s->token, s->zone_id}, [this, done = std::move(done)](const service::Answer<service::ContestState>& a) {
@@ -105,7 +95,7 @@ Status FashionContestsManager::question(service::Callback<service::ContestState>
 }
 
 Status FashionContestsManager::answer(std::vector<int32_t> items, service::Callback<service::ContestState> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_answer(
       {s->token, s->zone_id, std::move(items)},
@@ -117,7 +107,7 @@ Status FashionContestsManager::answer(std::vector<int32_t> items, service::Callb
 }
 
 Status FashionContestsManager::buy(bool egg, service::Callback<service::ContestBought> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_buy(
       {s->token, s->zone_id, egg}, [this, done = std::move(done)](const service::Answer<service::ContestBought>& a) {
@@ -132,7 +122,7 @@ Status FashionContestsManager::buy(bool egg, service::Callback<service::ContestB
 
 Status FashionContestsManager::give(int64_t finalist_role_id, bool egg, int count,
                                     service::Callback<service::ContestState> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_give(
       {s->token, s->zone_id, finalist_role_id, egg, count},
@@ -144,7 +134,7 @@ Status FashionContestsManager::give(int64_t finalist_role_id, bool egg, int coun
 }
 
 Status FashionContestsManager::slogan(std::string text, service::Callback<service::ContestState> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_slogan(
       {s->token, s->zone_id, 0, std::move(text)},
@@ -157,7 +147,7 @@ Status FashionContestsManager::slogan(std::string text, service::Callback<servic
 
 Status FashionContestsManager::message(int64_t finalist_role_id, std::string text,
                                        service::Callback<service::Accepted> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_message({s->token, s->zone_id, finalist_role_id, std::move(text)},
                                                           std::move(done));
@@ -166,7 +156,7 @@ Status FashionContestsManager::message(int64_t finalist_role_id, std::string tex
 
 Status FashionContestsManager::messages(int64_t finalist_role_id,
                                         service::Callback<std::vector<service::ContestMessage>> done) {
-  auto s = contest_session(context_);
+  auto s = common::zone_session<service::GameService>(context_);
   if (!s.ok()) return s.error();
   context_.find<service::GameService>()->contest_messages(
       {s->token, s->zone_id, finalist_role_id},

@@ -1,21 +1,11 @@
 // The client's side of the study map and the fate chart.
 #include "modules/hero/hero_study_manager.h"
+#include "common/zone_session.h"
 
 #include <string>
 #include <utility>
 
 namespace court::modules::hero {
-
-namespace {
-
-Result<common::PlayerSession> zone_session(common::FeatureContext& context) {
-  const auto* session = context.find<common::PlayerSession>();
-  if (!session || !session->in_zone()) return Error("no role in a zone: enter a zone first");
-  if (!context.find<service::GameService>()) return Error("no game service");
-  return *session;
-}
-
-}  // namespace
 
 const service::HeroRecord* HeroStudyManager::hero(int32_t hero_id) const {
   auto it = heroes_.find(hero_id);
@@ -30,7 +20,7 @@ service::Callback<service::HeroChange> HeroStudyManager::keep(service::Callback<
 }
 
 Status HeroStudyManager::light_node(int32_t hero_id, int32_t node_id, service::Callback<service::HeroChange> done) {
-  auto session = zone_session(context_);
+  auto session = common::zone_session<service::GameService>(context_);
   if (!session.ok()) return session.error();
   context_.find<service::GameService>()->study_light(
       service::StudyLightRequest{session->token, session->zone_id, hero_id, node_id}, keep(std::move(done)));
@@ -38,7 +28,7 @@ Status HeroStudyManager::light_node(int32_t hero_id, int32_t node_id, service::C
 }
 
 Status HeroStudyManager::light_star(int32_t hero_id, int32_t fate_id, service::Callback<service::HeroChange> done) {
-  auto session = zone_session(context_);
+  auto session = common::zone_session<service::GameService>(context_);
   if (!session.ok()) return session.error();
   context_.find<service::GameService>()->fate_light(
       service::FateLightRequest{session->token, session->zone_id, hero_id, fate_id}, keep(std::move(done)));

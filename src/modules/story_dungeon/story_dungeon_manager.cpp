@@ -1,5 +1,6 @@
 // The story dungeon's requests as the client sends them, and their `ask` verbs.
 #include "modules/story_dungeon/story_dungeon_manager.h"
+#include "common/zone_session.h"
 
 #include <string>
 #include <utility>
@@ -17,9 +18,8 @@ Result<const StoryDungeonData*> StoryDungeonManager::data() {
 }
 
 Result<service::StoryDungeonRequest> StoryDungeonManager::request(int32_t id) {
-  const common::PlayerSession* s = context_.find<common::PlayerSession>();
-  if (!s || !s->in_zone()) return Error("no role in a zone: enter one first");
-  if (!context_.find<service::GameService>()) return Error("no game service");
+  auto s = common::zone_session<service::GameService>(context_);
+  if (!s.ok()) return s.error();
   return service::StoryDungeonRequest{s->token, s->zone_id, id};
 }
 
