@@ -295,6 +295,12 @@ class LocalGameService final : public service::GameService {
   void operate_claim(const service::PrizeClaimRequest& request, service::Callback<service::PrizeChange> done) override;
   void operate_buy(const service::PrizeBuyRequest& request, service::Callback<service::PrizeChange> done) override;
   // -- end of the prize requests --
+  // Celestial equipment, the fairy ring and the artifact (gear_*.cpp).
+  // -- end of the gear requests --
+  // Stage dungeons (dungeon_*.cpp).
+  // -- end of the dungeon requests --
+  // Operation task lists (tasks_*.cpp).
+  // -- end of the tasks requests --
   // Heroes and arts (hero_requests.cpp).
   void heroes(const service::HeroesRequest& request, service::Callback<service::HeroesState> done) override;
   void hero_step(const service::HeroRequest& request, service::Callback<service::HeroChange> done) override;
@@ -714,6 +720,12 @@ class LocalGameService final : public service::GameService {
   std::shared_ptr<const PrizeRules> prize_;          // read on the first request; null after a bad one
   bool prize_tried_ = false;
   // -- end of the prize members --
+  // Celestial equipment, the fairy ring and the artifact: its rules and state.
+  // -- end of the gear members --
+  // Stage dungeons: its rules and state.
+  // -- end of the dungeon members --
+  // Operation task lists: its rules and state.
+  // -- end of the tasks members --
 };
 
 }  // namespace court::localservice

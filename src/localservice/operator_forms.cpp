@@ -12,6 +12,9 @@
 #include "localservice/arena_operator.h"
 #include "localservice/kitchen_operator.h"
 #include "localservice/prize_operator.h"
+#include "localservice/gear_operator.h"
+#include "localservice/dungeon_operator.h"
+#include "localservice/tasks_operator.h"
 
 namespace court::localservice {
 
@@ -31,6 +34,9 @@ std::vector<OperatorForm> gather() {
   add(arena_operator_forms());
   add(kitchen_operator_forms());
   add(prize_operator_forms());
+  add(gear_operator_forms());
+  add(dungeon_operator_forms());
+  add(tasks_operator_forms());
   return all;
 }
 

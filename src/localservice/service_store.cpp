@@ -18,6 +18,12 @@ Status step_arenas(SqliteDb& db);
 Status step_court_kitchen(SqliteDb& db);
 // prize pools, picks, wishes, eggs and the match games (prize_store.cpp).
 Status step_prize_draws(SqliteDb& db);
+// celestial pieces, the fairy ring's skills and the artifact with its wash (gear_store.cpp).
+Status step_gear(SqliteDb& db);
+// stage stars, clears, chests, attempts, refreshes and the fashion rankings (dungeon_store.cpp).
+Status step_stage_dungeons(SqliteDb& db);
+// task counters, claims, sign-ins, returning players and recall codes (tasks_store.cpp).
+Status step_operate_tasks(SqliteDb& db);
 
 namespace {
 
@@ -460,6 +466,9 @@ constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_arenas,
     step_court_kitchen,
     step_prize_draws,
+    step_gear,
+    step_stage_dungeons,
+    step_operate_tasks,
 };
 
 int schema_steps() { return static_cast<int>(std::size(kSchemaSteps)); }

@@ -44,6 +44,9 @@ std::string_view reason_name(Reason reason) {
     case Reason::no_choice: return "no_choice";
     case Reason::bad_move: return "bad_move";
     case Reason::no_game: return "no_game";
+    case Reason::not_returning: return "not_returning";
+    case Reason::own_code: return "own_code";
+    case Reason::too_many_tries: return "too_many_tries";
     case Reason::timeout: return "timeout";
     case Reason::bad_role_name: return "bad_role_name";
     case Reason::role_name_taken: return "role_name_taken";

@@ -37,7 +37,7 @@ enum class Reason {
   no_password,        // the account has no game password (quick or platform-linked)
   bad_phone,          // a phone number is not 11 digits starting with 1
   bad_email,          // an e-mail address is not of the form name@host
-  bad_code,           // the verification code is wrong, used, expired or voided
+  bad_code,           // the verification code is wrong, used, expired or voided (or a recall code names no role)
   too_soon,           // get-code: one code per destination per minute
   no_binding,         // no such account, or it has no bound phone or e-mail to reach it by
   not_bound,          // recovery: the entry is not the account's bound phone or e-mail
@@ -90,6 +90,10 @@ enum class Reason {
   no_choice,          // no prize has been chosen
   bad_move,           // the move is not allowed on the board as it stands
   no_game,            // no game is under way
+  // Returning players and recall codes.
+  not_returning,      // the role is not a returning player now
+  own_code,           // the recall code is the role's own or its account's
+  too_many_tries,     // too many wrong codes within the hour
   timeout,            // no answer came in time; the request may or may not have been done
 };
 // The last reason, for loops over every reason (a new reason goes before it or moves it).
@@ -1307,6 +1311,9 @@ struct Session {
 #include "service/arena_types.h"
 #include "service/kitchen_types.h"
 #include "service/prize_types.h"
+#include "service/gear_types.h"
+#include "service/dungeon_types.h"
+#include "service/tasks_types.h"
 
 namespace court::service {
 
@@ -1582,6 +1589,16 @@ class GameService {
   virtual void operate_claim(const PrizeClaimRequest& request, Callback<PrizeChange> done) = 0;
   virtual void operate_buy(const PrizeBuyRequest& request, Callback<PrizeChange> done) = 0;
   // -- end of the prize section --
+
+  // Celestial equipment, the fairy ring and the artifact with its wash (section of its own).
+  // -- end of the gear section --
+
+  // Stage dungeons, their chests, extra attempts and rankings (section of its own).
+  // -- end of the dungeon section --
+
+  // Operation task lists: the pass, seven-day targets, sign-in, returning players,
+  // festival and cooking tasks (section of its own).
+  // -- end of the tasks section --
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the
   // scheduler like an answer, never inside the call that caused it. Returns a handle

@@ -359,14 +359,15 @@ TEST_F(KitchenService, AFileOfTheVersionBeforeTheKitchenKeepsItsRows) {
   service_.reset();
   {
     // The file as the version before the kitchen left it: the kitchen's tables absent,
-    // its step (and the one after it) not run.
+    // its step (the twenty-second) and those after it not run.
+    constexpr int kBeforeKitchen = 21;
     auto db = SqliteDb::open(db_path_, 200);
     ASSERT_TRUE(db.ok());
     for (const char* table : {"role_kitchen", "role_kitchen_best", "role_kitchen_log", "role_kitchen_names",
                               "role_hero_dishes"}) {
       ASSERT_TRUE((*db)->exec(std::string("DROP TABLE ") + table).ok()) << table;
     }
-    ASSERT_TRUE((*db)->exec("PRAGMA user_version = " + std::to_string(ServiceStore::schema_version() - 2)).ok());
+    ASSERT_TRUE((*db)->exec("PRAGMA user_version = " + std::to_string(kBeforeKitchen)).ok());
   }
   start();
   ASSERT_FALSE(service_->store_error().has_value()) << service_->store_error()->format();

@@ -1,0 +1,10 @@
+// Celestial equipment, the fairy ring and the artifact: the requests and answers of its service section.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace court::service {
+
+}  // namespace court::service
