@@ -82,6 +82,15 @@ struct RoleNoticeApplier {
     for (int32_t p : n.pieces) list += (list.empty() ? "" : ",") + std::to_string(p);
     note("notice: equipment changed " + (list.empty() ? std::string("none") : list));
   }
+  void operator()(const service::GearChanged& n) const {
+    std::string list;
+    for (int32_t p : n.pieces) list += (list.empty() ? " " : ",") + std::to_string(p);
+    note("notice: gear changed " + n.what + list);
+  }
+  void operator()(const service::TasksChanged& n) const {
+    note("notice: tasks " + n.what + " " + std::to_string(n.sub_id) + (n.counter.empty() ? "" : " " + n.counter) + " " +
+         std::to_string(n.value));
+  }
   void operator()(const service::RankingPaid& n) const {
     std::string line = "notice: " + n.ranking + " ranking paid rank " + std::to_string(n.rank) + " day " + n.day;
     if (n.days > 1) line += " days " + std::to_string(n.days);

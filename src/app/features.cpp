@@ -2,6 +2,7 @@
 #include "app/features.h"
 
 #include "app/achievement_stars_check.h"
+#include "app/bond_gate_check.h"
 #include "app/guide_report.h"
 #include "app/operate_chest_check.h"
 
@@ -13,6 +14,7 @@
 #include "component/story/feature.h"
 #include "effect/feature.h"
 #include "i18n/layout_word_check.h"
+#include "i18n/char_convert.h"
 #include "i18n/words.h"
 #include "login/account_security_feature.h"
 #include "login/board_views.h"
@@ -30,6 +32,7 @@
 #include "modules/cash_cow/feature.h"
 #include "modules/charge/feature.h"
 #include "modules/cosmetic/feature.h"
+#include "modules/biography/feature.h"
 #include "modules/dungeon/feature.h"
 #include "modules/fashion/feature.h"
 #include "modules/fashion_battle/feature.h"
@@ -37,6 +40,7 @@
 #include "modules/forge/feature.h"
 #include "modules/health_game/feature.h"
 #include "modules/hero/feature.h"
+#include "modules/hired_ware/feature.h"
 #include "modules/buff/feature.h"
 #include "modules/inherit_code/feature.h"
 #include "modules/figure/feature.h"
@@ -44,6 +48,7 @@
 #include "modules/story_task/feature.h"
 #include "modules/story_dungeon/feature.h"
 #include "modules/prize_draws/feature.h"
+#include "modules/operate_tasks/feature.h"
 
 namespace court::app {
 
@@ -72,7 +77,9 @@ void register_shared_checks(common::FeatureRegistry& r) {
         for (const auto& w : c.features->word_keys()) keys.push_back(w.key);
         i18n::check_words(c.base_dir, keys, report);
       })
+      .check("regional variants", i18n::check_regional_variants)
       .check("achievement stars", check_achievement_stars)
+      .check("bond gates", check_bond_gates)
       .check("tutorial targets", check_guide_targets)
       .check("chest bonus thresholds", check_operate_chest_bonus)
       .check_alongside("shaders", [](common::CheckContext& c, common::CheckReport& report) {
@@ -101,6 +108,7 @@ void register_features(common::FeatureRegistry& r) {
   modules::fashion_battle::register_feature(r);
   modules::figure::register_feature(r);
   modules::dungeon::register_feature(r);
+  modules::biography::register_feature(r);
   modules::cosmetic::register_feature(r);
   modules::activity::register_feature(r);
   modules::achievement::register_feature(r);
@@ -123,6 +131,8 @@ void register_features(common::FeatureRegistry& r) {
   modules::board_game::register_feature(r);
   modules::cooking::register_feature(r);
   modules::forge::register_feature(r);
+  modules::operate_tasks::register_feature(r);
+  modules::hired_ware::register_feature(r);
   mainui::register_feature(r);
   register_shared_checks(r);
 }

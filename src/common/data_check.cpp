@@ -20,6 +20,7 @@ void CheckReport::count(const std::string& what, size_t n) {
 
 void CheckReport::merge(CheckReport other) {
   for (Error& e : other.errors_) errors_.push_back(std::move(e));
+  for (Error& w : other.warnings_) warnings_.push_back(std::move(w));
   for (const auto& [what, n] : other.counts_) count(what, n);
 }
 

@@ -22,6 +22,9 @@ class FeatureRegistry;
 class CheckReport {
  public:
   void add(Error error) { errors_.push_back(std::move(error)); }
+  // A finding that does not fail the check (data we ship knowingly against its own
+  // text); printed as "path:line:column: warning: ...".
+  void warn(Error warning) { warnings_.push_back(std::move(warning)); }
   // Adds `n` to the count named `what` ("tables", "layouts"); shown in the summary
   // in the order counts were first named.
   void count(const std::string& what, size_t n = 1);
@@ -29,12 +32,14 @@ class CheckReport {
   void merge(CheckReport other);
 
   const std::vector<Error>& errors() const { return errors_; }
+  const std::vector<Error>& warnings() const { return warnings_; }
   bool ok() const { return errors_.empty(); }
   // One line: "checked 263 tables, 5 zh_tw variants: no errors" (or "N errors").
   std::string summary() const;
 
  private:
   std::vector<Error> errors_;
+  std::vector<Error> warnings_;
   std::vector<std::pair<std::string, size_t>> counts_;
 };
 

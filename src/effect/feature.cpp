@@ -91,4 +91,32 @@ void effect_id_field(common::FeatureRegistry& registry, std::string table, std::
   });
 }
 
+void effect_id_field(common::FeatureRegistry& registry, std::string table, std::string field, EffectIdsOf ids_of) {
+  registry.check("effect ids of " + table + "." + field, [table, field, ids_of](common::CheckContext& c,
+                                                                                 common::CheckReport& report) {
+    auto t = c.zh_cn.get(table);
+    if (!t.ok()) {
+      report.add(t.error());
+      return;
+    }
+    auto col = (*t)->column(field);
+    if (!col) {
+      report.add(Error{"table " + table + " has no field " + field});
+      return;
+    }
+    for (const common::ConfigRow& row : (*t)->rows()) {
+      const SourcePos cell = (*t)->position(row, *col);
+      auto ids = ids_of(row.str_at(*col));
+      if (!ids.ok()) {
+        report.add(common::at_cell(Error(field + ": " + ids.error().message, ids.error().pos), cell));
+        continue;
+      }
+      for (const std::string& id : *ids) {
+        if (!valid_effect_id(id)) report.add(Error{field + ": '" + id + "' is not a well-formed effect id", cell});
+        report.count("effect ids named");
+      }
+    }
+  });
+}
+
 }  // namespace court::effect

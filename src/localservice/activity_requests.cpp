@@ -445,7 +445,8 @@ Status LocalGameService::operator_set_chapter_stars(int64_t role_id, int chapter
   auto role = roles()->role_by_id(role_id);
   if (!role.ok()) return role.error();
   if (!role->has_value()) return Error("no role with id " + std::to_string(role_id));
-  if (auto st = ActivityStore(*store_->db()).set_chapter_stars(role_id, chapter, stars); !st.ok()) return st;
+  // The stars are the chapter's stage stars (dungeon_ranks.cpp), whose sum the series counts.
+  if (auto st = operator_set_stage_stars(role_id, chapter, stars); !st.ok()) return st;
   notices_.send(service::Notice{role_id, service::AchievementsChanged{}});
   return Status::success();
 }

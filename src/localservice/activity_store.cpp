@@ -2,6 +2,7 @@
 #include "localservice/activity_store.h"
 
 #include "localservice/forge_store.h"
+#include "localservice/gear_store.h"
 
 namespace court::localservice {
 
@@ -88,6 +89,10 @@ Status ActivityStore::credit(int64_t role_id, const std::vector<service::ItemCre
     // An equipment id is no balance: each one credited is a piece of its own.
     if (is_equipment_item(it.item_id)) {
       if (auto st = credit_pieces(*db_, role_id, it.item_id, it.count); !st.ok()) return st;
+      continue;
+    }
+    if (is_celestial_item(it.item_id)) {
+      if (auto st = credit_celestial(*db_, role_id, it.item_id, it.count); !st.ok()) return st;
       continue;
     }
     int64_t sum = 0;

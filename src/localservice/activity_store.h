@@ -29,7 +29,8 @@ class ActivityStore {
   Status add_counters(int64_t role_id, int64_t experience, int64_t lead, int64_t support);
   Result<std::vector<int64_t>> counters(int64_t role_id);  // experience, lead, support
 
-  // Adds each count to the role's items; a sum past 64 bits is an error.
+  // Adds each count to the role's items; a sum past 64 bits is an error. Equipment and
+  // celestial piece ids hold no balance: each one credited is a piece of its own.
   Status credit(int64_t role_id, const std::vector<service::ItemCredit>& items);
   Result<std::map<int, int64_t>> items(int64_t role_id);
 

@@ -2,7 +2,10 @@
 #include "localservice/forge_store.h"
 
 #include "base/result.h"
+#include "localservice/gear_store.h"
 #include "modules/forge/equipment_id.h"
+#include "modules/forge/fairy_cfg.h"
+#include "modules/forge/forge_cfg.h"
 #include "platform/sqlite_db.h"
 
 namespace court::localservice {
@@ -29,6 +32,17 @@ service::EqmPiece read_piece(const platform::SqlStatement& s) {
   p.bless.exp = s.column_int(7);
   p.hero = static_cast<int32_t>(s.column_int(8));
   return p;
+}
+
+// The ring's skin and skills are kept beside its piece (gear_store.h); a ring with
+// none stored wears the first skin.
+Status add_ring_look(SqliteDb& db, int64_t role_id, service::EqmPiece& p) {
+  if (p.id != modules::forge::kRing) return Status::success();
+  auto look = GearStore(db).ring(role_id, p.number);
+  if (!look.ok()) return look.error();
+  p.fairy_skin = look->skin != 0 ? look->skin : modules::forge::kFairyFirstSkin;
+  p.fairy_skills = std::move(look->skills);
+  return Status::success();
 }
 
 }  // namespace
@@ -61,6 +75,9 @@ Result<std::vector<service::EqmPiece>> ForgeStore::pieces(int64_t role_id) {
     if (!*row) break;
     out.push_back(read_piece(*stmt));
   }
+  for (auto& p : out) {
+    if (auto st = add_ring_look(*db_, role_id, p); !st.ok()) return st.error();
+  }
   return out;
 }
 
@@ -70,7 +87,9 @@ Result<std::optional<service::EqmPiece>> ForgeStore::piece(int64_t role_id, int3
   auto row = stmt->step();
   if (!row.ok()) return row.error();
   if (!*row) return std::optional<service::EqmPiece>{};
-  return std::optional<service::EqmPiece>(read_piece(*stmt));
+  service::EqmPiece p = read_piece(*stmt);
+  if (auto st = add_ring_look(*db_, role_id, p); !st.ok()) return st.error();
+  return std::optional<service::EqmPiece>(std::move(p));
 }
 
 Result<int32_t> ForgeStore::add(int64_t role_id, service::EqmPiece piece) {
@@ -105,6 +124,7 @@ Status ForgeStore::put(int64_t role_id, const service::EqmPiece& p) {
 }
 
 Status ForgeStore::remove(int64_t role_id, int32_t number) {
+  if (auto st = GearStore(*db_).remove_ring(role_id, number); !st.ok()) return st;
   return db_->exec("DELETE FROM role_eqm_pieces WHERE role_id = ? AND number = ?",
                    {role_id, static_cast<int64_t>(number)});
 }

@@ -97,6 +97,9 @@ Result<RoleHeroSide> LocalGameService::hero_side(const service::RoleInfo& role) 
   auto equipment = worn_equipment(role.id);
   if (!equipment.ok()) return equipment.error();
   side.equipment = std::move(*equipment);
+  auto celestial = worn_celestial(role.id);
+  if (!celestial.ok()) return celestial.error();
+  side.celestial = std::move(*celestial);
   auto dishes = hero_dish_raises(role.id);
   if (!dishes.ok()) return dishes.error();
   side.dishes = std::move(*dishes);

@@ -78,6 +78,7 @@ struct RoleHeroSide {
   int sex = 0;
   std::map<int32_t, AttrMap> dishes;  // hero id -> the raises of the dishes it took
   std::map<int32_t, AttrMap> equipment;  // hero id -> what its worn pieces give (forge_requests.cpp)
+  std::map<int32_t, AttrMap> celestial;  // hero id -> what its worn celestial pieces give (gear_celestial.cpp)
   // The buffs' changes for heroes, worked out once for every hero of the role: kept
   // with the buffs they came from, so a side whose buffs change works them out again.
   struct HeroBuffChanges {
@@ -105,9 +106,11 @@ void add_dish_attrs(const HeroSourceInput& in, AttrMap& out);
 
 // The source "equipment": the hero's share of `RoleHeroSide::equipment`.
 void add_equipment_attrs(const HeroSourceInput& in, AttrMap& out);
+// The source "celestial": the hero's share of `RoleHeroSide::celestial`.
+void add_celestial_attrs(const HeroSourceInput& in, AttrMap& out);
 
 // Every source in the order the totals list them: awakening, arts, the study map,
-// the fates, the wardrobe, the dishes, the equipment.
+// the fates, the wardrobe, the dishes, the equipment, the celestial pieces.
 const std::vector<HeroAttrSource>& hero_attr_sources();
 
 // The buffs' stage: the sources' sum in, the values after the active buffs out. None

@@ -54,6 +54,7 @@ const std::vector<HeroAttrSource>& hero_attr_sources() {
       {"wardrobe", &add_wardrobe},
       {"dishes", &add_dish_attrs},
       {"equipment", &add_equipment_attrs},
+      {"celestial", &add_celestial_attrs},
   };
   return kSources;
 }

@@ -88,10 +88,16 @@ struct ContestCall;       // what a contest request starts from (contest_request
 struct BanquetRules;      // the night banquet's tables (banquet_service.h)
 struct ForgeRules;        // the forge's tables (forge_service.h)
 struct ForgeWork;         // what one forge request changes (forge_service.h)
+struct GearRules;         // the gear section's tables (gear_service.h)
 struct ArenaRules;        // the arenas' and the board climb's tables (arena_service.h)
 struct KitchenRules;      // the kitchen's and dish development's tables (kitchen_service.h)
 struct PrizeRules;     // the prize section's tables (prize_service.h)
 class PrizeDesk;       // the prize section's handlers (prize_requests.cpp)
+struct TasksRules;     // the task lists' tables (tasks_service.h)
+class TasksDesk;       // the task lists' handlers (tasks_requests.cpp)
+struct DungeonRules;   // the stage dungeons' tables (dungeon_service.h)
+class DungeonDesk;     // the stage dungeons' handlers (dungeon_requests.cpp)
+class GearDesk;        // the gear section's handlers (gear_*.cpp)
 struct WardrobeRules;  // the tables the wardrobe handlers decide by (wardrobe_service.h)  // the tables the activity handlers decide by (activity_requests.cpp)
 
 class LocalGameService final : public service::GameService {
@@ -296,10 +302,89 @@ class LocalGameService final : public service::GameService {
   void operate_buy(const service::PrizeBuyRequest& request, service::Callback<service::PrizeChange> done) override;
   // -- end of the prize requests --
   // Celestial equipment, the fairy ring and the artifact (gear_*.cpp).
+  void celestial_pieces(const service::CelestialRequest& request,
+                        service::Callback<service::CelestialPieces> done) override;
+  void celestial_wear(const service::CelestialWearRequest& request,
+                      service::Callback<service::CelestialChange> done) override;
+  void celestial_take_off(const service::CelestialPieceRequest& request,
+                          service::Callback<service::CelestialChange> done) override;
+  void celestial_star_up(const service::CelestialPieceRequest& request,
+                         service::Callback<service::CelestialChange> done) override;
+  void celestial_recoin(const service::CelestialPieceRequest& request,
+                        service::Callback<service::CelestialChange> done) override;
+  void celestial_recoin_extra(const service::CelestialPieceRequest& request,
+                              service::Callback<service::CelestialChange> done) override;
+  void celestial_break(const service::CelestialPieceRequest& request,
+                       service::Callback<service::CelestialChange> done) override;
+  void ring_make(const service::RingRequest& request, service::Callback<service::EqmChange> done) override;
+  void ring_level_up(const service::RingPieceRequest& request, service::Callback<service::EqmChange> done) override;
+  void ring_enchant(const service::RingEnchantRequest& request, service::Callback<service::EqmChange> done) override;
+  void ring_skin(const service::RingSkinRequest& request, service::Callback<service::EqmChange> done) override;
+  void artifact_state(const service::ArtifactRequest& request, service::Callback<service::ArtifactState> done) override;
+  void artifact_step(const service::ArtifactTimesRequest& request,
+                     service::Callback<service::ArtifactChange> done) override;
+  void artifact_break(const service::ArtifactRequest& request, service::Callback<service::ArtifactChange> done) override;
+  void artifact_skill_up(const service::ArtifactIdRequest& request,
+                         service::Callback<service::ArtifactChange> done) override;
+  void artifact_skin(const service::ArtifactIdRequest& request,
+                     service::Callback<service::ArtifactChange> done) override;
+  void artifact_wash_level(const service::ArtifactTimesRequest& request,
+                           service::Callback<service::ArtifactChange> done) override;
+  void artifact_wash(const service::ArtifactWashRequest& request,
+                     service::Callback<service::ArtifactChange> done) override;
+  void artifact_of(const service::ArtifactOfRequest& request, service::Callback<service::ArtifactState> done) override;
+  // Operator (gear_operator.cpp): a celestial piece in that state with its extras
+  // drawn; the ring's fairy level set (0-7, skills of newly open families drawn);
+  // the artifact at a grade and steps, at a wash level, owning a skin. Each sends its
+  // notice and returns what it changed in words.
+  Result<std::string> operator_gear(int64_t role_id, const std::string& form, const std::vector<int64_t>& values);
+  // The role's celestial pieces as stored, ascending numbers (tests): one an item
+  // credit made shows quality 0 until the gear section draws it.
+  Result<std::vector<service::CelestialPiece>> role_celestial(int64_t role_id);
   // -- end of the gear requests --
   // Stage dungeons (dungeon_*.cpp).
+  void dungeon_state(const service::DungeonRequest& request, service::Callback<service::DungeonState> done) override;
+  void dungeon_fight(const service::DungeonFightRequest& request,
+                     service::Callback<service::DungeonFightResult> done) override;
+  void dungeon_dress(const service::DungeonDressRequest& request,
+                     service::Callback<service::DungeonDressResult> done) override;
+  void dungeon_chest(const service::DungeonChestRequest& request,
+                     service::Callback<service::DungeonChestReply> done) override;
+  void dungeon_buy(const service::DungeonBuyRequest& request, service::Callback<service::DungeonBought> done) override;
+  void dungeon_refresh(const service::DungeonRefreshRequest& request,
+                       service::Callback<service::DungeonRefreshed> done) override;
+  void dungeon_rank(const service::DungeonRankRequest& request, service::Callback<service::DungeonRanking> done) override;
+  // Writes a normal chapter's stage stars so they add up to `stars` (threes in place
+  // order, the rest on the next stage; the later stages none) and the chapter's count
+  // that the achievements read, in one transaction (`service stars`).
+  Status operator_set_stage_stars(int64_t role_id, int chapter, int64_t stars);
+  // Settles the fashion rankings of the ended service days not paid yet (the first
+  // dungeon request after a day's end does it; a bench calls it directly).
+  Status settle_dungeon_ranks();
   // -- end of the dungeon requests --
   // Operation task lists (tasks_*.cpp).
+  void pass_state(const service::TasksRunRequest& request, service::Callback<service::PassState> done) override;
+  void pass_buy_track(const service::TasksRunRequest& request, service::Callback<service::TasksChange> done) override;
+  void pass_buy_level(const service::PassBuyLevelRequest& request, service::Callback<service::TasksChange> done) override;
+  void pass_claim(const service::PassClaimRequest& request, service::Callback<service::TasksChange> done) override;
+  void target_state(const service::TasksRunRequest& request, service::Callback<service::TargetState> done) override;
+  void target_claim(const service::TasksClaimRequest& request, service::Callback<service::TasksChange> done) override;
+  void chest_claim(const service::TasksClaimRequest& request, service::Callback<service::TasksChange> done) override;
+  void pack_buy(const service::TasksClaimRequest& request, service::Callback<service::TasksChange> done) override;
+  void sign_state(const service::TasksRunRequest& request, service::Callback<service::SignState> done) override;
+  void sign(const service::TasksRunRequest& request, service::Callback<service::TasksChange> done) override;
+  void sign_remedy(const service::TasksClaimRequest& request, service::Callback<service::TasksChange> done) override;
+  void sign_total_claim(const service::TasksClaimRequest& request, service::Callback<service::TasksChange> done) override;
+  void regress_state(const service::TasksRunRequest& request, service::Callback<service::RegressState> done) override;
+  void regress_gift(const service::TasksRunRequest& request, service::Callback<service::TasksChange> done) override;
+  void regress_sign(const service::TasksRunRequest& request, service::Callback<service::TasksChange> done) override;
+  void regress_claim(const service::RegressClaimRequest& request, service::Callback<service::TasksChange> done) override;
+  void recall_code(const service::TasksRunRequest& request, service::Callback<service::RecallCode> done) override;
+  void recall_enter(const service::RecallEnterRequest& request, service::Callback<service::RecallEntered> done) override;
+  void festival_tasks(const service::TasksRunRequest& request, service::Callback<service::FestivalTasks> done) override;
+  void festival_claim(const service::TasksClaimRequest& request, service::Callback<service::TasksChange> done) override;
+  void cooking_state(const service::TasksRunRequest& request, service::Callback<service::CookingState> done) override;
+  void cooking_claim(const service::CookingClaimRequest& request, service::Callback<service::TasksChange> done) override;
   // -- end of the tasks requests --
   // Heroes and arts (hero_requests.cpp).
   void heroes(const service::HeroesRequest& request, service::Callback<service::HeroesState> done) override;
@@ -396,6 +481,13 @@ class LocalGameService final : public service::GameService {
   // Sets the role's counter (charm, guild, partner, lucky; of one run when sub_id is
   // not 0), reached now.
   Status operator_set_counter(int64_t role_id, const std::string& counter, int64_t value, int sub_id = 0);
+  // Task lists (tasks_requests.cpp): adds `n` to a task counter of the role (one that
+  // task_counts names and the service does not work out itself) for the run `sub_id`,
+  // or for every run holding now that counts it when sub_id is 0; a TasksChanged
+  // notice follows. `away`: the role was last seen `days` ago and enters now (7 days
+  // or more make it returning).
+  Status operator_count_tasks(int64_t role_id, const std::string& counter, int64_t n, int sub_id = 0);
+  Status operator_set_away(int64_t role_id, int64_t days);
   // The buyers of group-buy goods in a run beside the roles that bought there.
   Status operator_set_buyers(int sub_id, int goods, int64_t others);
   // The role's banquet points (from 0; banquet_requests.cpp); its grade follows them.
@@ -721,10 +813,24 @@ class LocalGameService final : public service::GameService {
   bool prize_tried_ = false;
   // -- end of the prize members --
   // Celestial equipment, the fairy ring and the artifact: its rules and state.
+  friend class GearDesk;                      // the section's handlers (gear_*.cpp)
+  std::shared_ptr<const GearRules> gear_;     // read on the first request; null after a bad one
+  bool gear_tried_ = false;
+  // What every hero of the role holds from its worn celestial pieces, by hero (heroes' "celestial").
+  Result<std::map<int32_t, AttrMap>> worn_celestial(int64_t role_id);
   // -- end of the gear members --
   // Stage dungeons: its rules and state.
+  friend class DungeonDesk;                     // the section's handlers (dungeon_requests.cpp)
+  std::shared_ptr<const DungeonRules> dungeon_;  // read on the first request; null after a bad one
+  bool dungeon_tried_ = false;
   // -- end of the dungeon members --
   // Operation task lists: its rules and state.
+  friend class TasksDesk;                    // the section's handlers (tasks_requests.cpp)
+  std::shared_ptr<const TasksRules> tasks_;  // read on the first request; null after a bad one
+  bool tasks_tried_ = false;
+  // Records the role's entry (its login day; returning after an absence) and
+  // counts operator-fed task counters (tasks_requests.cpp).
+  void tasks_role_entered(const service::RoleInfo& role);
   // -- end of the tasks members --
 };
 

@@ -76,7 +76,14 @@ bool fits_count(const std::vector<std::string>& w) {
 
 Result<std::string> do_count(LocalGameService& service, int64_t role_id, const std::vector<std::string>& w) {
   const int sub_id = w.size() == 3 ? static_cast<int>(word_number(w, 2)) : 0;
-  if (auto st = service.operator_set_counter(role_id, w[0], word_number(w, 1), sub_id); !st.ok()) return st.error();
+  // The races' counters are set; a task list's counter adds N (to every running run
+  // counting it without a SUB_ID).
+  const bool race = w[0] == "charm" || w[0] == "guild" || w[0] == "partner" || w[0] == "lucky";
+  if (auto st = race ? service.operator_set_counter(role_id, w[0], word_number(w, 1), sub_id)
+                     : service.operator_count_tasks(role_id, w[0], word_number(w, 1), sub_id);
+      !st.ok()) {
+    return st.error();
+  }
   return w[0] + " " + w[1] + (w.size() == 3 ? " " + w[2] : "");
 }
 
@@ -98,7 +105,9 @@ Result<std::string> do_buyers(LocalGameService& service, int64_t, const std::vec
 std::vector<OperatorForm> operate_operator_forms() {
   return {
       {"run", "service run takes a type, a sub_id and the run's start and end (unix seconds)", fits_run, do_run},
-      {"count", "service count takes a counter (charm, guild, partner, lucky), a value and optionally a sub_id",
+      {"count",
+       "service count takes a counter (charm, guild, partner, lucky, or a task counter of task_counts), a value and "
+       "optionally a sub_id",
        fits_count, do_count},
       {"buyers", "service buyers takes a sub_id, a group-buy goods id and the count of other buyers", fits_buyers,
        do_buyers},

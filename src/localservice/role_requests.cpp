@@ -108,6 +108,7 @@ Answer<EnterZoneReply> LocalGameService::do_enter_zone(const service::EnterZoneR
   EnterZoneReply reply{**zone, std::move(role).value()};
   if (reply.role && !credit_real_name_reward(account.value().id, reply.role->id).ok()) return Reason::service_fault;
   on_role_entered(reply);
+  if (reply.role) tasks_role_entered(*reply.role);
   return reply;
 }
 
@@ -138,6 +139,7 @@ Answer<RoleInfo> LocalGameService::do_create_role(const service::CreateRoleReque
   if (!credit_real_name_reward(account.value().id, made.id).ok()) return Reason::service_fault;
   entered_levels_[made.id] = made.level;  // a new role is played at once: it hears the day's notices
   send_running_prompts(made);
+  tasks_role_entered(made);
   return made;
 }
 

@@ -7,6 +7,7 @@
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
 #include "localservice/forge_store.h"
+#include "localservice/gear_store.h"
 #include "localservice/local_game_service.h"
 #include "localservice/wardrobe_box.h"
 #include "localservice/wardrobe_service.h"
@@ -272,6 +273,7 @@ Status LocalGameService::operator_give_item(int64_t role_id, int item_id, int64_
   if (auto st = tx.commit(); !st.ok()) return st;
   // An equipment id became pieces (the credit made them): the role's client hears of it.
   if (is_equipment_item(item_id)) send_pieces_credited(role_id, count);
+  if (is_celestial_item(item_id)) notices_.send(service::Notice{role_id, service::GearChanged{"celestial", {}}});
   return Status::success();
 }
 

@@ -24,6 +24,13 @@ struct EqmBlessing {
   bool operator==(const EqmBlessing&) const = default;
 };
 
+// A skill of the fairy ring: the one skill an open family holds.
+struct FairySkill {
+  int32_t family = 0;  // 26001-26071
+  int32_t skill = 0;   // 25001-25075
+  bool operator==(const FairySkill&) const = default;
+};
+
 // A piece the role holds. Pieces are numbered per role from 1 in the order they came,
 // and a number is never given again (a returned piece's number stays unused).
 struct EqmPiece {
@@ -33,6 +40,10 @@ struct EqmPiece {
   int level = 0;        // reinforce level 0-120
   EqmBlessing bless;
   int32_t hero = 0;     // the hero wearing it; 0: not worn
+  // The ring 150010 only: its worn skin and its open families' skills (in
+  // the order the families opened).
+  int32_t fairy_skin = 0;
+  std::vector<FairySkill> fairy_skills;
   bool operator==(const EqmPiece&) const = default;
 };
 

@@ -1281,11 +1281,28 @@ struct EquipmentChanged {
   std::vector<int32_t> pieces;
   bool operator==(const EquipmentChanged&) const = default;
 };
+// The role's celestial pieces ("celestial": the pieces that came or changed, ascending)
+// or its artifact ("artifact") changed outside a request of its own: ask again.
+struct GearChanged {
+  std::string what;
+  std::vector<int32_t> pieces;
+  bool operator==(const GearChanged&) const = default;
+};
+// The role's task lists moved outside a request of its own: `what` "progress" (a
+// counter it counts by, `counter`, gained `value`) or "recalled" (a returning player
+// entered its recall code in run `sub_id`: `value` its players recalled there).
+struct TasksChanged {
+  std::string what;
+  int32_t sub_id = 0;
+  std::string counter;
+  int64_t value = 0;
+  bool operator==(const TasksChanged&) const = default;
+};
 using NoticeBody = std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged,
                                 RoleReviewModeChanged, DailyStateChanged, AchievementsChanged, JoinPromptSent,
                                 RoleWornChanged, RoleChanged, WorldChatLine, StoryTaskChanged,
                                 HeroesChanged, BuffApplied, BuffReplaced, BuffEnded, RunChanged, RankingPaid,
-                                EquipmentChanged>;
+                                EquipmentChanged, TasksChanged, GearChanged>;
 
 // A notice is about one role; a client applies only those about the role it plays.
 struct Notice {
@@ -1591,13 +1608,89 @@ class GameService {
   // -- end of the prize section --
 
   // Celestial equipment, the fairy ring and the artifact with its wash (section of its own).
+  // Celestial pieces need feature 10002, the ring 10004, the artifact 10080 (else
+  // feature_locked); the artifact is made at the first artifact request of a role that
+  // has 10080 open. Refusals change nothing: not_owned (an unknown piece, hero or skill,
+  // another role's), short_of_goods, at_top, not_offered (a skin not owned or reached, a
+  // family not open, no open slot), in_use (a worn piece broken down), bad_request (a
+  // lock on a normal wash, a third lock, a lock on an empty or closed slot, a second
+  // piece at a position, a count out of range), unknown_id (no such role to look at).
+  virtual void celestial_pieces(const CelestialRequest& request, Callback<CelestialPieces> done) = 0;
+  virtual void celestial_wear(const CelestialWearRequest& request, Callback<CelestialChange> done) = 0;
+  virtual void celestial_take_off(const CelestialPieceRequest& request, Callback<CelestialChange> done) = 0;
+  virtual void celestial_star_up(const CelestialPieceRequest& request, Callback<CelestialChange> done) = 0;
+  // Draws the quality and the extras anew.
+  virtual void celestial_recoin(const CelestialPieceRequest& request, Callback<CelestialChange> done) = 0;
+  // Draws the extras anew, the quality kept.
+  virtual void celestial_recoin_extra(const CelestialPieceRequest& request, Callback<CelestialChange> done) = 0;
+  virtual void celestial_break(const CelestialPieceRequest& request, Callback<CelestialChange> done) = 0;
+  virtual void ring_make(const RingRequest& request, Callback<EqmChange> done) = 0;
+  virtual void ring_level_up(const RingPieceRequest& request, Callback<EqmChange> done) = 0;
+  virtual void ring_enchant(const RingEnchantRequest& request, Callback<EqmChange> done) = 0;
+  virtual void ring_skin(const RingSkinRequest& request, Callback<EqmChange> done) = 0;
+  virtual void artifact_state(const ArtifactRequest& request, Callback<ArtifactState> done) = 0;
+  virtual void artifact_step(const ArtifactTimesRequest& request, Callback<ArtifactChange> done) = 0;
+  virtual void artifact_break(const ArtifactRequest& request, Callback<ArtifactChange> done) = 0;
+  virtual void artifact_skill_up(const ArtifactIdRequest& request, Callback<ArtifactChange> done) = 0;
+  virtual void artifact_skin(const ArtifactIdRequest& request, Callback<ArtifactChange> done) = 0;
+  virtual void artifact_wash_level(const ArtifactTimesRequest& request, Callback<ArtifactChange> done) = 0;
+  virtual void artifact_wash(const ArtifactWashRequest& request, Callback<ArtifactChange> done) = 0;
+  // Another role's artifact (grade, skin, skills, wash, power), never its goods; a role
+  // without the feature open, or not yet made, answers the fresh state.
+  virtual void artifact_of(const ArtifactOfRequest& request, Callback<ArtifactState> done) = 0;
   // -- end of the gear section --
 
   // Stage dungeons, their chests, extra attempts and rankings (section of its own).
+  // Each acts on the session's role in one transaction: a fight pays its entry cost
+  // with its result, a loss too. The first of these requests after a service day ends
+  // pays the fashion rankings once (a RankingPaid notice to each role paid). Refusals
+  // change nothing: feature_locked (dream, bond: 10078; pets: 10066), level_too_low,
+  // not_open (the stage before holds no star; a dream chapter on another weekday; a
+  // bond gate not met), at_cap (clears spent; attempts by VIP spent), short_of_goods,
+  // not_owned (a hero or a wearable), not_reached (a chest's stars), already_claimed,
+  // unknown_id (stage, chest), bad_request (heroes not 1-5 or repeated, a kind that
+  // sells no attempt, a stage whose clear is not spent).
+  virtual void dungeon_state(const DungeonRequest& request, Callback<DungeonState> done) = 0;
+  virtual void dungeon_fight(const DungeonFightRequest& request, Callback<DungeonFightResult> done) = 0;
+  virtual void dungeon_dress(const DungeonDressRequest& request, Callback<DungeonDressResult> done) = 0;
+  virtual void dungeon_chest(const DungeonChestRequest& request, Callback<DungeonChestReply> done) = 0;
+  virtual void dungeon_buy(const DungeonBuyRequest& request, Callback<DungeonBought> done) = 0;
+  virtual void dungeon_refresh(const DungeonRefreshRequest& request, Callback<DungeonRefreshed> done) = 0;
+  virtual void dungeon_rank(const DungeonRankRequest& request, Callback<DungeonRanking> done) = 0;
   // -- end of the dungeon section --
 
   // Operation task lists: the pass, seven-day targets, sign-in, returning players,
   // festival and cooking tasks (section of its own).
+  // Each acts on the session's role and a named run of its sub-activity; the service
+  // alone counts what a task counts. Refusals change nothing: not_running (no such
+  // run now, or of another kind), unknown_id, not_reached, already_claimed,
+  // short_of_goods, at_top (the pass at 50), already_done (a day signed, the track
+  // held), not_offered (a pack of another day, a day not to be remedied),
+  // limit_not_met (a pack's VIP), sold_out, not_returning, bad_code (a code naming no
+  // role), own_code (its own or its account's), too_many_tries (after 5 wrong codes
+  // within an hour), bad_request.
+  virtual void pass_state(const TasksRunRequest& request, Callback<PassState> done) = 0;
+  virtual void pass_buy_track(const TasksRunRequest& request, Callback<TasksChange> done) = 0;
+  virtual void pass_buy_level(const PassBuyLevelRequest& request, Callback<TasksChange> done) = 0;
+  virtual void pass_claim(const PassClaimRequest& request, Callback<TasksChange> done) = 0;
+  virtual void target_state(const TasksRunRequest& request, Callback<TargetState> done) = 0;
+  virtual void target_claim(const TasksClaimRequest& request, Callback<TasksChange> done) = 0;
+  virtual void chest_claim(const TasksClaimRequest& request, Callback<TasksChange> done) = 0;
+  virtual void pack_buy(const TasksClaimRequest& request, Callback<TasksChange> done) = 0;
+  virtual void sign_state(const TasksRunRequest& request, Callback<SignState> done) = 0;
+  virtual void sign(const TasksRunRequest& request, Callback<TasksChange> done) = 0;
+  virtual void sign_remedy(const TasksClaimRequest& request, Callback<TasksChange> done) = 0;  // id: the day
+  virtual void sign_total_claim(const TasksClaimRequest& request, Callback<TasksChange> done) = 0;  // id: the count
+  virtual void regress_state(const TasksRunRequest& request, Callback<RegressState> done) = 0;
+  virtual void regress_gift(const TasksRunRequest& request, Callback<TasksChange> done) = 0;
+  virtual void regress_sign(const TasksRunRequest& request, Callback<TasksChange> done) = 0;
+  virtual void regress_claim(const RegressClaimRequest& request, Callback<TasksChange> done) = 0;
+  virtual void recall_code(const TasksRunRequest& request, Callback<RecallCode> done) = 0;
+  virtual void recall_enter(const RecallEnterRequest& request, Callback<RecallEntered> done) = 0;
+  virtual void festival_tasks(const TasksRunRequest& request, Callback<FestivalTasks> done) = 0;
+  virtual void festival_claim(const TasksClaimRequest& request, Callback<TasksChange> done) = 0;
+  virtual void cooking_state(const TasksRunRequest& request, Callback<CookingState> done) = 0;
+  virtual void cooking_claim(const CookingClaimRequest& request, Callback<TasksChange> done) = 0;
   // -- end of the tasks section --
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the

@@ -140,7 +140,7 @@ TEST(SubjectTables, EveryDialogueTheSubjectsNameIsShipped) {
     auto script = component::story::read_script_cell(e.dialogue.script, e.dialogue.cell);
     EXPECT_TRUE(script.ok()) << e.source << " " << e.dialogue.id;
   }
-  const auto bond = ids(30001, 30028);
+  const auto bond = ids(30001, 30084);
   EXPECT_EQ(love, std::set<int32_t>(bond.begin(), bond.end()));
   for (const fashion::FashionSubject& s : catalogue().subjects()) {
     for (int32_t d : {s.talk_id, s.success_id, s.failure_id}) {

@@ -107,6 +107,13 @@ TEST(OperateTables, HoldExactlyTheGivenRowsInOrder) {
       {"111", "FlowerLight", "ActivateOperateFlowerLightSubView"},
       {"112", "PopGame", "ActOperPopGameMainView"},
       {"114", "LuckyRank", "ActivateOperateRankView"},
+      {"115", "SummerRisk", "ActivateOperateSummerRiskSubView"},
+      {"116", "SevenRevelry", "ActivateOperateSevenRevelrySubView"},
+      {"117", "Regress", "ActivateOperateRegressWelfareView"},
+      {"118", "PhoenixKoi", "ActivateOperatePhoenixKoiView"},
+      {"119", "SetWord", ""},
+      {"120", "LotteryTree", "ActivateOperateLotteryTreeView"},
+      {"121", "FoodFestival", "ActivateOperateFoodFestivalSubView"},
       }},
   };
   for (const Case& c : cases) {

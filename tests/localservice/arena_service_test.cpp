@@ -411,7 +411,12 @@ TEST_F(ArenaService, TheBoardPaysTheFirstRewardOnceTheDailyOnesUpToTheCapAndBloc
   EXPECT_EQ(first.value().first_reward, (std::vector<service::ItemCredit>{{200001, 1}}));
   EXPECT_EQ(first.value().daily_reward, (std::vector<service::ItemCredit>{{kBoardCoin, 24}}));
   EXPECT_EQ(first.value().hp_cost, 1);  // ceil(50 x 100 / 10000)
-  EXPECT_EQ(item(me.role_id, 200001), 1);
+  // 200001 is a celestial piece: the credit makes a piece, no balance.
+  EXPECT_EQ(item(me.role_id, 200001), 0);
+  auto celestial = service_->role_celestial(me.role_id);
+  ASSERT_TRUE(celestial.ok());
+  ASSERT_EQ(celestial->size(), 1u);
+  EXPECT_EQ(celestial->front().id, 200001);
   for (int i = 2; i <= 5; ++i) ASSERT_TRUE(fight(me).value().won) << i;
   auto offer = board(me).value();
   ASSERT_EQ(offer.offered.size(), 3u);

@@ -123,7 +123,7 @@ TEST_F(ForgeService, AnEquipmentIdInAnItemCreditBecomesPiecesAtTheirEntry) {
   give(999994, 1);
   give(13200, 3);  // an item beside them keeps its balance
   const std::vector<EqmPiece> want = {
-      {1, 140003, 4, 0, {}, 0}, {2, 140003, 4, 0, {}, 0}, {3, 150010, 0, 0, {}, 0},
+      {1, 140003, 4, 0, {}, 0}, {2, 140003, 4, 0, {}, 0}, {3, 150010, 0, 0, {}, 0, 10001},  // the ring's first skin
       {4, 120004, 2, 0, {}, 0}, {5, 999994, 4, 0, {}, 0}};
   EXPECT_EQ(pieces(), want);
   auto l = list();
@@ -151,8 +151,8 @@ TEST_F(ForgeService, TheOneItemCreditSplitsAMixedList) {
     ASSERT_TRUE(ActivityStore(**db).credit(role_id_, {{kCoin, 5}, {120005, 1}, {150010, 2}, {kCoin, 7}}).ok());
     ASSERT_TRUE(tx.commit().ok());
   }
-  EXPECT_EQ(pieces(), (std::vector<EqmPiece>{{1, 120005, 2, 0, {}, 0}, {2, 150010, 0, 0, {}, 0},
-                                             {3, 150010, 0, 0, {}, 0}}));
+  EXPECT_EQ(pieces(), (std::vector<EqmPiece>{{1, 120005, 2, 0, {}, 0}, {2, 150010, 0, 0, {}, 0, 10001},
+                                             {3, 150010, 0, 0, {}, 0, 10001}}));
   auto bag = items();
   EXPECT_EQ(bag[kCoin], 12);
   EXPECT_EQ(bag.count(120005), 0u);

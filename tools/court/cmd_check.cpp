@@ -1,6 +1,7 @@
 // `court check [--data DIR]`: runs every data check the features registered and
 // prints what it found.
 #include <cstdio>
+#include <string>
 
 #include "app/features.h"
 #include "args.h"
@@ -47,6 +48,16 @@ int cmd_check(const Argv& argv) {
   common::run_checks(features, ctx, report);
 
   for (const auto& e : report.errors()) std::fprintf(stderr, "%s\n", e.format().c_str());
+  // Warnings after the errors, so the first line is always the first fault.
+  for (const auto& w : report.warnings()) {
+    std::string text = w.format();
+    if (const auto at = text.find(": error: "); at != std::string::npos) {
+      text.replace(at, 9, ": warning: ");
+    } else if (text.rfind("error: ", 0) == 0) {
+      text.replace(0, 7, "warning: ");
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
   if (!report.ok()) {
     std::fprintf(stderr, "%s\n", report.summary().c_str());
     return 1;

@@ -48,6 +48,9 @@ COURT_COMMAND(prize)
 COURT_COMMAND(arena)
 COURT_COMMAND(forge)
 COURT_COMMAND(kitchen)
+COURT_COMMAND(gear)
+COURT_COMMAND(tasks)
+COURT_COMMAND(dungeon)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

@@ -31,6 +31,9 @@ const std::vector<Command>& commands() {
       {arena_spec, cmd_arena},
       {forge_spec, cmd_forge},
       {kitchen_spec, cmd_kitchen},
+      {gear_spec, cmd_gear},
+      {tasks_spec, cmd_tasks},
+      {dungeon_spec, cmd_dungeon},
   };
   return kCommands;
 }

@@ -5,29 +5,30 @@
 
 namespace court::modules::dungeon {
 
-Result<ChestKey> read_chest_key(std::string_view text) {
-  auto n = common::read_notation(text);
-  if (!n.ok()) return n.error();
-  auto bad = [&](int column) {
-    return Error("a chest key is one group {chapter,chestId}", SourcePos{"", 1, column});
-  };
-  if (n->size() != 1 || !(*n)[0].is_group() || (*n)[0].items.size() != 2) return bad(1);
-  const auto& g = (*n)[0].items;
-  for (const auto& v : g) {
-    if (!v.is_integer() || v.integer < 1 || v.integer > INT32_MAX) {
-      return Error("a chest key holds two positive integers", SourcePos{"", 1, v.column});
-    }
-  }
-  return ChestKey{static_cast<int32_t>(g[0].integer), static_cast<int32_t>(g[1].integer)};
+const common::TableBinding<StarChest>& dungeon_normal_reward_binding() {
+  return common::chest_binding(common::StageKind::normal);
 }
 
-const common::TableBinding<StarChest>& dungeon_normal_reward_binding() {
+const common::TableBinding<DreamDate>& dungeon_dream_date_binding() {
   static const auto kBinding = [] {
-    common::TableBinding<StarChest> b("dungeon_normal_reward");
-    b.field("id", "chest key", &read_chest_key, &StarChest::key)
-        .field<common::CellForm::integer>("need_star", &StarChest::need_star)
-        .field<common::CellForm::item_list>("rewards", &StarChest::rewards)
-        .line(&StarChest::line);
+    common::TableBinding<DreamDate> b("dungeon_dream_date");
+    b.field<common::CellForm::integer>("id", &DreamDate::id)
+        .field<common::CellForm::id_list>("date", &DreamDate::date)
+        .field<common::CellForm::id_list>("chapter", &DreamDate::chapter)
+        .line(&DreamDate::line);
+    return b;
+  }();
+  return kBinding;
+}
+
+const common::TableBinding<PetRefresh>& dungeon_pet_refresh_binding() {
+  static const auto kBinding = [] {
+    common::TableBinding<PetRefresh> b("dungeon_pet_refresh");
+    b.field<common::CellForm::integer>("pet_free", &PetRefresh::pet_free)
+        .field<common::CellForm::item_list>("pet_payfirst", &PetRefresh::pet_payfirst)
+        .field<common::CellForm::item_list>("pet_paysecond", &PetRefresh::pet_paysecond)
+        .field<common::CellForm::item_list>("pet_paythird", &PetRefresh::pet_paythird)
+        .line(&PetRefresh::line);
     return b;
   }();
   return kBinding;
@@ -36,7 +37,47 @@ const common::TableBinding<StarChest>& dungeon_normal_reward_binding() {
 Result<DungeonData> DungeonData::load(common::DataManager& data) {
   auto rows = dungeon_normal_reward_binding().load(data);
   if (!rows.ok()) return rows.error();
-  return DungeonData(std::move(rows).value());
+  DungeonData out(std::move(rows).value());
+  for (common::StageKind k : kDungeonKinds) {
+    auto set = common::load_stages(data, k);
+    if (!set.ok()) return set.error();
+    out.sets_.push_back(std::move(set).value());
+  }
+  auto pet = common::load_chests(data, common::StageKind::pet);
+  if (!pet.ok()) return pet.error();
+  out.pet_chests_ = std::move(pet).value();
+  auto hard = common::load_chests(data, common::StageKind::pet_hard);
+  if (!hard.ok()) return hard.error();
+  out.pet_hard_chests_ = std::move(hard).value();
+  auto dates = dungeon_dream_date_binding().load(data);
+  if (!dates.ok()) return dates.error();
+  out.dream_dates_ = std::move(dates).value();
+  auto refresh = dungeon_pet_refresh_binding().load(data);
+  if (!refresh.ok()) return refresh.error();
+  if (refresh->size() != 1) {
+    return Error("dungeon_pet_refresh holds one row", SourcePos{"dungeon_pet_refresh", 1, 1});
+  }
+  out.pet_refresh_ = refresh->front();
+  return out;
+}
+
+const common::StageSet& DungeonData::stages(common::StageKind kind) const {
+  static const common::StageSet kNone(common::StageKind::normal, {});
+  for (size_t i = 0; i < sets_.size(); ++i) {
+    if (kDungeonKinds[i] == kind) return sets_[i];
+  }
+  return kNone;
+}
+
+std::vector<int32_t> DungeonData::dream_chapters_open(int32_t weekday) const {
+  std::vector<int32_t> out;
+  for (const DreamDate& d : dream_dates_) {
+    if (std::find(d.date.begin(), d.date.end(), weekday) == d.date.end()) continue;
+    out.insert(out.end(), d.chapter.begin(), d.chapter.end());
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 std::vector<const StarChest*> DungeonData::chapter_chests(int32_t chapter) const {

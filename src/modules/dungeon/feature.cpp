@@ -1,10 +1,17 @@
-// What the dungeon feature declares: the star-chest table and the rules of its rows.
+// What the dungeon feature declares: the normal, dream, bond, pet and pet hard stage
+// tables with their chests, the dream days and pet refresh prices, the bond plots,
+// the rules of their rows and the dungeon views (placeholders until a layout lands).
 #include "modules/dungeon/feature.h"
 
 #include <memory>
 #include <string>
 
+#include "common/kind_placeholder_view.h"
+#include "common/stage_check.h"
+#include "modules/dungeon/dungeon_check.h"
 #include "modules/dungeon/dungeon_love_plot.h"
+#include "modules/dungeon/dungeon_manager.h"
+#include "modules/dungeon/dungeon_rules.h"
 
 namespace court::modules::dungeon {
 
@@ -27,6 +34,49 @@ void check_chests(common::CheckContext& c, common::CheckReport& report) {
     }
     check_star_chests(**table, *rows, report);
   }
+}
+
+template <class R, class F>
+void each_region(common::CheckContext& c, common::CheckReport& report, const common::TableBinding<R>& binding, F f) {
+  for (common::DataManager* data : {&c.zh_cn, &c.zh_tw}) {
+    auto table = data->get(binding.schema().table);
+    if (!table.ok()) {
+      report.add(table.error());
+      continue;
+    }
+    auto rows = binding.read(**table);
+    if (!rows.ok()) continue;  // the schema check reports the bad cell
+    f(*data, **table, *rows);
+  }
+}
+
+void check_bond(common::CheckContext& c, common::CheckReport& report) {
+  each_region(c, report, common::stage_binding(common::StageKind::love),
+              [&](common::DataManager&, const common::ConfigTable& table, const std::vector<common::Stage>& rows) {
+                check_bond_stages(table, rows, report);
+              });
+}
+
+void check_dream_days(common::CheckContext& c, common::CheckReport& report) {
+  each_region(c, report, dungeon_dream_date_binding(),
+              [&](common::DataManager& data, const common::ConfigTable& table, const std::vector<DreamDate>& rows) {
+                auto dream = common::load_stages(data, common::StageKind::dream);
+                if (!dream.ok()) return;  // the stage checks report it
+                check_dream_dates(table, rows, *dream, report);
+              });
+}
+
+void check_pet_refresh(common::CheckContext& c, common::CheckReport& report) {
+  each_region(c, report, dungeon_pet_refresh_binding(),
+              [&](common::DataManager&, const common::ConfigTable& table, const std::vector<PetRefresh>& rows) {
+                report.count("pet refresh rows", rows.size());
+                if (rows.size() != 1) report.add(Error("dungeon_pet_refresh holds one row", SourcePos{table.path(), 1, 1}));
+              });
+}
+
+void check_stages(common::CheckContext& c, common::CheckReport& report) {
+  common::check_stage_tables(c, {kDungeonKinds[0], kDungeonKinds[1], kDungeonKinds[2], kDungeonKinds[3], kDungeonKinds[4]},
+                             report);
 }
 
 }  // namespace
@@ -65,11 +115,38 @@ void check_star_chests(const common::ConfigTable& table, const std::vector<StarC
 }
 
 void register_feature(common::FeatureRegistry& registry) {
-  registry.feature("dungeon")
-      .table(dungeon_normal_reward_binding())
+  registry.feature("dungeon");
+  for (common::StageKind k : kDungeonKinds) {
+    registry.table(common::stage_binding(k));
+    if (common::has_chests(k) && k != common::StageKind::normal) registry.table(common::chest_binding(k));
+  }
+  registry.table(dungeon_normal_reward_binding())
       .table(dungeon_love_plot_binding())
-      .check("star chests", check_chests);
+      .table(dungeon_dream_date_binding())
+      .table(dungeon_pet_refresh_binding())
+      .check("star chests", check_chests)
+      .check("stage tables", check_stages)
+      .check("bond stages", check_bond)
+      .check("dream days", check_dream_days)
+      .check("pet refresh", check_pet_refresh)
+      .reference("dungeon_love", "front_plot", "dungeon_love_plot", "id")
+      .reference("dungeon_love", "behind_plot", "dungeon_love_plot", "id")
+      .reference("dungeon_love", "showIcon", "hero_roster", "hero_id")
+      .reference("dungeon_love", "shownpc", "npc_name", "npc_id")
+      .reference("dungeon_dream_base", "showIcon", "hero_roster", "hero_id")
+      .reference("dungeon_dream_base", "shownpc", "npc_name", "npc_id")
+      // Opened by window id with the dungeon kind: 1 is the normal dungeon.
+      .view("DungeonChapterView", common::kind_placeholder({"1"}));
+  // The other screens of the folder; no Part gives their layouts.
+  for (const char* cls : {"DungeonSectionView", "DungeonSectionHardView", "DungeonInfoView", "DungeonSceneView",
+                          "DungeonStarRewardView", "DungeonStrategyView", "DungeonSweepNumView",
+                          "DungeonSweepResultView", "DungeonPetFormationView", "RecallDungeonChapterView",
+                          "RecallDungeonLoveChapterView", "RecallDungeonSceneView"}) {
+    registry.view(cls);
+  }
   (void)component::story::dialogue_sources(registry).add(std::make_shared<LovePlotSource>());
+  register_dungeon_manager(registry);
+  register_buy_count(registry);
 }
 
 }  // namespace court::modules::dungeon

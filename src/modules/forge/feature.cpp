@@ -3,6 +3,7 @@
 // yet: they open as placeholders ("win_ForgeView_stepup" passes `stepup`).
 #include "modules/forge/feature.h"
 
+#include "modules/forge/fairy_feature.h"
 #include "modules/forge/forge_cfg.h"
 #include "modules/forge/forge_check.h"
 #include "modules/forge/forge_manager.h"
@@ -58,6 +59,7 @@ void register_feature(common::FeatureRegistry& registry) {
       .check("forge", check_forge);
   // -- 25b: client manager, ask verbs below --
   register_forge_client(registry);
+  register_fairy(registry);
 }
 
 }  // namespace court::modules::forge

@@ -113,9 +113,10 @@ void ForgeManager::show(Popup popup, int32_t shown, const std::optional<service:
   auto changes = ForgeHelper::changes(**tables, was, *after);
   if (!changes.ok()) return;
   component::OptSucSpec spec;
-  spec.op = popup == Popup::step_up   ? component::OptOperation::item_stepup
-            : popup == Popup::inherit ? component::OptOperation::inherit
-                                      : component::OptOperation::craft;
+  spec.op = popup == Popup::step_up    ? component::OptOperation::item_stepup
+            : popup == Popup::inherit  ? component::OptOperation::inherit
+            : popup == Popup::level_up ? component::OptOperation::levelup
+                                       : component::OptOperation::craft;
   if (const auto* display = context_.find<common::ItemDisplay>()) {
     const common::ItemLook look = display->look(after->id);
     spec.item_frame = look.icon;
@@ -170,6 +171,22 @@ Status ForgeManager::transform(int32_t piece, Done done) {
               std::move(done));
 }
 
+Status ForgeManager::ring_make(Done done) {
+  return send(&service::GameService::ring_make, service::RingRequest{}, Popup::none, 0, std::move(done));
+}
+Status ForgeManager::ring_level_up(int32_t piece, Done done) {
+  return send(&service::GameService::ring_level_up, service::RingPieceRequest{{}, 0, piece}, Popup::level_up, piece,
+              std::move(done));
+}
+Status ForgeManager::ring_enchant(int32_t piece, int32_t family, Done done) {
+  return send(&service::GameService::ring_enchant, service::RingEnchantRequest{{}, 0, piece, family}, Popup::none,
+              piece, std::move(done));
+}
+Status ForgeManager::ring_skin(int32_t piece, int32_t skin, Done done) {
+  return send(&service::GameService::ring_skin, service::RingSkinRequest{{}, 0, piece, skin}, Popup::none, piece,
+              std::move(done));
+}
+
 // ---- Registration -------------------------------------------------------------------
 
 void register_forge_client(common::FeatureRegistry& registry) {
@@ -180,6 +197,7 @@ void register_forge_client(common::FeatureRegistry& registry) {
     return manager;
   });
   register_forge_ask_verbs(registry.part<common::AskVerbs>());
+  register_ring_ask_verbs(registry.part<common::AskVerbs>());
 }
 
 }  // namespace court::modules::forge

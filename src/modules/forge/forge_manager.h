@@ -44,9 +44,15 @@ class ForgeManager {
   Status step_up(int32_t piece, Done done);
   Status craft(int32_t id, Done done);
   Status transform(int32_t piece, Done done);
+  // The fairy ring (piece 150010): made, its fairy level raised (the popup shows the
+  // level-up), a family's skill drawn anew, a reached skin worn.
+  Status ring_make(Done done);
+  Status ring_level_up(int32_t piece, Done done);
+  Status ring_enchant(int32_t piece, int32_t family, Done done);
+  Status ring_skin(int32_t piece, int32_t skin, Done done);
 
  private:
-  enum class Popup { none, step_up, inherit, craft, items };
+  enum class Popup { none, step_up, inherit, craft, items, level_up };
   template <class Req>
   Status send(void (service::GameService::*request)(const Req&, Done), Req req, Popup popup, int32_t shown,
               Done done);
@@ -70,5 +76,8 @@ void register_forge_client(common::FeatureRegistry& registry);
 // PIECE, eqm_bless PIECE TIMES, eqm_bless_reroll PIECE TYPE, eqm_step_up PIECE,
 // eqm_craft ID, eqm_transform PIECE.
 void register_forge_ask_verbs(common::AskVerbs& verbs);
+// The ring's verbs (fairy_ask.cpp): ring_make, ring_level_up PIECE, ring_enchant PIECE
+// FAMILY, ring_skin PIECE SKIN.
+void register_ring_ask_verbs(common::AskVerbs& verbs);
 
 }  // namespace court::modules::forge

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "modules/hero/celestial_feature.h"
 #include "modules/hero/hero_cfg.h"
 #include "modules/hero/hero_check.h"
 #include "modules/hero/hero_manager.h"
@@ -39,6 +40,7 @@ void register_feature(common::FeatureRegistry& registry) {
   register_hero_ask_verbs(registry.part<common::AskVerbs>());
   // The study map and the fate chart register from here too, in files of their own.
   register_study_and_fate(registry);
+  register_celestial(registry);
 }
 
 }  // namespace court::modules::hero

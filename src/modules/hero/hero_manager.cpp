@@ -261,6 +261,7 @@ void register_hero_ask_verbs(common::AskVerbs& verbs) {
   verbs.add("hero_step", "HERO", ask_hero_step);
   verbs.add("hero_open", "HERO", ask_hero_open);
   verbs.add("art_feed", "ART ITEM:N,...", ask_art_feed);
+  register_celestial_ask_verbs(verbs);
 }
 
 }  // namespace court::modules::hero

@@ -10,6 +10,7 @@
 #include "base/result.h"
 #include "common/ask_verbs.h"
 #include "common/feature_registry.h"
+#include "modules/hero/hero_celestial.h"
 #include "modules/hero/hero_data.h"
 #include "service/game_service.h"
 
@@ -27,6 +28,8 @@ class HeroManager {
   // A hero as last reported, or null.
   const service::HeroRecord* hero(int32_t id) const;
   HeroData& data() { return data_; }
+  // The role's celestial pieces and their requests.
+  HeroCelestial& celestial() { return celestial_; }
 
   // Each request carries the player's login; without a role in a zone it is an error
   // and nothing is sent. The answer updates the kept state, then reaches `done`.
@@ -46,10 +49,11 @@ class HeroManager {
   HeroData data_;
   std::optional<service::HeroesState> state_;
   int notice_handle_ = -1;
+  HeroCelestial celestial_{context_};
 };
 
 // The verbs of the run step `ask`: heroes, hero_step HERO, hero_open HERO,
-// art_feed ART ITEM:N,...
+// art_feed ART ITEM:N,..., and the celestial verbs (hero_celestial.h).
 void register_hero_ask_verbs(common::AskVerbs& verbs);
 
 }  // namespace court::modules::hero
