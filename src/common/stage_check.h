@@ -9,6 +9,7 @@
 #include "common/data_check.h"
 #include "common/data_manager.h"
 #include "common/stage_model.h"
+#include "common/table_binding.h"
 
 namespace court::common {
 
@@ -39,6 +40,30 @@ void check_stage_drops(const ConfigTable& table, StageKind kind, const std::vect
                        const DropTargets& targets, CheckReport& report);
 // The targets from the shipped `hero_roster` and `eqm_base_attr`.
 Result<DropTargets> load_drop_targets(DataManager& data);
+
+// What a walk over both regions does with rows that do not read: report them, or
+// leave them to the schema check, which reports the bad cell.
+enum class BadRows { report, leave };
+
+// Calls `f(data, table, rows)` with a table's rows in each region (zh_cn, then zh_tw).
+// A table that does not load is reported; rows that do not read are reported or left
+// as `bad_rows` says. Either way that region is skipped.
+template <class R, class F>
+void each_region_rows(CheckContext& c, CheckReport& report, const TableBinding<R>& binding, BadRows bad_rows, F f) {
+  for (DataManager* data : {&c.zh_cn, &c.zh_tw}) {
+    auto table = data->get(binding.schema().table);
+    if (!table.ok()) {
+      report.add(table.error());
+      continue;
+    }
+    auto rows = binding.read(**table);
+    if (!rows.ok()) {
+      if (bad_rows == BadRows::report) report.add(rows.error());
+      continue;
+    }
+    f(*data, **table, *rows);
+  }
+}
 
 // The checks above over the shipped tables of the given kinds in both regions.
 void check_stage_tables(CheckContext& context, const std::vector<StageKind>& kinds, CheckReport& report);

@@ -3,6 +3,8 @@
 
 #include <regex>
 
+#include "base/excerpt.h"
+
 namespace court::effect {
 
 bool valid_effect_id(std::string_view id) {
@@ -12,7 +14,7 @@ bool valid_effect_id(std::string_view id) {
 
 Status check_effect_id(std::string_view id) {
   if (valid_effect_id(id)) return {};
-  return Error{"'" + std::string(id) + "' is not an effect id (five digits, '_', lower-case words)"};
+  return Error{"'" + excerpt(id) + "' is not an effect id (five digits, '_', lower-case words)"};
 }
 
 bool valid_mount_key(std::string_view key) {

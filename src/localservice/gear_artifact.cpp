@@ -25,6 +25,20 @@ constexpr int kMaxTimes = hw::kTopWashLevel;  // no count of steps or levels pas
 // The artifact's request count as the rules take it, refused before anything is read.
 bool times_fit(int times) { return times >= 1 && times <= kMaxTimes; }
 
+// A priced change as a decision: the terms' cost and result go into the work, or their
+// refusal becomes the answer's reason.
+template <class PriceFn>
+GearDesk::ArtifactDecision priced(PriceFn terms_of) {
+  return [terms_of](ArtifactWork& w) -> std::optional<Reason> {
+    hw::ArtifactRefusal why{};
+    auto terms = terms_of(w, &why);
+    if (!terms.ok()) return reason_of(why);
+    w.cost = terms->cost;
+    w.after = terms->after;
+    return std::nullopt;
+  };
+}
+
 }  // namespace
 
 Result<service::ArtifactState> artifact_answer(const hw::HiredWareTables& t, const common::FightRatios& ratios,
@@ -152,14 +166,9 @@ void LocalGameService::artifact_step(const service::ArtifactTimesRequest& reques
   if (!times_fit(request.times)) return answer(Answer<service::ArtifactChange>(Reason::bad_request), std::move(done));
   answer(GearDesk(*this).artifact_change(
              request.session, request.zone_id,
-             [&](ArtifactWork& w) -> std::optional<Reason> {
-               hw::ArtifactRefusal why{};
-               auto terms = hw::step_terms(w.tables, w.now, request.times, &why);
-               if (!terms.ok()) return reason_of(why);
-               w.cost = terms->cost;
-               w.after = terms->after;
-               return std::nullopt;
-             }),
+             priced([&](ArtifactWork& w, hw::ArtifactRefusal* why) {
+               return hw::step_terms(w.tables, w.now, request.times, why);
+             })),
          std::move(done));
 }
 
@@ -167,14 +176,9 @@ void LocalGameService::artifact_break(const service::ArtifactRequest& request,
                                       service::Callback<service::ArtifactChange> done) {
   answer(GearDesk(*this).artifact_change(
              request.session, request.zone_id,
-             [&](ArtifactWork& w) -> std::optional<Reason> {
-               hw::ArtifactRefusal why{};
-               auto terms = hw::break_terms(w.tables, w.now, &why);
-               if (!terms.ok()) return reason_of(why);
-               w.cost = terms->cost;
-               w.after = terms->after;
-               return std::nullopt;
-             }),
+             priced([&](ArtifactWork& w, hw::ArtifactRefusal* why) {
+               return hw::break_terms(w.tables, w.now, why);
+             })),
          std::move(done));
 }
 
@@ -182,14 +186,9 @@ void LocalGameService::artifact_skill_up(const service::ArtifactIdRequest& reque
                                          service::Callback<service::ArtifactChange> done) {
   answer(GearDesk(*this).artifact_change(
              request.session, request.zone_id,
-             [&](ArtifactWork& w) -> std::optional<Reason> {
-               hw::ArtifactRefusal why{};
-               auto terms = hw::skill_up_terms(w.tables, w.now, request.id, &why);
-               if (!terms.ok()) return reason_of(why);
-               w.cost = terms->cost;
-               w.after = terms->after;
-               return std::nullopt;
-             }),
+             priced([&](ArtifactWork& w, hw::ArtifactRefusal* why) {
+               return hw::skill_up_terms(w.tables, w.now, request.id, why);
+             })),
          std::move(done));
 }
 
@@ -212,14 +211,9 @@ void LocalGameService::artifact_wash_level(const service::ArtifactTimesRequest& 
   if (!times_fit(request.times)) return answer(Answer<service::ArtifactChange>(Reason::bad_request), std::move(done));
   answer(GearDesk(*this).artifact_change(
              request.session, request.zone_id,
-             [&](ArtifactWork& w) -> std::optional<Reason> {
-               hw::ArtifactRefusal why{};
-               auto terms = hw::wash_level_terms(w.tables, w.now, request.times, &why);
-               if (!terms.ok()) return reason_of(why);
-               w.cost = terms->cost;
-               w.after = terms->after;
-               return std::nullopt;
-             }),
+             priced([&](ArtifactWork& w, hw::ArtifactRefusal* why) {
+               return hw::wash_level_terms(w.tables, w.now, request.times, why);
+             })),
          std::move(done));
 }
 

@@ -230,6 +230,16 @@ class TasksDesk {
     return service::Accepted{};
   }
 
+  // Grants `reward` for one claim row (`part`, `row`, `day`) and tells what it granted.
+  Answer<service::TasksChange> pay_claim(const Call& c, const std::vector<common::ItemCount>& reward,
+                                         const std::string& part, int64_t row, const std::string& day = "") {
+    Write w;
+    w.granted = credits(reward);
+    w.claims.push_back({part, row, day});
+    if (auto done = commit(c, w); !done.ok()) return done.reason();
+    return service::TasksChange{w.granted, {}, 0, 0, 0};
+  }
+
   // Accepted while the role has not claimed the row; else already_claimed.
   Answer<service::Accepted> unclaimed(const Call& c, const std::string& part, int64_t row, const std::string& day = "") {
     auto claimed = TasksStore(db()).claimed(c.role.id, c.run.sub_id, part, row, day);
@@ -444,11 +454,7 @@ class TasksDesk {
     if (t->day > cc.day) return Reason::not_offered;
     if (!ot::target_claimable(*t, cc.day, *values)) return Reason::not_reached;
     if (auto open = unclaimed(cc, "target", t->id); !open.ok()) return open.reason();
-    Write w;
-    w.granted = credits(t->rewards);
-    w.claims.push_back({"target", t->id, ""});
-    if (auto done = commit(cc, w); !done.ok()) return done.reason();
-    return service::TasksChange{w.granted, {}, 0, 0, 0};
+    return pay_claim(cc, t->rewards, "target", t->id);
   }
 
   Answer<service::TasksChange> chest_claim(const service::TasksClaimRequest& request) {
@@ -465,11 +471,7 @@ class TasksDesk {
       return Reason::not_reached;
     }
     if (auto un = unclaimed(cc, "chest", chest->num); !un.ok()) return un.reason();
-    Write w;
-    w.granted = credits(chest->rewards);
-    w.claims.push_back({"chest", chest->num, ""});
-    if (auto done = commit(cc, w); !done.ok()) return done.reason();
-    return service::TasksChange{w.granted, {}, 0, 0, 0};
+    return pay_claim(cc, chest->rewards, "chest", chest->num);
   }
 
   Answer<service::TasksChange> pack_buy(const service::TasksClaimRequest& request) {
@@ -567,11 +569,7 @@ class TasksDesk {
     if (!dates.ok()) return Reason::service_fault;
     if (static_cast<int64_t>(dates->size()) < total->n) return Reason::not_reached;
     if (auto open = unclaimed(cc, "sign_total", total->n, month); !open.ok()) return open.reason();
-    Write w;
-    w.granted = credits({total->reward});
-    w.claims.push_back({"sign_total", total->n, month});
-    if (auto done = commit(cc, w); !done.ok()) return done.reason();
-    return service::TasksChange{w.granted, {}, 0, 0, 0};
+    return pay_claim(cc, {total->reward}, "sign_total", total->n, month);
   }
 
   // ---- Returning players ------------------------------------------------------------------
@@ -648,11 +646,7 @@ class TasksDesk {
     if (cc.rules->cfg.comeback_gifts.empty()) return Reason::not_offered;
     const ot::ComebackGift& gift = cc.rules->cfg.comeback_gifts.front();
     if (auto open = unclaimed(cc, "regress_gift", gift.id); !open.ok()) return open.reason();
-    Write w;
-    w.granted = credits(gift.reward);
-    w.claims.push_back({"regress_gift", gift.id, ""});
-    if (auto done = commit(cc, w); !done.ok()) return done.reason();
-    return service::TasksChange{w.granted, {}, 0, 0, 0};
+    return pay_claim(cc, gift.reward, "regress_gift", gift.id);
   }
 
   Answer<service::TasksChange> regress_sign(const service::TasksRunRequest& request) {
@@ -668,11 +662,7 @@ class TasksDesk {
     const int32_t d = static_cast<int32_t>(signs->size()) + 1;
     const ot::ComebackSign* row = ot::comeback_sign_row(cc.rules->cfg.comeback_signs, d);
     if (!row) return Reason::at_cap;  // none past the seventh
-    Write w;
-    w.granted = credits(row->reward);
-    w.claims.push_back({"regress_sign", d, s_.today()});
-    if (auto done = commit(cc, w); !done.ok()) return done.reason();
-    return service::TasksChange{w.granted, {}, 0, 0, 0};
+    return pay_claim(cc, row->reward, "regress_sign", d, s_.today());
   }
 
   Answer<service::TasksChange> regress_claim(const service::RegressClaimRequest& request) {

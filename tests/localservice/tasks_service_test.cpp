@@ -434,13 +434,13 @@ TEST_F(TasksService, AFileOfThePreviousSchemaGainsTheTaskTablesAndKeepsItsRoles)
   {
     auto db = file();
     ASSERT_TRUE(db);
-    auto version = db->query_int("PRAGMA user_version");
-    ASSERT_TRUE(version.ok());
     for (const char* t : {"task_seen", "task_login_days", "task_counts", "task_claims", "task_pass", "task_signs",
                           "task_returning", "task_recall_codes", "task_recalls", "task_recall_tries"}) {
       ASSERT_TRUE(db->exec(std::string("DROP TABLE ") + t).ok()) << t;
     }
-    ASSERT_TRUE(db->exec("PRAGMA user_version = " + std::to_string(**version - 1)).ok());
+    // The task lists' step is the twenty-sixth: the file as the build before it left it.
+    constexpr int kBeforeTasks = 25;
+    ASSERT_TRUE(db->exec("PRAGMA user_version = " + std::to_string(kBeforeTasks)).ok());
   }
   start();
   run(kReturn, 1701);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "args.h"
@@ -105,6 +106,39 @@ std::unique_ptr<common::DataManager> open_data(const Args& args) {
   auto root = args.root();
   if (!root) return nullptr;
   return std::make_unique<common::DataManager>(args.data_dir(*root), Region::zh_cn);
+}
+
+// The stages and chests of one dungeon; none (the error printed) when either does not load.
+struct KindTables {
+  common::StageSet stages;
+  common::ChestSet chests;
+};
+
+std::optional<KindTables> kind_tables(common::DataManager& data, StageKind kind) {
+  auto set = common::load_stages(data, kind);
+  if (!set.ok()) {
+    load_failed(set.error());
+    return std::nullopt;
+  }
+  auto chests = common::load_chests(data, kind);
+  if (!chests.ok()) {
+    load_failed(chests.error());
+    return std::nullopt;
+  }
+  return KindTables{std::move(set).value(), std::move(chests).value()};
+}
+
+// The dungeon folder's own tables, read as the options say; none (the error printed)
+// when they do not load.
+std::optional<dungeon::DungeonData> open_dungeon_data(const Args& args) {
+  auto data = open_data(args);
+  if (!data) return std::nullopt;
+  auto dd = dungeon::DungeonData::load(*data);
+  if (!dd.ok()) {
+    load_failed(dd.error());
+    return std::nullopt;
+  }
+  return std::move(dd).value();
 }
 
 // A whole number option within [least, most]; `fallback` when absent. Sets `status`
@@ -212,10 +246,10 @@ int run_dungeon_chapters(const Argv& argv) {
   if (!sex) return status;
   auto data = open_data(*args);
   if (!data) return 1;
-  auto set = common::load_stages(*data, *kind);
-  if (!set.ok()) return load_failed(set.error());
-  auto chests = common::load_chests(*data, *kind);
-  if (!chests.ok()) return load_failed(chests.error());
+  auto tables = kind_tables(*data, *kind);
+  if (!tables) return 1;
+  const common::StageSet* set = &tables->stages;
+  const common::ChestSet* chests = &tables->chests;
   const auto story = storyline(*kind, *sex);
   const auto chapters = set->chapters(story);
   std::printf("%s: %zu chapters\n", kind_label(*kind, story).c_str(), chapters.size());
@@ -264,10 +298,10 @@ int run_dungeon_chapter(const Argv& argv) {
   if (status) return status;
   auto data = open_data(*args);
   if (!data) return 1;
-  auto set = common::load_stages(*data, *kind);
-  if (!set.ok()) return load_failed(set.error());
-  auto chests = common::load_chests(*data, *kind);
-  if (!chests.ok()) return load_failed(chests.error());
+  auto tables = kind_tables(*data, *kind);
+  if (!tables) return 1;
+  const common::StageSet* set = &tables->stages;
+  const common::ChestSet* chests = &tables->chests;
   const auto story = storyline(*kind, *sex);
   const auto c = static_cast<int32_t>(*chapter);
   const auto stages = set->chapter_stages(c, story);
@@ -468,10 +502,8 @@ int run_dungeon_days(const Argv& argv) {
   if (!day || *day < 1 || *day > 7) {
     return bad("a dream weekday is 1 (Monday) to 7 (Sunday), not '" + args->positional[0] + "'");
   }
-  auto data = open_data(*args);
-  if (!data) return 1;
-  auto dd = dungeon::DungeonData::load(*data);
-  if (!dd.ok()) return load_failed(dd.error());
+  auto dd = open_dungeon_data(*args);
+  if (!dd) return 1;
   std::printf("day %lld: chapters %s\n", static_cast<long long>(*day),
               ids(dungeon::dream_open_chapters(dd->dream_dates(), static_cast<int>(*day))).c_str());
   return 0;
@@ -493,10 +525,8 @@ int run_dungeon_refresh(const Argv& argv) {
   if (args->positional.size() != 1) return usage_error("court dungeon refresh takes one count");
   auto n = whole_number(args->positional[0]);
   if (!n || *n < 1) return bad("a refresh is counted from 1, not '" + args->positional[0] + "'");
-  auto data = open_data(*args);
-  if (!data) return 1;
-  auto dd = dungeon::DungeonData::load(*data);
-  if (!dd.ok()) return load_failed(dd.error());
+  auto dd = open_dungeon_data(*args);
+  if (!dd) return 1;
   const dungeon::PetRefresh& row = dd->pet_refresh();
   const std::vector<std::vector<common::ItemCount>> paid = {row.pet_payfirst, row.pet_paysecond, row.pet_paythird};
   const auto price = dungeon::refresh_price(row.pet_free, paid, *n - 1);

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "common/stage_check.h"
 
 namespace court::modules::biography {
 
@@ -90,21 +93,13 @@ void check_places(const common::ConfigTable& table, std::span<const Row> rows, c
   }
 }
 
-template <class Rows, class Check>
-void check_sheet(common::CheckContext& c, common::CheckReport& report, const Rows& binding, Check check) {
-  for (common::DataManager* data : {&c.zh_cn, &c.zh_tw}) {
-    auto table = data->get(binding.schema().table);
-    if (!table.ok()) {
-      report.add(table.error());
-      continue;
-    }
-    auto rows = binding.read(**table);
-    if (!rows.ok()) {
-      report.add(rows.error());
-      continue;
-    }
-    check(**table, *rows, report);
-  }
+template <class R, class Check>
+void check_sheet(common::CheckContext& c, common::CheckReport& report, const common::TableBinding<R>& binding,
+                 Check check) {
+  common::each_region_rows(c, report, binding, common::BadRows::report,
+                           [&](common::DataManager&, const common::ConfigTable& table, const std::vector<R>& rows) {
+                             check(table, rows, report);
+                           });
 }
 
 }  // namespace

@@ -17,31 +17,18 @@ namespace {
 
 std::string num(int64_t v) { return std::to_string(v); }
 
-template <class F>
-void each_region(common::CheckContext& c, common::CheckReport& report, common::StageKind kind, F f) {
-  const auto& binding = common::stage_binding(kind);
-  for (common::DataManager* data : {&c.zh_cn, &c.zh_tw}) {
-    auto table = data->get(binding.schema().table);
-    if (!table.ok()) {
-      report.add(table.error());
-      continue;
-    }
-    auto rows = binding.read(**table);
-    if (!rows.ok()) continue;  // the schema check reports the bad cell
-    f(**table, *rows);
-  }
-}
-
 void check_stages(common::CheckContext& c, common::CheckReport& report) {
   common::check_stage_tables(c, {common::StageKind::memoirist, common::StageKind::fashion}, report);
-  each_region(c, report, common::StageKind::memoirist,
-              [&](const common::ConfigTable& t, const std::vector<common::Stage>& rows) {
-                check_memoirist_portraits(t, rows, report);
-              });
-  each_region(c, report, common::StageKind::fashion,
-              [&](const common::ConfigTable& t, const std::vector<common::Stage>& rows) {
-                check_fashion_stages(t, rows, report);
-              });
+  common::each_region_rows(c, report, common::stage_binding(common::StageKind::memoirist), common::BadRows::leave,
+                           [&](common::DataManager&, const common::ConfigTable& t,
+                               const std::vector<common::Stage>& rows) {
+                             check_memoirist_portraits(t, rows, report);
+                           });
+  common::each_region_rows(c, report, common::stage_binding(common::StageKind::fashion), common::BadRows::leave,
+                           [&](common::DataManager&, const common::ConfigTable& t,
+                               const std::vector<common::Stage>& rows) {
+                             check_fashion_stages(t, rows, report);
+                           });
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "modules/dungeon/dungeon_rules.h"
+
 namespace court::modules::dungeon {
 
 const common::TableBinding<StarChest>& dungeon_normal_reward_binding() {
@@ -70,11 +72,7 @@ const common::StageSet& DungeonData::stages(common::StageKind kind) const {
 }
 
 std::vector<int32_t> DungeonData::dream_chapters_open(int32_t weekday) const {
-  std::vector<int32_t> out;
-  for (const DreamDate& d : dream_dates_) {
-    if (std::find(d.date.begin(), d.date.end(), weekday) == d.date.end()) continue;
-    out.insert(out.end(), d.chapter.begin(), d.chapter.end());
-  }
+  std::vector<int32_t> out = dream_open_chapters(dream_dates_, weekday);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -2,6 +2,9 @@
 #include "modules/dungeon/dungeon_rules.h"
 
 #include <string>
+#include <vector>
+
+#include "common/stage_check.h"
 
 namespace court::modules::dungeon {
 
@@ -105,19 +108,9 @@ void check_buy_counts(const common::ConfigTable& table, std::span<const BuyCount
 namespace {
 
 void check_buy_count_table(common::CheckContext& c, common::CheckReport& report) {
-  for (common::DataManager* data : {&c.zh_cn, &c.zh_tw}) {
-    auto table = data->get(dungeon_buy_count_binding().schema().table);
-    if (!table.ok()) {
-      report.add(table.error());
-      continue;
-    }
-    auto rows = dungeon_buy_count_binding().read(**table);
-    if (!rows.ok()) {
-      report.add(rows.error());
-      continue;
-    }
-    check_buy_counts(**table, *rows, report);
-  }
+  common::each_region_rows(c, report, dungeon_buy_count_binding(), common::BadRows::report,
+                           [&](common::DataManager&, const common::ConfigTable& table,
+                               const std::vector<BuyCount>& rows) { check_buy_counts(table, rows, report); });
 }
 
 }  // namespace

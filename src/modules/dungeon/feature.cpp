@@ -21,57 +21,33 @@ constexpr int32_t kChapters = 15;
 constexpr int32_t kChestsPerChapter = 4;
 
 void check_chests(common::CheckContext& c, common::CheckReport& report) {
-  for (common::DataManager* data : {&c.zh_cn, &c.zh_tw}) {
-    auto table = data->get(dungeon_normal_reward_binding().schema().table);
-    if (!table.ok()) {
-      report.add(table.error());
-      continue;
-    }
-    auto rows = dungeon_normal_reward_binding().read(**table);
-    if (!rows.ok()) {
-      report.add(rows.error());
-      continue;
-    }
-    check_star_chests(**table, *rows, report);
-  }
-}
-
-template <class R, class F>
-void each_region(common::CheckContext& c, common::CheckReport& report, const common::TableBinding<R>& binding, F f) {
-  for (common::DataManager* data : {&c.zh_cn, &c.zh_tw}) {
-    auto table = data->get(binding.schema().table);
-    if (!table.ok()) {
-      report.add(table.error());
-      continue;
-    }
-    auto rows = binding.read(**table);
-    if (!rows.ok()) continue;  // the schema check reports the bad cell
-    f(*data, **table, *rows);
-  }
+  common::each_region_rows(c, report, dungeon_normal_reward_binding(), common::BadRows::report,
+                           [&](common::DataManager&, const common::ConfigTable& table,
+                               const std::vector<StarChest>& rows) { check_star_chests(table, rows, report); });
 }
 
 void check_bond(common::CheckContext& c, common::CheckReport& report) {
-  each_region(c, report, common::stage_binding(common::StageKind::love),
-              [&](common::DataManager&, const common::ConfigTable& table, const std::vector<common::Stage>& rows) {
-                check_bond_stages(table, rows, report);
-              });
+  common::each_region_rows(c, report, common::stage_binding(common::StageKind::love), common::BadRows::leave,
+                           [&](common::DataManager&, const common::ConfigTable& table, const std::vector<common::Stage>& rows) {
+                             check_bond_stages(table, rows, report);
+                           });
 }
 
 void check_dream_days(common::CheckContext& c, common::CheckReport& report) {
-  each_region(c, report, dungeon_dream_date_binding(),
-              [&](common::DataManager& data, const common::ConfigTable& table, const std::vector<DreamDate>& rows) {
-                auto dream = common::load_stages(data, common::StageKind::dream);
-                if (!dream.ok()) return;  // the stage checks report it
-                check_dream_dates(table, rows, *dream, report);
-              });
+  common::each_region_rows(c, report, dungeon_dream_date_binding(), common::BadRows::leave,
+                           [&](common::DataManager& data, const common::ConfigTable& table, const std::vector<DreamDate>& rows) {
+                             auto dream = common::load_stages(data, common::StageKind::dream);
+                             if (!dream.ok()) return;  // the stage checks report it
+                             check_dream_dates(table, rows, *dream, report);
+                           });
 }
 
 void check_pet_refresh(common::CheckContext& c, common::CheckReport& report) {
-  each_region(c, report, dungeon_pet_refresh_binding(),
-              [&](common::DataManager&, const common::ConfigTable& table, const std::vector<PetRefresh>& rows) {
-                report.count("pet refresh rows", rows.size());
-                if (rows.size() != 1) report.add(Error("dungeon_pet_refresh holds one row", SourcePos{table.path(), 1, 1}));
-              });
+  common::each_region_rows(c, report, dungeon_pet_refresh_binding(), common::BadRows::leave,
+                           [&](common::DataManager&, const common::ConfigTable& table, const std::vector<PetRefresh>& rows) {
+                             report.count("pet refresh rows", rows.size());
+                             if (rows.size() != 1) report.add(Error("dungeon_pet_refresh holds one row", SourcePos{table.path(), 1, 1}));
+                           });
 }
 
 void check_stages(common::CheckContext& c, common::CheckReport& report) {

@@ -61,20 +61,23 @@ TaskRow row_of(const service::TaskLine& l, std::string text, const common::Windo
   return {l.id, std::move(text), l.count, l.target, l.reached, l.claimed, jump ? common::window_id_text(*jump) : ""};
 }
 
+// The tables, loaded at the first ask (once, even when they fail to load).
+const OperateTasksCfg* cfg_once(common::FeatureContext& context, std::optional<OperateTasksCfg>& cfg, bool& tried) {
+  if (!tried) {
+    tried = true;
+    auto loaded = OperateTasksCfg::load(context.data());
+    if (loaded.ok()) cfg = std::move(*loaded);
+  }
+  return cfg ? &*cfg : nullptr;
+}
+
 }  // namespace
 
 // ---- The activities' manager -------------------------------------------------------
 
 OperateTasksManager::OperateTasksManager(common::FeatureContext& context) : context_(context) {}
 
-const OperateTasksCfg* OperateTasksManager::cfg() {
-  if (!cfg_tried_) {
-    cfg_tried_ = true;
-    auto loaded = OperateTasksCfg::load(context_.data());
-    if (loaded.ok()) cfg_ = std::move(*loaded);
-  }
-  return cfg_ ? &*cfg_ : nullptr;
-}
+const OperateTasksCfg* OperateTasksManager::cfg() { return cfg_once(context_, cfg_, cfg_tried_); }
 
 Result<common::PlayerSession> OperateTasksManager::login() const {
   return common::zone_session<service::GameService>(context_);
@@ -261,14 +264,7 @@ int32_t ActivateOperateRegressData::next_sign_day() const {
 
 ActivateOperateRegressManager::ActivateOperateRegressManager(common::FeatureContext& context) : context_(context) {}
 
-const OperateTasksCfg* ActivateOperateRegressManager::cfg() {
-  if (!cfg_tried_) {
-    cfg_tried_ = true;
-    auto loaded = OperateTasksCfg::load(context_.data());
-    if (loaded.ok()) cfg_ = std::move(*loaded);
-  }
-  return cfg_ ? &*cfg_ : nullptr;
-}
+const OperateTasksCfg* ActivateOperateRegressManager::cfg() { return cfg_once(context_, cfg_, cfg_tried_); }
 
 Result<common::PlayerSession> ActivateOperateRegressManager::login() const {
   return common::zone_session<service::GameService>(context_);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/excerpt.h"
+
 namespace court::modules::operate_tasks {
 
 // ---- Progress texts ---------------------------------------------------------------
@@ -215,7 +217,7 @@ Result<CalendarDate> read_calendar_date(std::string_view text) {
   CalendarDate d;
   if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(0, 4, d.year) || !digits(5, 2, d.month) ||
       !digits(8, 2, d.day)) {
-    return Error("a date is written YYYY-MM-DD, not \"" + std::string(text) + "\"");
+    return Error("a date is written YYYY-MM-DD, not \"" + excerpt(text) + "\"");
   }
   if (!date_exists(d.year, d.month, d.day)) return Error("no such date: " + std::string(text));
   return d;

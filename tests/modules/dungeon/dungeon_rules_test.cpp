@@ -16,6 +16,7 @@
 #include "modules/fashion/fashion_growth.h"
 #include "modules/fashion/starting_outfit.h"
 #include "modules/fashion/wardrobe_power.h"
+#include "modules/scripted_random.h"
 #include "modules/shipped_tables.h"
 
 namespace court::modules::dungeon {
@@ -27,23 +28,7 @@ using common::ItemCount;
 using common::StageKind;
 using Items = std::vector<ItemCount>;
 
-// Answers below() from a script and keeps the bounds asked, so a case sees exactly
-// which draws were made.
-class ScriptedRandom final : public Random {
- public:
-  explicit ScriptedRandom(std::deque<uint64_t> script) : script_(std::move(script)) {}
-  uint64_t below(uint64_t bound) override {
-    bounds.push_back(bound);
-    if (script_.empty()) return 0;
-    const uint64_t v = script_.front();
-    script_.pop_front();
-    return v;
-  }
-  std::vector<uint64_t> bounds;
-
- private:
-  std::deque<uint64_t> script_;
-};
+using rules_test::ScriptedRandom;
 
 // ---- Kinds -------------------------------------------------------------------------
 

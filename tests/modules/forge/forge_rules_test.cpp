@@ -11,6 +11,7 @@
 #include "modules/forge/equipment_id.h"
 #include "modules/forge/forge_cfg.h"
 #include "modules/forge/forge_rules.h"
+#include "modules/scripted_random.h"
 
 namespace court::modules::forge {
 namespace {
@@ -35,22 +36,7 @@ const common::FightRatios& ratios() {
   return r;
 }
 
-// Answers below() from a script, so a draw lands exactly where a case puts it.
-class ScriptedRandom final : public Random {
- public:
-  explicit ScriptedRandom(std::deque<uint64_t> script) : script_(std::move(script)) {}
-  uint64_t below(uint64_t bound) override {
-    bounds.push_back(bound);
-    if (script_.empty()) return 0;
-    const uint64_t v = script_.front();
-    script_.pop_front();
-    return v;
-  }
-  std::vector<uint64_t> bounds;
-
- private:
-  std::deque<uint64_t> script_;
-};
+using rules_test::ScriptedRandom;
 
 using Items = std::vector<common::ItemCount>;
 

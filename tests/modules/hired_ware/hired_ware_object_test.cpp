@@ -12,19 +12,12 @@
 #include "engine/scene.h"
 #include "engine/sprite_frames.h"
 #include "modules/hired_ware/hired_ware_object.h"
+#include "modules/shipped_tables.h"
 
 namespace court::modules::hired_ware {
 namespace {
 
-const HiredWareTables& tables() {
-  static const HiredWareTables t = [] {
-    common::DataManager data{common::default_data_dir(), Region::zh_cn};
-    auto loaded = HiredWareTables::load(data);
-    EXPECT_TRUE(loaded.ok()) << loaded.error().format();
-    return loaded.ok() ? std::move(loaded).value() : HiredWareTables{};
-  }();
-  return t;
-}
+const HiredWareTables& tables() { return rules_test::shipped_tables<HiredWareTables>(); }
 
 using Kind = ObjectLayer::Kind;
 

@@ -10,36 +10,15 @@
 #include "common/data_manager.h"
 #include "modules/hired_ware/hired_ware_cfg.h"
 #include "modules/hired_ware/hired_ware_rules.h"
+#include "modules/scripted_random.h"
+#include "modules/shipped_tables.h"
 
 namespace court::modules::hired_ware {
 namespace {
 
-const HiredWareTables& tables() {
-  static const HiredWareTables t = [] {
-    common::DataManager data{common::default_data_dir(), Region::zh_cn};
-    auto loaded = HiredWareTables::load(data);
-    EXPECT_TRUE(loaded.ok()) << loaded.error().format();
-    return loaded.ok() ? std::move(loaded).value() : HiredWareTables{};
-  }();
-  return t;
-}
+const HiredWareTables& tables() { return rules_test::shipped_tables<HiredWareTables>(); }
 
-// Answers below() from a script, so a draw lands exactly where a case puts it.
-class ScriptedRandom final : public Random {
- public:
-  explicit ScriptedRandom(std::deque<uint64_t> script) : script_(std::move(script)) {}
-  uint64_t below(uint64_t bound) override {
-    bounds.push_back(bound);
-    if (script_.empty()) return 0;
-    const uint64_t v = script_.front();
-    script_.pop_front();
-    return v;
-  }
-  std::vector<uint64_t> bounds;
-
- private:
-  std::deque<uint64_t> script_;
-};
+using rules_test::ScriptedRandom;
 
 using Items = std::vector<common::ItemCount>;
 
