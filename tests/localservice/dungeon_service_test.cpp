@@ -20,7 +20,6 @@ using service::Reason;
 // Sunday 2026-12-27 08:00 in the service's zone (UTC+8): every dream chapter is open.
 constexpr int64_t kSunday = 1798329600;
 constexpr int64_t kHour = 3600;
-constexpr int64_t kDay = 24 * kHour;
 
 class DungeonService : public ServiceFixture {
  protected:
