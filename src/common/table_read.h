@@ -6,6 +6,7 @@
 
 #include "base/result.h"
 #include "common/data_manager.h"
+#include "common/keyed_rows.h"
 #include "common/table_binding.h"
 
 namespace court::common {
@@ -22,6 +23,24 @@ Result<const ConfigTable*> read_bound_table(DataManager& data, const TableBindin
   if (!rows.ok()) return rows.error();
   out = std::move(rows).value();
   return *table;
+}
+
+// Loads every record of `binding`'s table into `out`; on a fault `out` stays as it was.
+template <class R>
+Status read_into(const TableBinding<R>& binding, DataManager& data, std::vector<R>& out) {
+  auto rows = binding.load(data);
+  if (!rows.ok()) return rows.error();
+  out = std::move(rows).value();
+  return {};
+}
+
+// As read_into, the records then found by `key`.
+template <class R, class K>
+Status read_keyed(const TableBinding<R>& binding, DataManager& data, KeyedRows<R>& out, K R::*key) {
+  auto rows = binding.load(data);
+  if (!rows.ok()) return rows.error();
+  out = KeyedRows<R>(std::move(rows).value(), key);
+  return {};
 }
 
 }  // namespace court::common

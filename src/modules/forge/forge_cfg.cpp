@@ -2,6 +2,7 @@
 #include "modules/forge/forge_cfg.h"
 
 #include "common/data_manager.h"
+#include "common/table_read.h"
 
 namespace court::modules::forge {
 
@@ -47,22 +48,8 @@ common::TableBinding<LevelCoin> level_coin_binding(std::string table) {
   return b;
 }
 
-template <class R>
-Status read_into(const common::TableBinding<R>& b, common::DataManager& data, std::vector<R>& out) {
-  auto rows = b.load(data);
-  if (!rows.ok()) return rows.error();
-  out = std::move(rows).value();
-  return {};
-}
-
-template <class R, class K>
-Status read_keyed(const common::TableBinding<R>& b, common::DataManager& data, common::KeyedRows<R>& out,
-                  K R::*key) {
-  auto rows = b.load(data);
-  if (!rows.ok()) return rows.error();
-  out = common::KeyedRows<R>(std::move(rows).value(), key);
-  return {};
-}
+using common::read_into;
+using common::read_keyed;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/data_manager.h"
+#include "common/table_read.h"
 #include "effect/effect_data_reader.h"
 
 namespace court::modules::hired_ware {
@@ -186,22 +187,8 @@ common::TableBinding<WashBandRow> band_binding(std::string table) {
   return b;
 }
 
-template <class R>
-Status read_into(const common::TableBinding<R>& b, common::DataManager& data, std::vector<R>& out) {
-  auto rows = b.load(data);
-  if (!rows.ok()) return rows.error();
-  out = std::move(rows).value();
-  return {};
-}
-
-template <class R, class K>
-Status read_keyed(const common::TableBinding<R>& b, common::DataManager& data, common::KeyedRows<R>& out,
-                  K R::*key) {
-  auto rows = b.load(data);
-  if (!rows.ok()) return rows.error();
-  out = common::KeyedRows<R>(std::move(rows).value(), key);
-  return {};
-}
+using common::read_into;
+using common::read_keyed;
 
 // The rows of a slot in a table ordered by slot: a binary search, since the wash
 // reads twenty slots a wash.
