@@ -41,6 +41,11 @@
 #include "modules/health_game/feature.h"
 #include "modules/hero/feature.h"
 #include "modules/hired_ware/feature.h"
+#include "modules/feast/feature.h"
+#include "modules/festival_dungeon/feature.h"
+#include "modules/festival_shop/feature.h"
+#include "modules/fashion_making/feature.h"
+#include "modules/festival_games/feature.h"
 #include "modules/buff/feature.h"
 #include "modules/inherit_code/feature.h"
 #include "modules/figure/feature.h"
@@ -133,6 +138,11 @@ void register_features(common::FeatureRegistry& r) {
   modules::forge::register_feature(r);
   modules::operate_tasks::register_feature(r);
   modules::hired_ware::register_feature(r);
+  modules::feast::register_feature(r);
+  modules::festival_dungeon::register_feature(r);
+  modules::festival_shop::register_feature(r);
+  modules::fashion_making::register_feature(r);
+  modules::festival_games::register_feature(r);
   mainui::register_feature(r);
   register_shared_checks(r);
 }

@@ -386,6 +386,14 @@ class LocalGameService final : public service::GameService {
   void cooking_state(const service::TasksRunRequest& request, service::Callback<service::CookingState> done) override;
   void cooking_claim(const service::CookingClaimRequest& request, service::Callback<service::TasksChange> done) override;
   // -- end of the tasks requests --
+  // Feasts: holding, joining, the guests' actions, flowers, gifts, prizes and sugar boxes (feast_*.cpp).
+  // -- end of the feast requests --
+  // The festival fashion dungeon, the fashion shops and the fashion-making activity (festival_*.cpp).
+  // -- end of the festival requests --
+  // The festival activity points, cake making, card flip and climb (festival_games_*.cpp).
+  // -- end of the festival_games requests --
+  // The other festival games: cattle, gold conversion, Christmas gifts, charms, collections, drinks, eyesight and the lovers' fund (small_games_*.cpp).
+  // -- end of the small_games requests --
   // Heroes and arts (hero_requests.cpp).
   void heroes(const service::HeroesRequest& request, service::Callback<service::HeroesState> done) override;
   void hero_step(const service::HeroRequest& request, service::Callback<service::HeroChange> done) override;
@@ -832,6 +840,14 @@ class LocalGameService final : public service::GameService {
   // counts operator-fed task counters (tasks_requests.cpp).
   void tasks_role_entered(const service::RoleInfo& role);
   // -- end of the tasks members --
+  // Feasts: holding, joining, the guests' actions, flowers, gifts, prizes and sugar boxes: its rules and state.
+  // -- end of the feast members --
+  // The festival fashion dungeon, the fashion shops and the fashion-making activity: its rules and state.
+  // -- end of the festival members --
+  // The festival activity points, cake making, card flip and climb: its rules and state.
+  // -- end of the festival_games members --
+  // The other festival games: cattle, gold conversion, Christmas gifts, charms, collections, drinks, eyesight and the lovers' fund: its rules and state.
+  // -- end of the small_games members --
 };
 
 }  // namespace court::localservice

@@ -15,6 +15,10 @@
 #include "localservice/gear_operator.h"
 #include "localservice/dungeon_operator.h"
 #include "localservice/tasks_operator.h"
+#include "localservice/feast_operator.h"
+#include "localservice/festival_operator.h"
+#include "localservice/festival_games_operator.h"
+#include "localservice/small_games_operator.h"
 
 namespace court::localservice {
 
@@ -37,6 +41,10 @@ std::vector<OperatorForm> gather() {
   add(gear_operator_forms());
   add(dungeon_operator_forms());
   add(tasks_operator_forms());
+  add(feast_operator_forms());
+  add(festival_operator_forms());
+  add(festival_games_operator_forms());
+  add(small_games_operator_forms());
   return all;
 }
 

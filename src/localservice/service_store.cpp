@@ -24,6 +24,13 @@ Status step_gear(SqliteDb& db);
 Status step_stage_dungeons(SqliteDb& db);
 // task counters, claims, sign-ins, returning players and recall codes (tasks_store.cpp).
 Status step_operate_tasks(SqliteDb& db);
+// feasts (feast_store.cpp); the festival dungeon, shops and fashion making (festival_store.cpp).
+Status create_feast_tables(SqliteDb& db);
+Status create_festival_tables(SqliteDb& db);
+// the festival activity points, cake, cards and climb (festival_games_store.cpp); the other
+// festival games (small_games_store.cpp).
+Status create_festival_games_tables(SqliteDb& db);
+Status create_small_games_tables(SqliteDb& db);
 
 namespace {
 
@@ -442,6 +449,18 @@ Status step_fashion_contest(SqliteDb& db) {
   return Status::success();
 }
 
+// Feasts, the festival fashion dungeon, the fashion shops and fashion making.
+Status step_festival(SqliteDb& db) {
+  if (Status s = create_feast_tables(db); !s.ok()) return s;
+  return create_festival_tables(db);
+}
+
+// The festival games: activity points, cake, cards, climb and the small games.
+Status step_festival_games(SqliteDb& db) {
+  if (Status s = create_festival_games_tables(db); !s.ok()) return s;
+  return create_small_games_tables(db);
+}
+
 constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_accounts_and_zones,
     step_roles_and_visits,
@@ -469,6 +488,8 @@ constexpr Status (*kSchemaSteps[])(SqliteDb&) = {
     step_gear,
     step_stage_dungeons,
     step_operate_tasks,
+    step_festival,
+    step_festival_games,
 };
 
 int schema_steps() { return static_cast<int>(std::size(kSchemaSteps)); }

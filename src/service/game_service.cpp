@@ -47,6 +47,10 @@ std::string_view reason_name(Reason reason) {
     case Reason::not_returning: return "not_returning";
     case Reason::own_code: return "own_code";
     case Reason::too_many_tries: return "too_many_tries";
+    case Reason::not_a_guest: return "not_a_guest";
+    case Reason::feast_full: return "feast_full";
+    case Reason::no_partner: return "no_partner";
+    case Reason::bad_token: return "bad_token";
     case Reason::timeout: return "timeout";
     case Reason::bad_role_name: return "bad_role_name";
     case Reason::role_name_taken: return "role_name_taken";

@@ -94,6 +94,11 @@ enum class Reason {
   not_returning,      // the role is not a returning player now
   own_code,           // the recall code is the role's own or its account's
   too_many_tries,     // too many wrong codes within the hour
+  // Feasts and the festival games.
+  not_a_guest,        // the role is not a guest (or a host) of a running feast
+  feast_full,         // the feast has as many guests as it takes
+  no_partner,         // a wedding feast needs a partner and the role has none
+  bad_token,          // the game token is unknown, used or too late
   timeout,            // no answer came in time; the request may or may not have been done
 };
 // The last reason, for loops over every reason (a new reason goes before it or moves it).
@@ -1331,6 +1336,10 @@ struct Session {
 #include "service/gear_types.h"
 #include "service/dungeon_types.h"
 #include "service/tasks_types.h"
+#include "service/feast_types.h"
+#include "service/festival_types.h"
+#include "service/festival_games_types.h"
+#include "service/small_games_types.h"
 
 namespace court::service {
 
@@ -1692,6 +1701,18 @@ class GameService {
   virtual void cooking_state(const TasksRunRequest& request, Callback<CookingState> done) = 0;
   virtual void cooking_claim(const CookingClaimRequest& request, Callback<TasksChange> done) = 0;
   // -- end of the tasks section --
+
+  // Feasts: holding, joining, the guests' actions, flowers, gifts, prizes and sugar boxes (section of its own).
+  // -- end of the feast section --
+
+  // The festival fashion dungeon, the fashion shops and the fashion-making activity (section of its own).
+  // -- end of the festival section --
+
+  // The festival activity points, cake making, card flip and climb (section of its own).
+  // -- end of the festival_games section --
+
+  // The other festival games: cattle, gold conversion, Christmas gifts, charms, collections, drinks, eyesight and the lovers' fund (section of its own).
+  // -- end of the small_games section --
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the
   // scheduler like an answer, never inside the call that caused it. Returns a handle

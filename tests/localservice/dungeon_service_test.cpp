@@ -342,8 +342,9 @@ TEST_F(DungeonService, AFileOfThePreviousSchemaGetsTheDungeonTablesAndKeepsItsRo
                           "dungeon_scores", "dungeon_totals", "dungeon_meta"}) {
       ASSERT_TRUE((*db)->exec(std::string("DROP TABLE ") + t).ok()) << t;
     }
-    // The version before the dungeon step (the task lists' step after it runs again).
-    ASSERT_TRUE((*db)->exec("PRAGMA user_version = " + std::to_string(ServiceStore::schema_version() - 2)).ok());
+    // The version before the dungeon step, the 25th (the steps after it run again).
+    constexpr int kBeforeDungeon = 24;
+    ASSERT_TRUE((*db)->exec("PRAGMA user_version = " + std::to_string(kBeforeDungeon)).ok());
   }
   boot();
   ASSERT_FALSE(service_->store_error()) << service_->store_error()->format();

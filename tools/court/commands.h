@@ -51,6 +51,7 @@ COURT_COMMAND(kitchen)
 COURT_COMMAND(gear)
 COURT_COMMAND(tasks)
 COURT_COMMAND(dungeon)
+COURT_COMMAND(festival)
 #undef COURT_COMMAND
 
 }  // namespace court::cli

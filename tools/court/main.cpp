@@ -34,6 +34,7 @@ const std::vector<Command>& commands() {
       {gear_spec, cmd_gear},
       {tasks_spec, cmd_tasks},
       {dungeon_spec, cmd_dungeon},
+      {festival_spec, cmd_festival},
   };
   return kCommands;
 }

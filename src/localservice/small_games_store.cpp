@@ -1,0 +1,16 @@
+// The other festival games: cattle, gold conversion, Christmas gifts, charms, collections, drinks, eyesight and the lovers' fund: its tables in the service's file.
+#include "platform/sqlite_db.h"
+#include "base/result.h"
+
+namespace court::localservice {
+
+using platform::SqliteDb;
+
+// Created by the schema step of the festivals (service_store.cpp) with the other
+// festival tables; a table added later goes in a step of its own.
+Status create_small_games_tables(SqliteDb& db) {
+  (void)db;
+  return Status::success();
+}
+
+}  // namespace court::localservice

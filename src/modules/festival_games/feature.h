@@ -1,0 +1,10 @@
+// The festival games feature's one registration entry.
+#pragma once
+
+#include "common/feature_registry.h"
+
+namespace court::modules::festival_games {
+
+void register_feature(common::FeatureRegistry& registry);
+
+}  // namespace court::modules::festival_games
