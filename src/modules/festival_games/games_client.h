@@ -1,0 +1,10 @@
+// The activity points, cake, card flip and climb: managers, ask verbs and screens.
+#pragma once
+
+#include "common/feature_registry.h"
+
+namespace court::modules::festival_games {
+
+void register_games_client(common::FeatureRegistry& registry);
+
+}  // namespace court::modules::festival_games
