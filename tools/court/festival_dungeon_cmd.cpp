@@ -9,10 +9,4 @@ const CommandSpec& festival_dungeon_spec() {
 }
 int festival_dungeon(const Argv&) { return usage_error("court festival dungeon is being built"); }
 
-const CommandSpec& festival_shop_spec() {
-  static const CommandSpec kSpec{"festival shop", "festival shop discount GROUP [--card C] [--sex S] | chose ID [--sex S] | sale GROUP [--sex S]", "being built", {}, "2 bad usage"};
-  return kSpec;
-}
-int festival_shop(const Argv&) { return usage_error("court festival shop is being built"); }
-
 }  // namespace court::cli

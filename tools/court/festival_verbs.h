@@ -1,6 +1,6 @@
 // The verbs of `court festival`, one file of their own each: the feast
-// (festival_feast_cmd.cpp), the festival dungeon and the fashion shops
-// (festival_dungeon_cmd.cpp), fashion making (festival_make_cmd.cpp), the activity
+// (festival_feast_cmd.cpp), the festival dungeon (festival_dungeon_cmd.cpp), the fashion
+// shops (festival_shop_cmd.cpp), fashion making (festival_make_cmd.cpp), the activity
 // ladders, cards, climb and cake (festival_games_cmd.cpp), and the small games' VIP
 // gifts, draws and the lovers' fund (small_games_cmd.cpp).
 #pragma once
