@@ -843,10 +843,22 @@ class LocalGameService final : public service::GameService {
   // Feasts: holding, joining, the guests' actions, flowers, gifts, prizes and sugar boxes: its rules and state.
   // -- end of the feast members --
   // The festival fashion dungeon, the fashion shops and the fashion-making activity: its rules and state.
+  // `operate_claim` / `operate_buy` of the making ladder (festival_claims.cpp): the answer when the
+  // request names a table of this section, none when it is another's.
+  std::optional<service::Answer<service::PrizeChange>> festival_claim(const service::PrizeClaimRequest& request);
+  std::optional<service::Answer<service::PrizeChange>> festival_buy(const service::PrizeBuyRequest& request);
   // -- end of the festival members --
   // The festival activity points, cake making, card flip and climb: its rules and state.
+  // `operate_claim` / `operate_buy` of the activity, cake and climb ladders (festival_games_claims.cpp): the answer when the
+  // request names a table of this section, none when it is another's.
+  std::optional<service::Answer<service::PrizeChange>> festival_games_claim(const service::PrizeClaimRequest& request);
+  std::optional<service::Answer<service::PrizeChange>> festival_games_buy(const service::PrizeBuyRequest& request);
   // -- end of the festival_games members --
   // The other festival games: cattle, gold conversion, Christmas gifts, charms, collections, drinks, eyesight and the lovers' fund: its rules and state.
+  // `operate_claim` / `operate_buy` of the lovers' fund targets and exchange shop (small_games_claims.cpp): the answer when the
+  // request names a table of this section, none when it is another's.
+  std::optional<service::Answer<service::PrizeChange>> small_games_claim(const service::PrizeClaimRequest& request);
+  std::optional<service::Answer<service::PrizeChange>> small_games_buy(const service::PrizeBuyRequest& request);
   // -- end of the small_games members --
 };
 

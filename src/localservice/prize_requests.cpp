@@ -974,12 +974,22 @@ void LocalGameService::pets_buy_game(const service::PrizeRunRequest& request,
                                      service::Callback<service::PrizeChange> done) {
   answer(PrizeDesk(*this).pets_buy_game(request), std::move(done));
 }
+// A ladder or shop of the festivals' sections answers for its own tables; the prize
+// runs' ledgers for the rest.
 void LocalGameService::operate_claim(const service::PrizeClaimRequest& request,
                                      service::Callback<service::PrizeChange> done) {
+  for (auto section : {&LocalGameService::festival_claim, &LocalGameService::festival_games_claim,
+                       &LocalGameService::small_games_claim}) {
+    if (auto a = (this->*section)(request)) return answer(std::move(*a), std::move(done));
+  }
   answer(PrizeDesk(*this).claim(request), std::move(done));
 }
 void LocalGameService::operate_buy(const service::PrizeBuyRequest& request,
                                    service::Callback<service::PrizeChange> done) {
+  for (auto section : {&LocalGameService::festival_buy, &LocalGameService::festival_games_buy,
+                       &LocalGameService::small_games_buy}) {
+    if (auto a = (this->*section)(request)) return answer(std::move(*a), std::move(done));
+  }
   answer(PrizeDesk(*this).buy(request), std::move(done));
 }
 
