@@ -160,6 +160,18 @@ for i, (name, _) in enumerate(prize_cells, start=4):
     for p in files("src/data/%s.tsv" % name):
         put("prize_draws", bytes([i]) + p.read_bytes()[:4000], name)
 
+# The feast's rules texts (first byte 0) and one-group item cells (1).
+put_cells("feast_cells", [("feast_feast_base", {"desc": 0}), ("feast_feast_draw_reward", {"id": 1}),
+                          ("feast_feast_sugar_box", {"item_id": 1})])
+
+# The festival fashion cells: sex pair lists (first byte 0) and the fixed date-time (1).
+put_cells("fashion_cells", [("festival_act_fashion_card_price", {"reward": 0, "fashionsets_id": 0}),
+                            ("festival_act_fashion_chose", {"reward": 0, "fashion_set": 0}),
+                            ("festival_act_fashion_feast_time", {"time": 1})])
+
+# The VIP bracket labels of the Christmas gifts (the notation target's reader 15).
+put_cells("notation", [("festival_act_christmas_gifts", {"level_description": 15})])
+
 # Inputs kept after a crash are seeds too.
 for p in files("tests/fixtures/fuzz/*/*"):
     put(p.parent.name, p.read_bytes(), "kept")

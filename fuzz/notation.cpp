@@ -1,9 +1,15 @@
-// Fuzz target: the notation reader and each typed reader; the first byte picks one.
+// Fuzz target: the notation reader and each typed reader, with the notations of the
+// festival games' tables (weighted item lists, cake labels, VIP brackets, guessed
+// places) and the festival dungeon's goal conditions; the first byte picks one.
 #include <string>
 
 #include "base/random.h"
 #include "common/notation.h"
 #include "fuzz_support.h"
+#include "modules/festival_games/christmas_gifts.h"
+#include "modules/festival_games/eyesight.h"
+#include "modules/festival_games/games_cfg.h"
+#include "modules/festival_dungeon/festival_dungeon_cfg.h"
 
 namespace {
 
@@ -50,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text = fuzz::as_text(data + 1, size - 1);
   fuzz::MemoryBound bound(size, 64);
-  switch (data[0] % 13) {
+  switch (data[0] % 18) {
     case 0: {
       auto n = common::read_notation(text);
       if (!n.ok()) {
@@ -97,6 +103,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 12: {
       typed(common::read_number_string(text), text);
       typed(common::read_icon_name(text), text);
+      break;
+    }
+    case 13: {
+      auto w = modules::festival_games::read_weighted_items(text);
+      typed(w, text);
+      if (w.ok()) {
+        int64_t total = 0;
+        for (const auto& p : *w) {
+          fuzz::require(p.item_id > 0 && p.count > 0 && p.weight > 0, "a weighted item read with a value below 1");
+          total += p.weight;
+        }
+        fuzz::require(w->empty() || total == modules::festival_games::kWeightTotal, "weights read that do not make 10000");
+      }
+      break;
+    }
+    case 14: {
+      auto c = modules::festival_games::read_cake_label(text);
+      typed(c, text);
+      if (c.ok()) fuzz::require(c->grams > 0 && c->text == text, "a cake label read without its weight or as another text");
+      break;
+    }
+    case 15: {
+      auto b = modules::festival_games::read_vip_bracket(text);
+      typed(b, text);
+      if (b.ok()) fuzz::require(b->label == text && (!b->high || *b->high >= b->low), "a bracket read as another or upside down");
+      break;
+    }
+    case 16: {
+      auto p = modules::festival_games::read_places(text);
+      typed(p, text);
+      if (p.ok()) fuzz::require(modules::festival_games::places_text(*p) == text, "guesses read as others");
+      break;
+    }
+    case 17: {
+      auto g = modules::festival_dungeon::read_goal_condition(text);
+      typed(g, text);
+      if (g.ok()) {
+        auto again = modules::festival_dungeon::read_goal_condition(modules::festival_dungeon::goal_condition_text(*g));
+        fuzz::require(again.ok() && *again == *g, "a goal condition written back reads as another");
+      }
       break;
     }
   }

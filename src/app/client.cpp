@@ -76,6 +76,21 @@ struct RoleNoticeApplier {
   void operator()(const service::RunChanged& n) const {
     note("notice: run " + std::to_string(n.type) + " " + std::to_string(n.sub_id) + (n.running ? " started" : " ended"));
   }
+  void operator()(const service::FestivalDayBegun& n) const {
+    note("notice: festival day " + std::to_string(n.day) + " of run " + std::to_string(n.sub_id) + " begun");
+  }
+  void operator()(const service::FeastVisited& n) const {
+    note("notice: feast " + std::to_string(n.feast_id) + " visit " + std::to_string(n.visit_id) + " npc " +
+         std::to_string(n.npc_id));
+  }
+  void operator()(const service::FeastEnded& n) const {
+    std::string list;
+    for (const auto& it : n.items) {
+      list += (list.empty() ? "" : ",") + std::to_string(it.item_id) + "x" + std::to_string(it.count);
+    }
+    note("notice: feast " + std::to_string(n.feast_id) + " ended place " + std::to_string(n.place) + " items " +
+         (list.empty() ? std::string("none") : list));
+  }
   void operator()(const service::JoinPromptSent& n) const { note("notice: join prompt " + std::to_string(n.prompt_id)); }
   void operator()(const service::EquipmentChanged& n) const {
     std::string list;

@@ -55,7 +55,14 @@ Status ActivityStore::set_task_done(int64_t role_id, int uid, int done) {
 }
 
 Status ActivityStore::add_points(int64_t role_id, int64_t points) {
-  return db_->exec("UPDATE activity_days SET points = points + ? WHERE role_id = ?", {points, role_id});
+  if (auto st = db_->exec("UPDATE activity_days SET points = points + ? WHERE role_id = ?", {points, role_id}); !st.ok()) {
+    return st;
+  }
+  // The day's points again under its date, kept past the day: the festival ladder sums a run's days.
+  return db_->exec(
+      "INSERT INTO festival_active_points (role_id, day, points) SELECT role_id, day, ? FROM activity_days"
+      " WHERE role_id = ? ON CONFLICT (role_id, day) DO UPDATE SET points = points + excluded.points",
+      {points, role_id});
 }
 
 Status ActivityStore::mark_chest(int64_t role_id, int value) {

@@ -97,7 +97,15 @@ struct TasksRules;     // the task lists' tables (tasks_service.h)
 class TasksDesk;       // the task lists' handlers (tasks_requests.cpp)
 struct DungeonRules;   // the stage dungeons' tables (dungeon_service.h)
 class DungeonDesk;     // the stage dungeons' handlers (dungeon_requests.cpp)
+struct FeastRules;     // the feasts' tables (feast_service.h)
+class FeastDesk;       // the feasts' handlers (feast_requests.cpp)
 class GearDesk;        // the gear section's handlers (gear_*.cpp)
+struct FestivalGamesRules;  // the activity points', cake's, cards' and climb's tables (festival_games_service.h)
+class FestivalGamesDesk;    // their handlers (festival_games_requests.cpp)
+struct FestivalRules;  // the festival dungeon's, shops' and making's tables (festival_service.h)
+class FestivalDesk;    // their handlers (festival_requests.cpp)
+struct SmallGamesRules;  // the other festival games' tables (small_games_requests.cpp)
+class SmallGamesDesk;    // their handlers (small_games_requests.cpp)
 struct WardrobeRules;  // the tables the wardrobe handlers decide by (wardrobe_service.h)  // the tables the activity handlers decide by (activity_requests.cpp)
 
 class LocalGameService final : public service::GameService {
@@ -387,12 +395,71 @@ class LocalGameService final : public service::GameService {
   void cooking_claim(const service::CookingClaimRequest& request, service::Callback<service::TasksChange> done) override;
   // -- end of the tasks requests --
   // Feasts: holding, joining, the guests' actions, flowers, gifts, prizes and sugar boxes (feast_*.cpp).
+  void feast_hold(const service::FeastHoldRequest& request, service::Callback<service::FeastState> done) override;
+  void feast_list(const service::FeastRequest& request, service::Callback<service::FeastListing> done) override;
+  void feast_join(const service::FeastJoinRequest& request, service::Callback<service::FeastState> done) override;
+  void feast_state(const service::FeastRequest& request, service::Callback<service::FeastState> done) override;
+  void feast_act(const service::FeastActRequest& request, service::Callback<service::FeastChange> done) override;
+  void feast_rps(const service::FeastRpsRequest& request, service::Callback<service::FeastRpsResult> done) override;
+  void feast_question(const service::FeastRequest& request, service::Callback<service::FeastQuestion> done) override;
+  void feast_answer(const service::FeastAnswerRequest& request,
+                    service::Callback<service::FeastAnswered> done) override;
+  void feast_message(const service::FeastMessageRequest& request,
+                     service::Callback<service::FeastChange> done) override;
+  void feast_flower(const service::FeastIdRequest& request, service::Callback<service::FeastChange> done) override;
+  void feast_gift(const service::FeastIdRequest& request, service::Callback<service::FeastChange> done) override;
+  void feast_prize(const service::FeastPrizeRequest& request, service::Callback<service::FeastChange> done) override;
+  void feast_sugar_box(const service::FeastRequest& request, service::Callback<service::FeastChange> done) override;
+  // Operator (feast_operator.cpp, `service partner NAME`): makes the role and the role
+  // named partners of each other (a wedding's hosts); either one with another partner
+  // is an error. Returns the partner's id.
+  Result<int64_t> operator_partner(int64_t role_id, const std::string& partner_name);
+  // Settles every feast whose end has come and is not settled (a feast request does
+  // it first; tests call it directly).
+  Status settle_feasts();
   // -- end of the feast requests --
   // The festival fashion dungeon, the fashion shops and the fashion-making activity (festival_*.cpp).
+  void festival_dungeon_state(const service::FestivalRunRequest& request,
+                              service::Callback<service::FestivalDungeonState> done) override;
+  void festival_dungeon_play(const service::FestivalPlayRequest& request,
+                             service::Callback<service::FestivalPlayResult> done) override;
+  void festival_dungeon_claim(const service::FestivalClaimRequest& request,
+                              service::Callback<service::FestivalClaimed> done) override;
+  void fashion_shop_state(const service::FestivalRunRequest& request,
+                          service::Callback<service::FashionShopState> done) override;
+  void discount_card_buy(const service::ShopIdRequest& request, service::Callback<service::ShopChange> done) override;
+  void discount_buy(const service::ShopPieceRequest& request, service::Callback<service::ShopChange> done) override;
+  void chose_buy(const service::ShopIdRequest& request, service::Callback<service::ShopChange> done) override;
+  void sale_buy(const service::ShopPieceRequest& request, service::Callback<service::ShopChange> done) override;
+  void making_state(const service::FestivalRunRequest& request, service::Callback<service::MakingState> done) override;
+  void making_make(const service::MakingTierRequest& request, service::Callback<service::MakingChange> done) override;
+  void making_choose(const service::MakingTierRequest& request, service::Callback<service::MakingChange> done) override;
+  void making_declare(const service::MakingDeclareRequest& request,
+                      service::Callback<service::MakingChange> done) override;
   // -- end of the festival requests --
   // The festival activity points, cake making, card flip and climb (festival_games_*.cpp).
+  void festival_state(const service::FestivalStateRequest& request, service::Callback<service::FestivalState> done) override;
+  void active_state(const service::FestivalGamesRequest& request, service::Callback<service::ActiveState> done) override;
+  void cake_state(const service::FestivalGamesRequest& request, service::Callback<service::CakeState> done) override;
+  void cake_hand_in(const service::CakeHandInRequest& request, service::Callback<service::CakeChange> done) override;
+  void card_state(const service::FestivalGamesRequest& request, service::Callback<service::CardState> done) override;
+  void card_flip(const service::CardFlipRequest& request, service::Callback<service::CardChange> done) override;
+  void card_reset(const service::FestivalGamesRequest& request, service::Callback<service::CardChange> done) override;
+  void climb_state(const service::FestivalGamesRequest& request, service::Callback<service::ClimbState> done) override;
+  void climb_use(const service::ClimbUseRequest& request, service::Callback<service::ClimbChange> done) override;
   // -- end of the festival_games requests --
   // The other festival games: cattle, gold conversion, Christmas gifts, charms, collections, drinks, eyesight and the lovers' fund (small_games_*.cpp).
+  void cattle_find(const service::SmallGameRequest& request, service::Callback<service::SmallGameChange> done) override;
+  void gold_convert(const service::SmallGameRequest& request, service::Callback<service::SmallGameChange> done) override;
+  void christmas_claim(const service::SmallGameRequest& request, service::Callback<service::SmallGameChange> done) override;
+  void charm_use(const service::SmallGameRequest& request, service::Callback<service::SmallGameChange> done) override;
+  void collect_put(const service::SmallGameRequest& request, service::Callback<service::SmallGameChange> done) override;
+  void drink_make(const service::SmallGameRequest& request, service::Callback<service::SmallGameChange> done) override;
+  void drink_claim(const service::SmallGameRequest& request, service::Callback<service::SmallGameChange> done) override;
+  void eyesight_start(const service::SmallGameRequest& request, service::Callback<service::EyesightGame> done) override;
+  void eyesight_result(const service::EyesightResultRequest& request, service::Callback<service::EyesightVerdict> done) override;
+  void fund_state(const service::SmallGameRequest& request, service::Callback<service::FundState> done) override;
+  void fund_buy(const service::SmallGameRequest& request, service::Callback<service::SmallGameChange> done) override;
   // -- end of the small_games requests --
   // Heroes and arts (hero_requests.cpp).
   void heroes(const service::HeroesRequest& request, service::Callback<service::HeroesState> done) override;
@@ -841,24 +908,38 @@ class LocalGameService final : public service::GameService {
   void tasks_role_entered(const service::RoleInfo& role);
   // -- end of the tasks members --
   // Feasts: holding, joining, the guests' actions, flowers, gifts, prizes and sugar boxes: its rules and state.
+  friend class FeastDesk;                    // the section's handlers (feast_requests.cpp)
+  std::shared_ptr<const FeastRules> feast_;  // read on the first request; null after a bad one
+  bool feast_tried_ = false;
   // -- end of the feast members --
   // The festival fashion dungeon, the fashion shops and the fashion-making activity: its rules and state.
   // `operate_claim` / `operate_buy` of the making ladder (festival_claims.cpp): the answer when the
   // request names a table of this section, none when it is another's.
-  std::optional<service::Answer<service::PrizeChange>> festival_claim(const service::PrizeClaimRequest& request);
-  std::optional<service::Answer<service::PrizeChange>> festival_buy(const service::PrizeBuyRequest& request);
+  std::optional<service::Answer<service::PrizeChange>> festival_section_claim(const service::PrizeClaimRequest& request);
+  std::optional<service::Answer<service::PrizeChange>> festival_section_buy(const service::PrizeBuyRequest& request);
+  friend class FestivalDesk;                       // the section's handlers (festival_*.cpp)
+  std::shared_ptr<const FestivalRules> festival_;  // read on the first request; null after a bad one
+  bool festival_tried_ = false;
   // -- end of the festival members --
   // The festival activity points, cake making, card flip and climb: its rules and state.
-  // `operate_claim` / `operate_buy` of the activity, cake and climb ladders (festival_games_claims.cpp): the answer when the
+  // `operate_claim` / `operate_buy` of the activity, cake and climb ladders (festival_games_requests.cpp): the answer when the
   // request names a table of this section, none when it is another's.
   std::optional<service::Answer<service::PrizeChange>> festival_games_claim(const service::PrizeClaimRequest& request);
   std::optional<service::Answer<service::PrizeChange>> festival_games_buy(const service::PrizeBuyRequest& request);
+  friend class FestivalGamesDesk;                          // the section's handlers (festival_games_requests.cpp)
+  std::shared_ptr<const FestivalGamesRules> festival_games_;  // read on the first request; null after a bad one
+  bool festival_games_tried_ = false;
+  // The FestivalDayBegun notices of the days that began within (from, to], from the minute tick.
+  void send_festival_day_notices(int64_t from, int64_t to);
   // -- end of the festival_games members --
   // The other festival games: cattle, gold conversion, Christmas gifts, charms, collections, drinks, eyesight and the lovers' fund: its rules and state.
-  // `operate_claim` / `operate_buy` of the lovers' fund targets and exchange shop (small_games_claims.cpp): the answer when the
+  // `operate_claim` / `operate_buy` of the lovers' fund targets and exchange shop (small_games_requests.cpp): the answer when the
   // request names a table of this section, none when it is another's.
   std::optional<service::Answer<service::PrizeChange>> small_games_claim(const service::PrizeClaimRequest& request);
   std::optional<service::Answer<service::PrizeChange>> small_games_buy(const service::PrizeBuyRequest& request);
+  friend class SmallGamesDesk;                        // the section's handlers (small_games_requests.cpp)
+  std::shared_ptr<const SmallGamesRules> small_games_;  // read on the first request; null after a bad one
+  bool small_games_tried_ = false;
   // -- end of the small_games members --
 };
 

@@ -21,6 +21,7 @@ void LocalGameService::send_run_notices(int64_t from, int64_t to) {
   }
   // A lucky day that ended may have a later one waiting: the wardrobe reads the one now.
   if (changed) refresh_lucky_day();
+  send_festival_day_notices(from, to);
 }
 
 }  // namespace court::localservice

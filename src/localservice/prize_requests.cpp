@@ -978,7 +978,7 @@ void LocalGameService::pets_buy_game(const service::PrizeRunRequest& request,
 // runs' ledgers for the rest.
 void LocalGameService::operate_claim(const service::PrizeClaimRequest& request,
                                      service::Callback<service::PrizeChange> done) {
-  for (auto section : {&LocalGameService::festival_claim, &LocalGameService::festival_games_claim,
+  for (auto section : {&LocalGameService::festival_section_claim, &LocalGameService::festival_games_claim,
                        &LocalGameService::small_games_claim}) {
     if (auto a = (this->*section)(request)) return answer(std::move(*a), std::move(done));
   }
@@ -986,7 +986,7 @@ void LocalGameService::operate_claim(const service::PrizeClaimRequest& request,
 }
 void LocalGameService::operate_buy(const service::PrizeBuyRequest& request,
                                    service::Callback<service::PrizeChange> done) {
-  for (auto section : {&LocalGameService::festival_buy, &LocalGameService::festival_games_buy,
+  for (auto section : {&LocalGameService::festival_section_buy, &LocalGameService::festival_games_buy,
                        &LocalGameService::small_games_buy}) {
     if (auto a = (this->*section)(request)) return answer(std::move(*a), std::move(done));
   }

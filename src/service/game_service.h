@@ -1303,11 +1303,36 @@ struct TasksChanged {
   int64_t value = 0;
   bool operator==(const TasksChanged&) const = default;
 };
+// A festival day of a running festival activity began (day 1 with the run).
+struct FestivalDayBegun {
+  int32_t type = 0;
+  int32_t sub_id = 0;
+  int32_t day = 0;
+  bool operator==(const FestivalDayBegun&) const = default;
+};
+// A feast's atmosphere reached a visit's threshold: NPC `npc_id` came (row `visit_id`
+// of the visits). Sent to the hosts and every guest, once a visit, in threshold order.
+struct FeastVisited {
+  int64_t feast_id = 0;
+  int32_t visit_id = 0;
+  int32_t npc_id = 0;
+  int64_t atmosphere = 0;
+  bool operator==(const FeastVisited&) const = default;
+};
+// A feast ended: the role's place by contribution (0: a host or unplaced) and what the
+// place paid. Sent once to the hosts and every guest when the end is settled.
+struct FeastEnded {
+  int64_t feast_id = 0;
+  int32_t kind = 0;
+  int32_t place = 0;
+  std::vector<ItemCredit> items;
+  bool operator==(const FeastEnded&) const = default;
+};
 using NoticeBody = std::variant<RoleLevelChanged, RoleGuidesChanged, RoleGradeChanged, RoleGradeupChanged,
                                 RoleReviewModeChanged, DailyStateChanged, AchievementsChanged, JoinPromptSent,
                                 RoleWornChanged, RoleChanged, WorldChatLine, StoryTaskChanged,
                                 HeroesChanged, BuffApplied, BuffReplaced, BuffEnded, RunChanged, RankingPaid,
-                                EquipmentChanged, TasksChanged, GearChanged>;
+                                EquipmentChanged, TasksChanged, GearChanged, FestivalDayBegun, FeastVisited, FeastEnded>;
 
 // A notice is about one role; a client applies only those about the role it plays.
 struct Notice {
@@ -1703,15 +1728,103 @@ class GameService {
   // -- end of the tasks section --
 
   // Feasts: holding, joining, the guests' actions, flowers, gifts, prizes and sugar boxes (section of its own).
+  // Each acts on the session's role in one transaction; the first of these requests
+  // after a feast's end (any role's) settles it once: places 1-10 by contribution paid,
+  // a FeastEnded notice to its hosts and guests. A role is in one running feast at a
+  // time, as a host (the holder or the partner) or a guest; hosts do not act. Refusals
+  // charge and change nothing: unknown_id (a kind, action, flower, gift or prize the
+  // tables lack; a host name no role bears), no_partner (a wedding of a role without
+  // one), at_cap (in a running feast already; an action's limit a feast; the ten
+  // questions; a second sugar box), short_of_goods, not_running (the host holds no
+  // running feast), feast_full, not_a_guest (not in a running feast, or a host acting),
+  // sold_out (a prize's stock), out_of_turn (an answer before its question),
+  // not_offered (a sugar box at a feast other than a wedding), bad_text (a message not
+  // 1-60 characters of valid UTF-8 without control characters), bad_request (a hand
+  // or choice out of range).
+  virtual void feast_hold(const FeastHoldRequest& request, Callback<FeastState> done) = 0;
+  virtual void feast_list(const FeastRequest& request, Callback<FeastListing> done) = 0;
+  virtual void feast_join(const FeastJoinRequest& request, Callback<FeastState> done) = 0;
+  virtual void feast_state(const FeastRequest& request, Callback<FeastState> done) = 0;
+  virtual void feast_act(const FeastActRequest& request, Callback<FeastChange> done) = 0;
+  virtual void feast_rps(const FeastRpsRequest& request, Callback<FeastRpsResult> done) = 0;
+  // The question the guest is asked now (the same one until it is answered).
+  virtual void feast_question(const FeastRequest& request, Callback<FeastQuestion> done) = 0;
+  virtual void feast_answer(const FeastAnswerRequest& request, Callback<FeastAnswered> done) = 0;
+  virtual void feast_message(const FeastMessageRequest& request, Callback<FeastChange> done) = 0;
+  virtual void feast_flower(const FeastIdRequest& request, Callback<FeastChange> done) = 0;
+  virtual void feast_gift(const FeastIdRequest& request, Callback<FeastChange> done) = 0;
+  virtual void feast_prize(const FeastPrizeRequest& request, Callback<FeastChange> done) = 0;
+  virtual void feast_sugar_box(const FeastRequest& request, Callback<FeastChange> done) = 0;
   // -- end of the feast section --
 
   // The festival fashion dungeon, the fashion shops and the fashion-making activity (section of its own).
+  // Each acts on the session's role and a named run of its sub-activity (the dungeon
+  // 124, the discount shop 125, the pick-a-piece and sale shops 126, making 127) in one
+  // transaction; grades, prices, points and places are the service's. The first of
+  // these requests after a dungeon run or a making activity closes pays its ranking
+  // once (a RankingPaid notice to each role paid). The making ladder is claimed by
+  // `operate_claim` of festival_act_fashion_feast_reward (row: its `score`). Refusals
+  // charge and change nothing: not_running, not_open (a stage whose one before holds
+  // no star; making after its fixed date-time), level_too_low, at_cap (a stage's
+  // plays; a row bought `limit_role` times), not_owned (an outfit's item, a card, a
+  // tier not made), already_owned (a piece, a tier made), already_claimed (a goal, a
+  // ladder row, a second declaration), not_reached (a goal; a tier whose one before is
+  // not made; a design with a slot unmade), short_of_goods, unknown_id, bad_request
+  // (an outfit of none or of two items of one part type; a declaration's picks).
+  virtual void festival_dungeon_state(const FestivalRunRequest& request, Callback<FestivalDungeonState> done) = 0;
+  virtual void festival_dungeon_play(const FestivalPlayRequest& request, Callback<FestivalPlayResult> done) = 0;
+  virtual void festival_dungeon_claim(const FestivalClaimRequest& request, Callback<FestivalClaimed> done) = 0;
+  virtual void fashion_shop_state(const FestivalRunRequest& request, Callback<FashionShopState> done) = 0;
+  virtual void discount_card_buy(const ShopIdRequest& request, Callback<ShopChange> done) = 0;
+  virtual void discount_buy(const ShopPieceRequest& request, Callback<ShopChange> done) = 0;
+  virtual void chose_buy(const ShopIdRequest& request, Callback<ShopChange> done) = 0;
+  virtual void sale_buy(const ShopPieceRequest& request, Callback<ShopChange> done) = 0;
+  virtual void making_state(const FestivalRunRequest& request, Callback<MakingState> done) = 0;
+  virtual void making_make(const MakingTierRequest& request, Callback<MakingChange> done) = 0;
+  virtual void making_choose(const MakingTierRequest& request, Callback<MakingChange> done) = 0;
+  virtual void making_declare(const MakingDeclareRequest& request, Callback<MakingChange> done) = 0;
   // -- end of the festival section --
 
   // The festival activity points, cake making, card flip and climb (section of its own).
+  // Each names its run (sub_id) of the activity; ladder rows are claimed by operate_claim.
+  virtual void festival_state(const FestivalStateRequest& request, Callback<FestivalState> done) = 0;
+  virtual void active_state(const FestivalGamesRequest& request, Callback<ActiveState> done) = 0;
+  virtual void cake_state(const FestivalGamesRequest& request, Callback<CakeState> done) = 0;
+  virtual void cake_hand_in(const CakeHandInRequest& request, Callback<CakeChange> done) = 0;
+  virtual void card_state(const FestivalGamesRequest& request, Callback<CardState> done) = 0;
+  virtual void card_flip(const CardFlipRequest& request, Callback<CardChange> done) = 0;
+  virtual void card_reset(const FestivalGamesRequest& request, Callback<CardChange> done) = 0;
+  virtual void climb_state(const FestivalGamesRequest& request, Callback<ClimbState> done) = 0;
+  virtual void climb_use(const ClimbUseRequest& request, Callback<ClimbChange> done) = 0;
   // -- end of the festival_games section --
 
-  // The other festival games: cattle, gold conversion, Christmas gifts, charms, collections, drinks, eyesight and the lovers' fund (section of its own).
+  // The other festival games: cattle, gold conversion, Christmas gifts, charms,
+  // collections, drinks, eyesight and the lovers' fund (section of its own). Each names
+  // its run; the fund's targets are claimed by `operate_claim` of
+  // festival_act_couple_progress_award (row: the target), its exchange goods bought by
+  // `operate_buy` of festival_act_couple_exchange_shop.
+  // Finds a cattle (`id` its monster) once a festival day, paying its reward.
+  virtual void cattle_find(const SmallGameRequest& request, Callback<SmallGameChange> done) = 0;
+  // The `gold` of the role's VIP level, once a run.
+  virtual void gold_convert(const SmallGameRequest& request, Callback<SmallGameChange> done) = 0;
+  // Every gift of the role's VIP bracket, once a run.
+  virtual void christmas_claim(const SmallGameRequest& request, Callback<SmallGameChange> done) = 0;
+  // Spends one charm (`id` its item) and its `gold`; takes by the charm's chance.
+  virtual void charm_use(const SmallGameRequest& request, Callback<SmallGameChange> done) = 0;
+  // Puts the item of slot `id` in, spending one.
+  virtual void collect_put(const SmallGameRequest& request, Callback<SmallGameChange> done) = 0;
+  // Makes a drink of material `id` (free), drawn by the material's chances.
+  virtual void drink_make(const SmallGameRequest& request, Callback<SmallGameChange> done) = 0;
+  // The reward of `drink_type` `id`, once 2 x `id` different drinks are made.
+  virtual void drink_claim(const SmallGameRequest& request, Callback<SmallGameChange> done) = 0;
+  // Starts a game of level `id` (voiding the role's unfinished one).
+  virtual void eyesight_start(const SmallGameRequest& request, Callback<EyesightGame> done) = 0;
+  // The guesses of a started game, checked by the service.
+  virtual void eyesight_result(const EyesightResultRequest& request, Callback<EyesightVerdict> done) = 0;
+  // The lovers' fund of the run for the role.
+  virtual void fund_state(const SmallGameRequest& request, Callback<FundState> done) = 0;
+  // Buys the fund once, after its top-up in the run.
+  virtual void fund_buy(const SmallGameRequest& request, Callback<SmallGameChange> done) = 0;
   // -- end of the small_games section --
 
   // Notices: a listener hears every notice that arrives while it is subscribed, on the

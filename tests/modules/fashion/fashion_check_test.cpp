@@ -99,7 +99,7 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
        "fashion_base_score.tsv:11:1: error: id: the row of 10015 differs from its twin 10005's"},
       // Subjects: blocks, weights, tags, bonuses, recommendations, stars, keys.
       {"fashion_score_score_base", "80127\t80179", "80128\t80179", check_subjects,
-       "fashion_score_score_base.tsv:246:1: error: subject_id: 80128 is in no block of subject ids"},
+       "fashion_score_score_base.tsv:270:1: error: subject_id: 80128 is in no block of subject ids"},
       {"fashion_score_score_base", "{8,2.5}", "{8,2.25}", check_subjects,
        "fashion_score_score_base.tsv:6:31: error: ways: weight 2.25 is not a half from 0.5 to 3"},
       {"fashion_score_score_base", "{14,3},{3,1}", "{14,3.5},{3,1}", check_subjects,
@@ -122,7 +122,7 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
        check_subjects,
        "fashion_score_score_base.tsv:5:64: error: recommend: sex 1 has 2 garments, not 3 to 5"},
       {"fashion_score_score_base", "{1,11500},{2,12500},{3,13800}", "{1,11500},{2,12500},{3,18600}", check_subjects,
-       "fashion_score_score_base.tsv:246:128: error: score_star: threshold 18600 is outside 900 to 18500"},
+       "fashion_score_score_base.tsv:270:128: error: score_star: threshold 18600 is outside 900 to 18500"},
       {"fashion_score_score_base", "{1,3000},{2,7000},{3,8000}", "{1,3000},{2,8000},{3,8000}", check_subjects,
        "fashion_score_score_base.tsv:7:175: error: score_star: thresholds must rise: 3000, 8000, 8000"},
       {"fashion_score_score_base", "{2,8},{1,7}", "{2,8},{1,6}", check_subjects,
@@ -130,7 +130,7 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
       // Fields naming wearable items: each id has its row.
       {"fashion_score_score_base", "{1,2},{9,1.5}\t\t\t\t\t{0,11061,11062", "{1,2},{9,1.5}\t\t\t\t\t{0,11061,11066",
        check_id_fields,
-       "fashion_score_score_base.tsv:246:49: error: recommend: 11066 has no row in fashion_base"},
+       "fashion_score_score_base.tsv:270:49: error: recommend: 11066 has no row in fashion_base"},
       {"fashion_produce", "\n10305\t", "\n10306\t", check_id_fields,
        "fashion_produce.tsv:16:1: error: id: 10306 has no row in fashion_base"},
       {"fashion_fashion_shop", "\n10205\t", "\n10206\t", check_id_fields,
@@ -144,7 +144,7 @@ TEST(FashionChecks, EachFindsItsFaultAtItsCell) {
       {"fashion_score_score_base", "\n10002\t30006\t", "\n10002\t30085\t", check_dialogues,
        "fashion_score_score_base.tsv:3:7: error: talk_id: no source holds dialogue 30085"},
       {"fashion_subject_talk", "\n80181\t", "\n80182\t", check_dialogues,
-       "fashion_score_score_base.tsv:246:19: error: failure_id: no source holds dialogue 80181"},
+       "fashion_score_score_base.tsv:270:19: error: failure_id: no source holds dialogue 80181"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
