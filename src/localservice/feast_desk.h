@@ -54,8 +54,23 @@ class FeastDesk {
     const modules::feast::FeastKind* kind = nullptr;
     std::vector<StoredGuest> guests;
     std::map<int32_t, int32_t> uses;
+
+    // How often the role has used `action` at this feast.
+    int32_t used(int32_t action) const {
+      auto it = uses.find(action);
+      return it == uses.end() ? 0 : it->second;
+    }
+    // The role among the guests (null when it is none).
+    StoredGuest* guest(int64_t role_id) {
+      StoredGuest* found = nullptr;
+      for (auto& g : guests) {
+        if (g.role_id == role_id) found = &g;
+      }
+      return found;
+    }
   };
-  service::Answer<AtFeast> guest_at(const Call& c);
+  // Inside `tx`, which must have started (else service_fault).
+  service::Answer<AtFeast> guest_at(const Call& c, const SqlTransaction& tx);
 
   // The role's use of `action` in the guest's transaction: charges `cost`, grants
   // `reward`, adds `contr` to its contribution (the ladder steps it reaches paid, the
@@ -65,6 +80,7 @@ class FeastDesk {
     std::vector<modules::feast::ItemCount> reward;
     int64_t contr = 0;
   };
+  static Gain gain_of(const modules::feast::ActionGain& g) { return {g.cost, g.reward, g.contr}; }
   service::Answer<service::FeastChange> apply(const Call& c, AtFeast& at, std::optional<int32_t> action,
                                               const Gain& gain, std::vector<service::Notice>& notices);
   Result<service::FeastState> state_of(const Call& c, const StoredFeast& feast);

@@ -247,7 +247,8 @@ Answer<service::FeastState> FeastDesk::state(const service::FeastRequest& reques
   return *out;
 }
 
-Answer<FeastDesk::AtFeast> FeastDesk::guest_at(const Call& c) {
+Answer<FeastDesk::AtFeast> FeastDesk::guest_at(const Call& c, const SqlTransaction& tx) {
+  if (!tx.started().ok()) return Reason::service_fault;
   FeastStore fs(db());
   auto in = fs.running_of(c.role.id, c.now);
   if (!in.ok()) return Reason::service_fault;
@@ -274,10 +275,7 @@ Answer<service::FeastChange> FeastDesk::apply(const Call& c, AtFeast& at, std::o
   if (short_of(*goods, out.spent)) return Reason::short_of_goods;
   if (!out.spent.empty() && !ws.spend(c.role.id, out.spent).ok()) return Reason::service_fault;
   out.granted = credits_of(gain.reward);
-  StoredGuest* me = nullptr;
-  for (auto& g : at.guests) {
-    if (g.role_id == c.role.id) me = &g;
-  }
+  StoredGuest* me = at.guest(c.role.id);
   if (!me) return Reason::service_fault;
   const feast::RewardSet set = feast::reward_set_of(c.rules->tables, *at.kind);
   const int64_t before = me->contribution;
@@ -335,15 +333,14 @@ Answer<service::FeastChange> FeastDesk::act(const service::FeastActRequest& requ
     return Reason::bad_request;
   }
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   AtFeast a = at.value();
-  const int32_t used = a.uses.count(action->type) ? a.uses.at(action->type) : 0;
+  const int32_t used = a.used(action->type);
   if (auto why = feast::act_refusal(*action, true, used)) return reason_of(*why);
   const feast::ActionGain gain = feast::action_gain(*action);
   std::vector<service::Notice> notices;
-  return committed(tx, apply(c, a, action->type, {gain.cost, gain.reward, gain.contr}, notices), notices,
+  return committed(tx, apply(c, a, action->type, gain_of(gain), notices), notices,
                    s_.notices_);
 }
 
@@ -355,11 +352,10 @@ Answer<service::FeastRpsResult> FeastDesk::rps(const service::FeastRpsRequest& r
   const feast::FeastAction* action = feast::action_of(c.rules->tables, action_id(feast::ActionKind::rock_paper_scissors));
   if (!action) return Reason::service_fault;
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   AtFeast a = at.value();
-  const int32_t used = a.uses.count(action->type) ? a.uses.at(action->type) : 0;
+  const int32_t used = a.used(action->type);
   if (auto why = feast::act_refusal(*action, true, used)) return reason_of(*why);
   const auto guest = static_cast<feast::Hand>(request.hand);
   const feast::Hand service_hand = feast::draw_hand(*s_.random_);
@@ -368,7 +364,7 @@ Answer<service::FeastRpsResult> FeastDesk::rps(const service::FeastRpsRequest& r
   // Every game counts, whoever wins: the table gives a game its contribution alone.
   const feast::ActionGain gain = feast::action_gain(*action);
   std::vector<service::Notice> notices;
-  auto change = apply(c, a, action->type, {gain.cost, gain.reward, gain.contr}, notices);
+  auto change = apply(c, a, action->type, gain_of(gain), notices);
   if (!change.ok()) return change.reason();
   service::FeastRpsResult out;
   out.change = change.value();
@@ -386,11 +382,10 @@ Answer<service::FeastQuestion> FeastDesk::question(const service::FeastRequest& 
   const feast::FeastAction* action = feast::action_of(c.rules->tables, action_id(feast::ActionKind::answer));
   if (!action) return Reason::service_fault;
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   AtFeast a = at.value();
-  const int32_t used = a.uses.count(action->type) ? a.uses.at(action->type) : 0;
+  const int32_t used = a.used(action->type);
   if (auto why = feast::act_refusal(*action, true, used)) return reason_of(*why);
   const feast::FeastQuestion* q = feast::question_after(c.rules->tables, used);
   if (!q) return Reason::at_cap;
@@ -411,16 +406,12 @@ Answer<service::FeastAnswered> FeastDesk::answer(const service::FeastAnswerReque
   const feast::FeastAction* action = feast::action_of(c.rules->tables, action_id(feast::ActionKind::answer));
   if (!action) return Reason::service_fault;
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   AtFeast a = at.value();
-  const int32_t used = a.uses.count(action->type) ? a.uses.at(action->type) : 0;
+  const int32_t used = a.used(action->type);
   const feast::FeastQuestion* q = feast::question_after(c.rules->tables, used);
-  StoredGuest* me = nullptr;
-  for (auto& g : a.guests) {
-    if (g.role_id == c.role.id) me = &g;
-  }
+  StoredGuest* me = a.guest(c.role.id);
   if (!me || !me->asked || !q) return Reason::out_of_turn;
   if (auto why = feast::act_refusal(*action, true, used)) return reason_of(*why);
   me->asked = false;
@@ -428,7 +419,7 @@ Answer<service::FeastAnswered> FeastDesk::answer(const service::FeastAnswerReque
   // A wrong answer uses its question and pays nothing.
   const feast::ActionGain gain = feast::action_gain(*action, right);
   std::vector<service::Notice> notices;
-  auto change = apply(c, a, action->type, {gain.cost, gain.reward, gain.contr}, notices);
+  auto change = apply(c, a, action->type, gain_of(gain), notices);
   if (!change.ok()) return change.reason();
   return committed(tx, Answer<service::FeastAnswered>(service::FeastAnswered{change.value(), q->id, right}), notices,
                    s_.notices_);
@@ -441,17 +432,16 @@ Answer<service::FeastChange> FeastDesk::message(const service::FeastMessageReque
   const feast::FeastAction* action = feast::action_of(c.rules->tables, action_id(feast::ActionKind::message));
   if (!action) return Reason::service_fault;
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   if (!feast::message_fits(request.text)) return Reason::bad_text;
   AtFeast a = at.value();
-  const int32_t used = a.uses.count(action->type) ? a.uses.at(action->type) : 0;
+  const int32_t used = a.used(action->type);
   if (auto why = feast::act_refusal(*action, true, used)) return reason_of(*why);
   if (!FeastStore(db()).add_message(a.feast.id, c.role.id, request.text, c.now).ok()) return Reason::service_fault;
   const feast::ActionGain gain = feast::action_gain(*action);
   std::vector<service::Notice> notices;
-  return committed(tx, apply(c, a, action->type, {gain.cost, gain.reward, gain.contr}, notices), notices,
+  return committed(tx, apply(c, a, action->type, gain_of(gain), notices), notices,
                    s_.notices_);
 }
 
@@ -462,8 +452,7 @@ Answer<service::FeastChange> FeastDesk::flower(const service::FeastIdRequest& re
   const feast::FeastFlower* flower = feast::flower_of(c.rules->tables, request.id);
   if (!flower) return Reason::unknown_id;
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   AtFeast a = at.value();
   const feast::FlowerSent sent = feast::send_flower(*flower);
@@ -485,8 +474,7 @@ Answer<service::FeastChange> FeastDesk::gift(const service::FeastIdRequest& requ
   const feast::FeastGift* gift = feast::gift_of(c.rules->tables, request.id);
   if (!gift) return Reason::unknown_id;
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   AtFeast a = at.value();
   std::vector<service::Notice> notices;
@@ -512,8 +500,7 @@ Answer<service::FeastChange> FeastDesk::prize(const service::FeastPrizeRequest& 
   }
   if (!prize) return Reason::unknown_id;
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   AtFeast a = at.value();
   FeastStore fs(db());
@@ -532,14 +519,10 @@ Answer<service::FeastChange> FeastDesk::sugar_box(const service::FeastRequest& r
   if (!called.ok()) return called.reason();
   const Call& c = called.value();
   SqlTransaction tx(db());
-  if (!tx.started().ok()) return Reason::service_fault;
-  auto at = guest_at(c);
+  auto at = guest_at(c, tx);
   if (!at.ok()) return at.reason();
   AtFeast a = at.value();
-  StoredGuest* me = nullptr;
-  for (auto& g : a.guests) {
-    if (g.role_id == c.role.id) me = &g;
-  }
+  StoredGuest* me = a.guest(c.role.id);
   if (!me) return Reason::service_fault;
   if (auto why = feast::sugar_box_refusal(*a.kind, true, me->sugar_box)) return reason_of(*why);
   if (c.rules->tables.sugar_boxes.empty()) return Reason::service_fault;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "localservice/festival_service.h"
@@ -61,6 +62,17 @@ class FestivalDesk {
   Result<service::FestivalDungeonState> dungeon_state_of(const Call& c);
   Result<service::FashionShopState> shop_state_of(const Call& c);
   Result<service::MakingState> making_state_of(const Call& c);
+  // Takes `spent` from the role's goods (inside the caller's transaction); the refusal
+  // when the role is short of them, or the fault.
+  std::optional<service::Reason> pay(const service::RoleInfo& role, const std::vector<service::ItemCredit>& spent);
+  // How every change ends: the state after it (read inside the transaction) into
+  // `out`, then the commit.
+  template <typename Change, typename State>
+  static service::Answer<Change> committed(platform::SqlTransaction& tx, Change& out, Result<State> state) {
+    if (!state.ok() || !tx.commit().ok()) return service::Reason::service_fault;
+    out.state = std::move(*state);
+    return std::move(out);
+  }
   // Puts a garment the role does not own into its wardrobe with the set rewards it
   // completes, adding what it grants to `granted` (inside the caller's transaction).
   Status grant_garment(const service::RoleInfo& role, int32_t garment, std::vector<service::ItemCredit>& granted);

@@ -113,11 +113,7 @@ Answer<service::MakingChange> FestivalDesk::making_make(const service::MakingTie
   const fm::FeastMain* row = fm::tier_row(t.main, request.slot, request.tier);
   service::MakingChange out;
   out.spent = credits_of(row->mun);
-  WardrobeStore ws(db());
-  auto goods = ws.goods(c.role.id);
-  if (!goods.ok()) return Reason::service_fault;
-  if (short_of(*goods, out.spent)) return Reason::short_of_goods;
-  if (!ws.spend(c.role.id, out.spent).ok()) return Reason::service_fault;
+  if (auto why = pay(c.role, out.spent)) return *why;
   if (!fs.add_tier(c.role.id, c.run.sub_id, request.slot, request.tier, now).ok()) return Reason::service_fault;
   const int64_t points = fm::material_points(row->mun, t.scores);
   if (points > 0) {
@@ -131,10 +127,7 @@ Answer<service::MakingChange> FestivalDesk::making_make(const service::MakingTie
   // A garment given otherwise before (an operator's) is not given twice.
   if (!*owned && !grant_garment(c.role, garment, out.granted).ok()) return Reason::service_fault;
   if (d.made[request.slot - 1] == 0) out.story = fm::story_after_first_make(request.slot);
-  auto st = making_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, making_state_of(c));
 }
 
 Answer<service::MakingChange> FestivalDesk::making_choose(const service::MakingTierRequest& request) {
@@ -151,10 +144,7 @@ Answer<service::MakingChange> FestivalDesk::making_choose(const service::MakingT
   if (why != fm::MakeRefusal::none) return reason_of(why);
   if (!fs.choose_tier(c.role.id, c.run.sub_id, request.slot, request.tier).ok()) return Reason::service_fault;
   service::MakingChange out;
-  auto st = making_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, making_state_of(c));
 }
 
 Answer<service::MakingChange> FestivalDesk::making_declare(const service::MakingDeclareRequest& request) {
@@ -181,10 +171,7 @@ Answer<service::MakingChange> FestivalDesk::making_declare(const service::Making
   if (!fs.put_design(c.role.id, c.run.sub_id, *stored).ok()) return Reason::service_fault;
   service::MakingChange out;
   out.story = fm::kStoryDeclared;
-  auto st = making_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, making_state_of(c));
 }
 
 Answer<service::PrizeChange> FestivalDesk::making_claim(const service::PrizeClaimRequest& request) {

@@ -200,6 +200,15 @@ Result<bool> FestivalDesk::owns(const service::RoleInfo& role, int32_t garment) 
   return owned->count(garment) > 0;
 }
 
+std::optional<Reason> FestivalDesk::pay(const service::RoleInfo& role, const std::vector<service::ItemCredit>& spent) {
+  WardrobeStore ws(db());
+  auto goods = ws.goods(role.id);
+  if (!goods.ok()) return Reason::service_fault;
+  if (short_of(*goods, spent)) return Reason::short_of_goods;
+  if (!ws.spend(role.id, spent).ok()) return Reason::service_fault;
+  return std::nullopt;
+}
+
 Status FestivalDesk::grant_garment(const service::RoleInfo& role, int32_t garment,
                                    std::vector<service::ItemCredit>& granted) {
   WardrobeStore ws(db());
@@ -294,10 +303,7 @@ Answer<service::FestivalPlayResult> FestivalDesk::dungeon_play(const service::Fe
   out.subject = stage->fashion_subject;
   out.score = grade->score;
   out.stars = grade->stars;
-  auto st = dungeon_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, dungeon_state_of(c));
 }
 
 Answer<service::FestivalClaimed> FestivalDesk::dungeon_claim(const service::FestivalClaimRequest& request) {
@@ -317,10 +323,7 @@ Answer<service::FestivalClaimed> FestivalDesk::dungeon_claim(const service::Fest
   out.granted = credits_of(fd::find_goal(data, request.id)->reward);
   if (!ActivityStore(db()).credit(c.role.id, out.granted).ok()) return Reason::service_fault;
   if (!os.add_claim(c.role.id, c.run.sub_id, kGoalLedger, request.id, "").ok()) return Reason::service_fault;
-  auto st = dungeon_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, dungeon_state_of(c));
 }
 
 // ---- The service's requests -----------------------------------------------------------

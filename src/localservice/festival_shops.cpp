@@ -91,10 +91,7 @@ Answer<service::ShopChange> FestivalDesk::card_buy(const service::ShopIdRequest&
   if (!ws.spend(c.role.id, out.spent).ok() || !fst.set_card(c.role.id, card->card_id, n + 1).ok()) {
     return Reason::service_fault;
   }
-  auto st = shop_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, shop_state_of(c));
 }
 
 Answer<service::ShopChange> FestivalDesk::discount_buy(const service::ShopPieceRequest& request) {
@@ -121,17 +118,10 @@ Answer<service::ShopChange> FestivalDesk::discount_buy(const service::ShopPieceR
   if (auto why = fs::discount_refusal(*owned, card, cards); why != fs::Refusal::none) return reason_of(why);
   service::ShopChange out;
   out.spent = price_of(line->price);
-  WardrobeStore ws(db());
-  auto goods = ws.goods(c.role.id);
-  if (!goods.ok()) return Reason::service_fault;
-  if (short_of(*goods, out.spent)) return Reason::short_of_goods;
-  if (!ws.spend(c.role.id, out.spent).ok()) return Reason::service_fault;
+  if (auto why = pay(c.role, out.spent)) return *why;
   if (card && !fst.set_card(c.role.id, *card, cards - 1).ok()) return Reason::service_fault;
   if (!grant_garment(c.role, line->piece, out.granted).ok()) return Reason::service_fault;
-  auto st = shop_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, shop_state_of(c));
 }
 
 Answer<service::ShopChange> FestivalDesk::chose_buy(const service::ShopIdRequest& request) {
@@ -152,23 +142,15 @@ Answer<service::ShopChange> FestivalDesk::chose_buy(const service::ShopIdRequest
   if (auto why = fs::chose_refusal(*line, *bought, *owned); why != fs::Refusal::none) return reason_of(why);
   service::ShopChange out;
   out.spent = price_of(line->price);
-  WardrobeStore ws(db());
-  auto goods = ws.goods(c.role.id);
-  if (!goods.ok()) return Reason::service_fault;
-  if (short_of(*goods, out.spent)) return Reason::short_of_goods;
-  if (!ws.spend(c.role.id, out.spent).ok() || !os.add_purchase(c.role.id, c.run.sub_id, request.id).ok()) {
-    return Reason::service_fault;
-  }
+  if (auto why = pay(c.role, out.spent)) return *why;
+  if (!os.add_purchase(c.role.id, c.run.sub_id, request.id).ok()) return Reason::service_fault;
   if (garment) {
     if (!grant_garment(c.role, line->piece, out.granted).ok()) return Reason::service_fault;
   } else {
     out.granted.push_back({line->piece, 1});
     if (!ActivityStore(db()).credit(c.role.id, out.granted).ok()) return Reason::service_fault;
   }
-  auto st = shop_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, shop_state_of(c));
 }
 
 Answer<service::ShopChange> FestivalDesk::sale_buy(const service::ShopPieceRequest& request) {
@@ -185,16 +167,9 @@ Answer<service::ShopChange> FestivalDesk::sale_buy(const service::ShopPieceReque
   if (auto why = fs::sale_refusal(*owned); why != fs::Refusal::none) return reason_of(why);
   service::ShopChange out;
   out.spent = price_of(line->price);
-  WardrobeStore ws(db());
-  auto goods = ws.goods(c.role.id);
-  if (!goods.ok()) return Reason::service_fault;
-  if (short_of(*goods, out.spent)) return Reason::short_of_goods;
-  if (!ws.spend(c.role.id, out.spent).ok()) return Reason::service_fault;
+  if (auto why = pay(c.role, out.spent)) return *why;
   if (!grant_garment(c.role, line->piece, out.granted).ok()) return Reason::service_fault;
-  auto st = shop_state_of(c);
-  if (!st.ok() || !tx.commit().ok()) return Reason::service_fault;
-  out.state = std::move(*st);
-  return out;
+  return committed(tx, out, shop_state_of(c));
 }
 
 }  // namespace court::localservice

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "festival_text.h"
 #include "festival_verbs.h"
 #include "modules/festival_dungeon/festival_dungeon_cfg.h"
 #include "modules/festival_dungeon/festival_dungeon_rules.h"
@@ -17,19 +18,9 @@ namespace fd = modules::festival_dungeon;
 
 namespace {
 
-std::string num(int64_t v) { return std::to_string(v); }
-
-std::string items(const std::vector<common::ItemCount>& list) {
-  std::string s;
-  for (const auto& ic : list) s += (s.empty() ? "{" : ",{") + num(ic.item_id) + "," + num(ic.count) + "}";
-  return s.empty() ? "none" : s;
-}
-
-// A value the data or the rules refuse: one line naming it, status 1.
-int bad(const std::string& what) {
-  std::fprintf(stderr, "error: %s\n", what.c_str());
-  return 1;
-}
+using festival_text::items;
+using festival_text::num;
+using festival_text::fail;
 
 }  // namespace
 
@@ -74,12 +65,12 @@ int festival_dungeon(const Argv& argv) {
   if (!root) return 1;
   common::DataManager data(args->data_dir(*root), Region::zh_cn);
   auto tables = fd::FestivalDungeonData::load(data);
-  if (!tables.ok()) return bad(tables.error().format());
+  if (!tables.ok()) return fail(tables.error().format());
   const int32_t id = static_cast<int32_t>(*run);
   const auto stages = fd::run_stages(*tables, id);
-  if (stages.empty()) return bad("run " + num(id) + " has no row in festival_act_fashion");
+  if (stages.empty()) return fail("run " + num(id) + " has no row in festival_act_fashion");
   if (stars.size() > stages.size()) {
-    return bad("run " + num(id) + " has " + num(stages.size()) + " stages, not " + num(stars.size()));
+    return fail("run " + num(id) + " has " + num(stages.size()) + " stages, not " + num(stars.size()));
   }
   std::vector<fd::StageResult> held;
   for (size_t i = 0; i < stars.size(); ++i) {
@@ -87,7 +78,7 @@ int festival_dungeon(const Argv& argv) {
   }
   for (size_t i = 0; i < stars.size(); ++i) {
     if (stars[i] > 0 && !fd::stage_open(*tables, *stages[i], held)) {
-      return bad("stage " + num(stages[i]->id) + " holds no stars before stage " + num(stages[i - 1]->id) +
+      return fail("stage " + num(stages[i]->id) + " holds no stars before stage " + num(stages[i - 1]->id) +
                  " holds one");
     }
   }

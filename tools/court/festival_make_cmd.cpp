@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "festival_text.h"
 #include "festival_verbs.h"
 #include "modules/fashion_making/making_cfg.h"
 #include "modules/fashion_making/making_rules.h"
@@ -18,13 +19,8 @@ namespace making = modules::fashion_making;
 
 namespace {
 
-std::string num(int64_t v) { return std::to_string(v); }
-
-std::string items(const std::vector<common::ItemCount>& list) {
-  std::string s;
-  for (const auto& ic : list) s += (s.empty() ? "{" : ",{") + num(ic.item_id) + "," + num(ic.count) + "}";
-  return s.empty() ? "none" : s;
-}
+using festival_text::items;
+using festival_text::num;
 
 std::string ids(const std::vector<int32_t>& list) {
   std::string s;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "festival_text.h"
 #include "festival_verbs.h"
 #include "modules/festival_shop/shop_cfg.h"
 #include "modules/festival_shop/shop_rules.h"
@@ -17,16 +18,11 @@ namespace shop = modules::festival_shop;
 
 namespace {
 
-std::string num(int64_t v) { return std::to_string(v); }
-
-std::string group(const common::ItemCount& ic) { return "{" + num(ic.item_id) + "," + num(ic.count) + "}"; }
+using festival_text::fail;
+using festival_text::num;
+using festival_text::item;
 
 const char* sex_word(int32_t sex) { return sex == 1 ? "male" : "female"; }
-
-int fail(const std::string& message) {
-  std::fprintf(stderr, "error: %s\n", message.c_str());
-  return 1;
-}
 
 // A garment's catalogue name, or "(no name)".
 std::string garment_name(common::DataManager& data, int32_t id) {
@@ -107,8 +103,8 @@ int festival_shop(const Argv& argv) {
     if (lines.empty()) return fail("festival_act_fashion_card_price has no group " + num(*id));
     std::printf("discount group %d, %s, %s\n", *id, sex_word(sex), card_text.c_str());
     for (const auto& l : lines) {
-      std::printf("index %d: %s: shown %s, pays %s\n", l.index, print_piece(l).c_str(), group(l.shown).c_str(),
-                  group(l.price).c_str());
+      std::printf("index %d: %s: shown %s, pays %s\n", l.index, print_piece(l).c_str(), item(l.shown).c_str(),
+                  item(l.price).c_str());
     }
     return 0;
   }
@@ -117,15 +113,15 @@ int festival_shop(const Argv& argv) {
     if (!l) return fail("festival_act_fashion_chose has no goods " + num(*id));
     const std::string what = l->set ? print_piece(*l) : "item " + num(l->piece);
     std::printf("goods %d, %s: index %d: %s: pays %s, %d a role\n", *id, sex_word(sex), l->index, what.c_str(),
-                group(l->price).c_str(), l->limit);
+                item(l->price).c_str(), l->limit);
     return 0;
   }
   const auto lines = shop::sale_lines(tables->sell, tables->sets, *id, sex);
   if (lines.empty()) return fail("festival_act_fashion_sell has no group " + num(*id));
   std::printf("sale group %d, %s\n", *id, sex_word(sex));
   for (const auto& l : lines) {
-    std::printf("index %d: %s: list %s, pays %s\n", l.index, print_piece(l).c_str(), group(l.shown).c_str(),
-                group(l.price).c_str());
+    std::printf("index %d: %s: list %s, pays %s\n", l.index, print_piece(l).c_str(), item(l.shown).c_str(),
+                item(l.price).c_str());
   }
   return 0;
 }

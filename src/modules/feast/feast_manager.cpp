@@ -256,13 +256,21 @@ Status ask_state(common::FeatureContext& c, const std::vector<std::string>& args
   return (*m)->refresh(outcome<service::FeastState>(std::move(done), &state_fields));
 }
 
-Status ask_act(common::FeatureContext& c, const std::vector<std::string>& args, common::AskDone done) {
-  if (args.size() != 1) return Error("takes the action: 1 food, 2 wine or 4 treasure robbing");
-  auto action = number_word(args[0], "action", 99);
-  if (!action.ok()) return action.error();
+// A verb taking one number up to `most` and answering a change: the act, the flower, the gift.
+Status ask_change_by_number(common::FeatureContext& c, const std::vector<std::string>& args, common::AskDone done,
+                            const char* usage, const char* what, int64_t most,
+                            Status (FeastManager::*send)(int32_t, service::Callback<service::FeastChange>)) {
+  if (args.size() != 1) return Error(usage);
+  auto n = number_word(args[0], what, most);
+  if (!n.ok()) return n.error();
   auto m = manager_of(c);
   if (!m.ok()) return m.error();
-  return (*m)->act(*action, outcome<service::FeastChange>(std::move(done), &change_fields));
+  return ((*m)->*send)(*n, outcome<service::FeastChange>(std::move(done), &change_fields));
+}
+
+Status ask_act(common::FeatureContext& c, const std::vector<std::string>& args, common::AskDone done) {
+  return ask_change_by_number(c, args, std::move(done), "takes the action: 1 food, 2 wine or 4 treasure robbing",
+                              "action", 99, &FeastManager::act);
 }
 
 Status ask_rps(common::FeatureContext& c, const std::vector<std::string>& args, common::AskDone done) {
@@ -317,21 +325,13 @@ Status ask_message(common::FeatureContext& c, const std::vector<std::string>& ar
 }
 
 Status ask_flower(common::FeatureContext& c, const std::vector<std::string>& args, common::AskDone done) {
-  if (args.size() != 1) return Error("takes the flower's id");
-  auto id = number_word(args[0], "flower id", 999999);
-  if (!id.ok()) return id.error();
-  auto m = manager_of(c);
-  if (!m.ok()) return m.error();
-  return (*m)->flower(*id, outcome<service::FeastChange>(std::move(done), &change_fields));
+  return ask_change_by_number(c, args, std::move(done), "takes the flower's id", "flower id", 999999,
+                              &FeastManager::flower);
 }
 
 Status ask_gift(common::FeatureContext& c, const std::vector<std::string>& args, common::AskDone done) {
-  if (args.size() != 1) return Error("takes the gift money's id");
-  auto id = number_word(args[0], "gift id", 999999);
-  if (!id.ok()) return id.error();
-  auto m = manager_of(c);
-  if (!m.ok()) return m.error();
-  return (*m)->gift(*id, outcome<service::FeastChange>(std::move(done), &change_fields));
+  return ask_change_by_number(c, args, std::move(done), "takes the gift money's id", "gift id", 999999,
+                              &FeastManager::gift);
 }
 
 Status ask_prize(common::FeatureContext& c, const std::vector<std::string>& args, common::AskDone done) {

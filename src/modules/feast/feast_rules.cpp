@@ -2,6 +2,7 @@
 #include "modules/feast/feast_rules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/utf8.h"
 
@@ -197,36 +198,39 @@ const FeastSugarBox& draw_sugar_box(const FeastTables& tables, Random& random) {
   return tables.sugar_boxes[static_cast<size_t>(random.below(tables.sugar_boxes.size()))];
 }
 
-std::vector<FeastStep> steps_reached(const RewardSet& set, int64_t contribution) {
-  std::vector<FeastStep> out;
-  for (const FeastStep& s : set.steps) {
-    if (contribution >= s.contr) out.push_back(s);
+namespace {
+
+// The rows whose threshold (`mark` of the row) `after` reaches and, given `before`,
+// `before` did not yet: the ladder steps by contribution, the visits by atmosphere.
+template <class Row, class Mark>
+std::vector<Row> rows_reached(const std::vector<Row>& rows, std::optional<int64_t> before, int64_t after, Mark mark) {
+  std::vector<Row> out;
+  for (const Row& r : rows) {
+    const int64_t m = mark(r);
+    if ((!before || *before < m) && after >= m) out.push_back(r);
   }
   return out;
+}
+
+int64_t step_mark(const FeastStep& s) { return s.contr; }
+int64_t visit_mark(const FeastVisit& v) { return v.number; }
+
+}  // namespace
+
+std::vector<FeastStep> steps_reached(const RewardSet& set, int64_t contribution) {
+  return rows_reached(set.steps, std::nullopt, contribution, step_mark);
 }
 
 std::vector<FeastStep> steps_between(const RewardSet& set, int64_t before, int64_t after) {
-  std::vector<FeastStep> out;
-  for (const FeastStep& s : set.steps) {
-    if (before < s.contr && after >= s.contr) out.push_back(s);
-  }
-  return out;
+  return rows_reached(set.steps, before, after, step_mark);
 }
 
 std::vector<FeastVisit> visits_reached(const RewardSet& set, int64_t atmosphere) {
-  std::vector<FeastVisit> out;
-  for (const FeastVisit& v : set.visits) {
-    if (atmosphere >= v.number) out.push_back(v);
-  }
-  return out;
+  return rows_reached(set.visits, std::nullopt, atmosphere, visit_mark);
 }
 
 std::vector<FeastVisit> visits_between(const RewardSet& set, int64_t before, int64_t after) {
-  std::vector<FeastVisit> out;
-  for (const FeastVisit& v : set.visits) {
-    if (before < v.number && after >= v.number) out.push_back(v);
-  }
-  return out;
+  return rows_reached(set.visits, before, after, visit_mark);
 }
 
 std::vector<common::RankPlace> feast_places(std::vector<common::RankEntrant> entrants) {

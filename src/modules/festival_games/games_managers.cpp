@@ -80,94 +80,59 @@ void FestivalManager::on_notice(const service::Notice& notice) {
 
 // ---- The activity points ------------------------------------------------------------------------
 
-const service::ActiveState* ActiveLadderManager::state(int32_t sub_id) const {
-  auto it = states_.find(sub_id);
-  return it == states_.end() ? nullptr : &it->second;
-}
+const service::ActiveState* ActiveLadderManager::state(int32_t sub_id) const { return kept(states_, sub_id); }
 Status ActiveLadderManager::refresh(int32_t sub_id, service::Callback<service::ActiveState> done) {
   COURT_GAMES_SEND(gs.active_state({s->token, s->zone_id, sub_id}, keep(states_, sub_id, std::move(done))));
 }
 Status ActiveLadderManager::claim(int32_t sub_id, int32_t value, service::Callback<service::PrizeChange> done) {
   COURT_GAMES_SEND(gs.operate_claim({s->token, s->zone_id, sub_id, kActiveTable, value},
-                                    [this, alive = alive_, sub_id, done = std::move(done)](const auto& a) {
-                                      if (*alive && a.ok()) (void)refresh(sub_id, nullptr);
-                                      if (done) done(a);
-                                    }));
+      refresh_after([this, sub_id] { (void)refresh(sub_id, nullptr); }, std::move(done))));
 }
 
 // ---- Cake ---------------------------------------------------------------------------------------
 
 CakeManager::CakeManager(common::FeatureContext& context) : GamesManagerBase(context) { ranking_ = "cake"; }
 
-const service::CakeState* CakeManager::state(int32_t sub_id) const {
-  auto it = states_.find(sub_id);
-  return it == states_.end() ? nullptr : &it->second;
-}
+const service::CakeState* CakeManager::state(int32_t sub_id) const { return kept(states_, sub_id); }
 Status CakeManager::refresh(int32_t sub_id, service::Callback<service::CakeState> done) {
   COURT_GAMES_SEND(gs.cake_state({s->token, s->zone_id, sub_id}, keep(states_, sub_id, std::move(done))));
 }
 Status CakeManager::hand_in(int32_t sub_id, int32_t order, service::Callback<service::CakeChange> done) {
-  COURT_GAMES_SEND(gs.cake_hand_in({s->token, s->zone_id, sub_id, order},
-                                   [this, alive = alive_, sub_id, done = std::move(done)](const auto& a) {
-                                     if (*alive && a.ok()) states_[sub_id] = a.value().state;
-                                     if (done) done(a);
-                                   }));
+  COURT_GAMES_SEND(
+      gs.cake_hand_in({s->token, s->zone_id, sub_id, order}, keep_state(states_, sub_id, std::move(done))));
 }
 Status CakeManager::claim(int32_t sub_id, int32_t grams, service::Callback<service::PrizeChange> done) {
   COURT_GAMES_SEND(gs.operate_claim({s->token, s->zone_id, sub_id, kCakeTable, grams},
-                                    [this, alive = alive_, sub_id, done = std::move(done)](const auto& a) {
-                                      if (*alive && a.ok()) (void)refresh(sub_id, nullptr);
-                                      if (done) done(a);
-                                    }));
+      refresh_after([this, sub_id] { (void)refresh(sub_id, nullptr); }, std::move(done))));
 }
 
 // ---- Card flip ------------------------------------------------------------------------------------
 
-const service::CardState* CardFlipManager::state(int32_t sub_id) const {
-  auto it = states_.find(sub_id);
-  return it == states_.end() ? nullptr : &it->second;
-}
-service::Callback<service::CardChange> CardFlipManager::keep_change(int32_t sub_id,
-                                                                    service::Callback<service::CardChange> done) {
-  return [this, alive = alive_, sub_id, done = std::move(done)](const service::Answer<service::CardChange>& a) {
-    if (*alive && a.ok()) states_[sub_id] = a.value().state;
-    if (done) done(a);
-  };
-}
+const service::CardState* CardFlipManager::state(int32_t sub_id) const { return kept(states_, sub_id); }
 Status CardFlipManager::refresh(int32_t sub_id, service::Callback<service::CardState> done) {
   COURT_GAMES_SEND(gs.card_state({s->token, s->zone_id, sub_id}, keep(states_, sub_id, std::move(done))));
 }
 Status CardFlipManager::flip(int32_t sub_id, bool coupon, service::Callback<service::CardChange> done) {
-  COURT_GAMES_SEND(gs.card_flip({s->token, s->zone_id, sub_id, coupon}, keep_change(sub_id, std::move(done))));
+  COURT_GAMES_SEND(gs.card_flip({s->token, s->zone_id, sub_id, coupon}, keep_state(states_, sub_id, std::move(done))));
 }
 Status CardFlipManager::reset(int32_t sub_id, service::Callback<service::CardChange> done) {
-  COURT_GAMES_SEND(gs.card_reset({s->token, s->zone_id, sub_id}, keep_change(sub_id, std::move(done))));
+  COURT_GAMES_SEND(gs.card_reset({s->token, s->zone_id, sub_id}, keep_state(states_, sub_id, std::move(done))));
 }
 
 // ---- Climb --------------------------------------------------------------------------------------
 
 ClimbManager::ClimbManager(common::FeatureContext& context) : GamesManagerBase(context) { ranking_ = "climb"; }
 
-const service::ClimbState* ClimbManager::state(int32_t sub_id) const {
-  auto it = states_.find(sub_id);
-  return it == states_.end() ? nullptr : &it->second;
-}
+const service::ClimbState* ClimbManager::state(int32_t sub_id) const { return kept(states_, sub_id); }
 Status ClimbManager::refresh(int32_t sub_id, service::Callback<service::ClimbState> done) {
   COURT_GAMES_SEND(gs.climb_state({s->token, s->zone_id, sub_id}, keep(states_, sub_id, std::move(done))));
 }
 Status ClimbManager::use(int32_t sub_id, int32_t item, service::Callback<service::ClimbChange> done) {
-  COURT_GAMES_SEND(gs.climb_use({s->token, s->zone_id, sub_id, item},
-                                [this, alive = alive_, sub_id, done = std::move(done)](const auto& a) {
-                                  if (*alive && a.ok()) states_[sub_id] = a.value().state;
-                                  if (done) done(a);
-                                }));
+  COURT_GAMES_SEND(gs.climb_use({s->token, s->zone_id, sub_id, item}, keep_state(states_, sub_id, std::move(done))));
 }
 Status ClimbManager::claim(int32_t sub_id, int32_t metres, service::Callback<service::PrizeChange> done) {
   COURT_GAMES_SEND(gs.operate_claim({s->token, s->zone_id, sub_id, kClimbTable, metres},
-                                    [this, alive = alive_, sub_id, done = std::move(done)](const auto& a) {
-                                      if (*alive && a.ok()) (void)refresh(sub_id, nullptr);
-                                      if (done) done(a);
-                                    }));
+      refresh_after([this, sub_id] { (void)refresh(sub_id, nullptr); }, std::move(done))));
 }
 
 #undef COURT_GAMES_SEND

@@ -43,6 +43,28 @@ class GamesManagerBase {
       if (done) done(a);
     };
   }
+  // Keeps the state carried by a change (its `state` member) when it came, then tells `done`.
+  template <class S, class C>
+  service::Callback<C> keep_state(std::map<int32_t, S>& into, int32_t sub_id, service::Callback<C> done) {
+    return [alive = alive_, &into, sub_id, done = std::move(done)](const service::Answer<C>& a) {
+      if (*alive && a.ok()) into[sub_id] = a.value().state;
+      if (done) done(a);
+    };
+  }
+  // After a ladder claim: asks the state again (`again`) when the claim came, then tells `done`.
+  service::Callback<service::PrizeChange> refresh_after(std::function<void()> again,
+                                                        service::Callback<service::PrizeChange> done) {
+    return [alive = alive_, again = std::move(again), done = std::move(done)](const auto& a) {
+      if (*alive && a.ok()) again();
+      if (done) done(a);
+    };
+  }
+  // The state kept for run `sub_id`, or null before its first answer.
+  template <class T>
+  static const T* kept(const std::map<int32_t, T>& states, int32_t sub_id) {
+    auto it = states.find(sub_id);
+    return it == states.end() ? nullptr : &it->second;
+  }
   virtual void on_notice(const service::Notice& notice);
   // The ranking (RankingPaid::ranking) this manager keeps; empty: none.
   std::string ranking_;
@@ -108,7 +130,6 @@ class CardFlipManager : public GamesManagerBase {
   Status reset(int32_t sub_id, service::Callback<service::CardChange> done);
 
  private:
-  service::Callback<service::CardChange> keep_change(int32_t sub_id, service::Callback<service::CardChange> done);
   std::map<int32_t, service::CardState> states_;
 };
 
