@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "common/ask_verbs.h"
 
@@ -15,6 +16,22 @@ bool refused(const Answer& a, AskOutcome& o) {
   if (a.ok()) return false;
   o.refused = std::string(reason_name(a.reason()));
   return true;
+}
+
+// The callback for an answer that opens the way to a request (most often which run
+// of an activity is open): a refusal is the step's answer; else `send(value)` goes
+// out, and a request that cannot be sent is refused bad_request.
+template <class Send>
+auto then_send(AskDone done, Send send) {
+  return [done, send](const auto& answer) {
+    AskOutcome o;
+    if (refused(answer, o)) return done(o);
+    if (auto st = send(answer.value()); !st.ok()) {
+      using Reason = std::decay_t<decltype(answer.reason())>;
+      o.refused = std::string(reason_name(Reason::bad_request));
+      done(o);
+    }
+  };
 }
 
 // "ITEMxCOUNT,ITEMxCOUNT" of items with `item_id` and `count`, or "none".

@@ -179,14 +179,7 @@ std::string design_word(const service::MakingState& s) {
 Status on_run(common::FeatureContext& c, common::AskDone done, std::function<Status(Manager&, int32_t)> send) {
   auto* m = c.find<Manager>();
   if (!m) return Error("fashion making is not running");
-  return m->run_of([m, done, send](const service::Answer<int32_t>& sub) {
-    common::AskOutcome o;
-    if (common::refused(sub, o)) return done(o);
-    if (auto st = send(*m, sub.value()); !st.ok()) {
-      o.refused = std::string(service::reason_name(service::Reason::bad_request));
-      done(o);
-    }
-  });
+  return m->run_of(common::then_send(done, [m, send](int32_t sub) { return send(*m, sub); }));
 }
 
 service::Callback<service::MakingChange> change_done(common::AskDone done) {

@@ -199,14 +199,8 @@ template <class M, class Send>
 Status on_run(FeatureContext& c, int32_t type, AskDone done, Send send) {
   auto m = manager_of<M>(c);
   if (!m.ok()) return m.error();
-  return c.find<FestivalManager>()->run_of(type, [m = *m, done, send](const service::Answer<int32_t>& sub) {
-    AskOutcome o;
-    if (refused(sub, o)) return done(o);
-    if (auto st = send(*m, sub.value()); !st.ok()) {
-      o.refused = std::string(service::reason_name(service::Reason::bad_request));
-      done(o);
-    }
-  });
+  return c.find<FestivalManager>()->run_of(
+      type, common::then_send(done, [m = *m, send](int32_t sub) { return send(*m, sub); }));
 }
 
 // An answer's outcome: refused, or `fill` adds its fields.

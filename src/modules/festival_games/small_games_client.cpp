@@ -187,14 +187,7 @@ std::string ids_word(const Ids& ids) {
 Status on_run(FeatureContext& c, int32_t type, AskDone done, std::function<Status(SmallGamesManager&, int32_t)> send) {
   auto* m = c.find<SmallGamesManager>();
   if (!m) return Error("the festival games are not running");
-  return m->run_of(type, [m, done, send](const service::Answer<int32_t>& sub) {
-    AskOutcome o;
-    if (common::refused(sub, o)) return done(o);
-    if (auto st = send(*m, sub.value()); !st.ok()) {
-      o.refused = std::string(service::reason_name(service::Reason::bad_request));
-      done(o);
-    }
-  });
+  return m->run_of(type, common::then_send(done, [m, send](int32_t sub) { return send(*m, sub); }));
 }
 
 AskOutcome change_outcome(const service::Answer<service::SmallGameChange>& a, const char* count_name = nullptr) {

@@ -131,14 +131,7 @@ Status on_run(common::FeatureContext& c, int32_t type, common::AskDone done,
               std::function<Status(Manager&, int32_t)> send) {
   auto* m = c.find<Manager>();
   if (!m) return Error("the festival shops are not running");
-  return m->run_of(type, [m, done, send](const service::Answer<int32_t>& sub) {
-    common::AskOutcome o;
-    if (common::refused(sub, o)) return done(o);
-    if (auto st = send(*m, sub.value()); !st.ok()) {
-      o.refused = std::string(service::reason_name(service::Reason::bad_request));
-      done(o);
-    }
-  });
+  return m->run_of(type, common::then_send(done, [m, send](int32_t sub) { return send(*m, sub); }));
 }
 
 service::Callback<service::ShopChange> change_done(common::AskDone done) {

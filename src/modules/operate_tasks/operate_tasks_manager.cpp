@@ -369,14 +369,7 @@ Status on_run(common::FeatureContext& c, int32_t type, common::AskDone done,
               std::function<Status(int32_t sub_id)> send) {
   auto m = manager_of<OperateTasksManager>(c);
   if (!m.ok()) return m.error();
-  return (*m)->run_of(type, [done, send](const service::Answer<int32_t>& sub) {
-    common::AskOutcome o;
-    if (refused(sub, o)) return done(o);
-    if (auto st = send(sub.value()); !st.ok()) {
-      o.refused = std::string(service::reason_name(service::Reason::bad_request));
-      done(o);
-    }
-  });
+  return (*m)->run_of(type, common::then_send(done, send));
 }
 
 // A festival list word: phoenix, setword, tree.

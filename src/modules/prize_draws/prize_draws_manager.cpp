@@ -359,18 +359,7 @@ Result<PrizeDrawsManager*> manager_of(common::FeatureContext& context) {
 // step's answer (refused not_running), as the service would say.
 template <class Send>
 Status on_run(PrizeDrawsManager& m, int32_t type, common::AskDone done, Send send) {
-  return m.run_of(type, [&m, done, send](const service::Answer<int32_t>& sub) {
-    if (!sub.ok()) {
-      common::AskOutcome o;
-      o.refused = std::string(service::reason_name(sub.reason()));
-      return done(o);
-    }
-    if (auto st = send(m, sub.value()); !st.ok()) {
-      common::AskOutcome o;
-      o.refused = std::string(service::reason_name(service::Reason::bad_request));
-      done(o);
-    }
-  });
+  return m.run_of(type, common::then_send(done, [&m, send](int32_t sub) { return send(m, sub); }));
 }
 
 Result<int32_t> kind_word(const std::string& word, const std::vector<int32_t>& allowed) {

@@ -6,33 +6,14 @@
 #include <vector>
 
 #include "common/data_manager.h"
+#include "modules/check_cases.h"
 #include "modules/activate_operate/activate_operate_check.h"
 
 namespace court::modules::activate_operate {
 namespace {
 
-struct Case {
-  const char* what;
-  std::string text;  // the table's rows after its header
-  std::vector<std::string> errors;  // formatted, in order
-};
-
-template <class R, class Check>
-void run_cases(const common::TableBinding<R>& binding, const std::string& header, const std::vector<Case>& cases,
-               Check check) {
-  for (const Case& c : cases) {
-    const std::string name = binding.schema().table;
-    auto table = common::parse_table(name, header + "\n" + c.text, name + ".tsv");
-    ASSERT_TRUE(table.ok()) << c.what << ": " << table.error().format();
-    auto rows = binding.read(*table);
-    ASSERT_TRUE(rows.ok()) << c.what << ": " << rows.error().format();
-    common::CheckReport report;
-    check(*table, *rows, report);
-    std::vector<std::string> got;
-    for (const Error& e : report.errors()) got.push_back(e.format());
-    EXPECT_EQ(got, c.errors) << c.what;
-  }
-}
+using check_test::Case;
+using check_test::run_cases;
 
 TEST(OperateChecks, ParametersOnceInTheirKeysNotation) {
   run_cases(act_sub_misc_binding(), "type:int\tname:str\tvalue_int:int\tvalue_term:str",

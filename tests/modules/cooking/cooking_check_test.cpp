@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/utf8.h"
 #include "common/data_check.h"
 #include "common/data_manager.h"
+#include "modules/cell_edit.h"
 #include "modules/cooking/cooking_check.h"
 
 namespace court::modules::cooking {
@@ -23,24 +21,6 @@ namespace fs = std::filesystem;
 const char* const kTables[] = {"cooking_base",      "cooking_lev_limit",  "cooking_material",
                                "cooking_output_way", "cooking_step",       "cook_develop_base",
                                "cook_develop_limit", "cook_develop_property_display"};
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (true) {
-    const size_t at = s.find(sep, from);
-    out.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
-    from = at + 1;
-  }
-}
 
 // One cell made bad: the row whose line starts with `row` (cells joined by tabs), the
 // field, its new text; the fault expected there, `offset` characters into the cell.
@@ -63,34 +43,9 @@ class KitchenCheck : public ::testing::Test {
 
   // Writes the shipped tables with the case's cell replaced; the cell's position.
   SourcePos write(const Case& c) {
-    SourcePos at;
-    for (const char* t : kTables) {
-      std::string text = read(fs::path(common::default_data_dir()) / (std::string(t) + ".tsv"));
-      const std::string path = (dir_ / (std::string(t) + ".tsv")).string();
-      if (t == std::string_view(c.table)) {
-        auto lines = split(text, '\n');
-        const auto header = split(lines[0], '\t');
-        size_t col = 0;
-        while (col < header.size() && header[col].substr(0, header[col].find(':')) != c.field) ++col;
-        EXPECT_LT(col, header.size()) << c.field;
-        for (size_t n = 1; n < lines.size(); ++n) {
-          if (lines[n].rfind(std::string(c.row) + "\t", 0) != 0) continue;
-          auto cells = split(lines[n], '\t');
-          int column = 1;
-          for (size_t k = 0; k < col; ++k) column += static_cast<int>(utf8::length(cells[k])) + 1;
-          cells[col] = c.value;
-          std::string joined;
-          for (size_t k = 0; k < cells.size(); ++k) joined += (k ? "\t" : "") + cells[k];
-          lines[n] = joined;
-          at = SourcePos{path, static_cast<int>(n) + 1, column + (c.offset > 0 ? c.offset : 0)};
-          break;
-        }
-        EXPECT_GT(at.line, 0) << "no row " << c.row << " in " << c.table;
-        text.clear();
-        for (size_t n = 0; n < lines.size(); ++n) text += (n ? "\n" : "") + lines[n];
-      }
-      std::ofstream(path, std::ios::binary) << text;
-    }
+    SourcePos at = cell_edit::write_with_cell(dir_, kTables, c.table, cell_edit::line_of_key(c.table, c.row), c.field,
+                                              c.value);
+    at.column += c.offset > 0 ? c.offset : 0;
     return at;
   }
 

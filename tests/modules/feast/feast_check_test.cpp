@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/utf8.h"
 #include "common/data_check.h"
 #include "common/data_manager.h"
+#include "modules/cell_edit.h"
 #include "modules/feast/feast_cfg.h"
 #include "modules/feast/feast_check.h"
 
@@ -27,24 +25,6 @@ const char* const kTables[] = {"feast_feast_base",        "feast_feast_action", 
                                "feast_feast_flower",      "feast_feast_gift",       "feast_feast_draw_reward",
                                "feast_feast_sugar_box",   "feast_feast_question",   "feast_feast_word",
                                "feast_festival_npc",      "npc_name"};
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  while (true) {
-    const size_t at = s.find(sep, from);
-    out.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
-    from = at + 1;
-  }
-}
 
 // One cell made bad: the table, the file line, the field and its new text; the first
 // fault expected there, `offset` characters into the cell.
@@ -67,29 +47,8 @@ class FeastCheck : public ::testing::Test {
 
   // Writes the shipped tables with the case's cell replaced; the cell's position.
   SourcePos write(const Case& c) {
-    SourcePos at;
-    for (const char* t : kTables) {
-      std::string text = read(fs::path(common::default_data_dir()) / (std::string(t) + ".tsv"));
-      const std::string path = (dir_ / (std::string(t) + ".tsv")).string();
-      if (t == std::string_view(c.table)) {
-        auto lines = split(text, '\n');
-        const auto header = split(lines[0], '\t');
-        size_t col = 0;
-        while (col < header.size() && header[col].substr(0, header[col].find(':')) != c.field) ++col;
-        EXPECT_LT(col, header.size()) << c.field;
-        auto cells = split(lines[static_cast<size_t>(c.line - 1)], '\t');
-        int column = 1;
-        for (size_t k = 0; k < col; ++k) column += static_cast<int>(utf8::length(cells[k])) + 1;
-        cells[col] = c.value;
-        std::string joined;
-        for (size_t k = 0; k < cells.size(); ++k) joined += (k ? "\t" : "") + cells[k];
-        lines[static_cast<size_t>(c.line - 1)] = joined;
-        at = SourcePos{path, c.line, column + c.offset};
-        text.clear();
-        for (size_t n = 0; n < lines.size(); ++n) text += (n ? "\n" : "") + lines[n];
-      }
-      std::ofstream(path, std::ios::binary) << text;
-    }
+    SourcePos at = cell_edit::write_with_cell(dir_, kTables, c.table, c.line, c.field, c.value);
+    at.column += c.offset;
     return at;
   }
 
