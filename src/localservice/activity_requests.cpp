@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/arith.h"
 #include "common/attr.h"
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
@@ -47,8 +48,6 @@ std::string civil_date(int64_t days) {
                 static_cast<long long>(d));
   return buf;
 }
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // A minute of the service's zone: minutes since 1970-01-01 00:00 there.
 struct LocalMinute {

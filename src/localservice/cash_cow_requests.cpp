@@ -1,6 +1,7 @@
 // The money tree as the local service decides it: shakes priced by cash_cow_num, at
 // most one per row a service day, yielding cash_cow_yield; token exchanges while the
 // tokens suffice, without a count limit. Feature 10089 must be open for the role.
+#include "localservice/answer_parts.h"
 #include "localservice/charge_service.h"
 #include "localservice/local_game_service.h"
 #include "localservice/wardrobe_service.h"
@@ -13,14 +14,6 @@ using service::Answer;
 using service::Reason;
 
 namespace {
-
-std::vector<service::ItemCredit> credits(const std::vector<common::ItemCount>& items, int64_t times = 1) {
-  std::vector<service::ItemCredit> out;
-  for (const auto& i : items) {
-    if (i.count > 0) out.push_back({i.item_id, i.count * times});
-  }
-  return out;
-}
 
 service::TreeState state_of(const tree::CashCowCfg& cfg, int shakes, const std::map<int, int64_t>& goods) {
   service::TreeState s;

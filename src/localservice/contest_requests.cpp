@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/arith.h"
 #include "common/data_manager.h"
 #include "localservice/contest_service.h"
 #include "localservice/local_game_service.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int32_t kContestCalendarRow = 6;
 constexpr int kMaxCount = 9999;
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // The contest a moment belongs to, in unix seconds.
 struct ContestNow {

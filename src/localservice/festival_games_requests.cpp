@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <ctime>
 
+#include "base/arith.h"
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
+#include "localservice/answer_parts.h"
 #include "localservice/festival_games_service.h"
 #include "localservice/local_game_service.h"
 #include "localservice/operate_store.h"
@@ -23,16 +25,6 @@ namespace {
 
 constexpr int32_t kGold = 10001;
 constexpr int64_t kDay = 86400;
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-std::vector<service::ItemCredit> credits(const std::vector<common::ItemCount>& items) {
-  std::vector<service::ItemCredit> out;
-  for (const auto& i : items) {
-    if (i.count > 0) out.push_back({i.item_id, i.count});
-  }
-  return out;
-}
 
 // "YYYY-MM-DD" of the service day holding unix second `t`.
 std::string date_at(int64_t t, int offset_minutes) {
@@ -423,7 +415,7 @@ class FestivalGamesDesk {
                                       req.coupon ? fg::CardCurrency::coupon : fg::CardCurrency::gold);
     if (!price) return Reason::at_cap;  // all six open
     service::CardChange change;
-    change.spent = credits({*price});
+    change.spent = credits(std::vector<common::ItemCount>{*price});
     if (auto no = cannot_pay(k.role.id, change.spent)) return *no;
     SqlTransaction tx(db());
     if (!tx.started().ok()) return Reason::service_fault;

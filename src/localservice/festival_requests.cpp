@@ -3,10 +3,10 @@
 // and the rankings of closed dungeon runs and making activities paid once by the
 // frame's ranking at the first request after they close; each request one transaction.
 #include <algorithm>
-#include <ctime>
 
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
+#include "localservice/answer_parts.h"
 #include "localservice/festival_desk.h"
 #include "localservice/operate_store.h"
 #include "localservice/wardrobe_service.h"
@@ -54,16 +54,6 @@ Reason reason_of(fd::ClaimRefusal why) {
     case fd::ClaimRefusal::already_claimed: return Reason::already_claimed;
   }
   return Reason::bad_request;
-}
-
-// The service day (YYYY-MM-DD in the service's zone) of a ranking's last second.
-std::string last_day(int64_t end, int offset_minutes) {
-  const std::time_t t = static_cast<std::time_t>(end - 1 + int64_t{offset_minutes} * 60);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
 }
 
 // Places 1..n without minimums.

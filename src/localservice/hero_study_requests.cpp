@@ -1,5 +1,6 @@
 // Lighting a node of a hero's study map: the page open by breakthrough, one lit
 // predecessor unless the node is a page's root, its cost paid, in one transaction.
+#include "localservice/answer_parts.h"
 #include "localservice/hero_service.h"
 #include "localservice/local_game_service.h"
 
@@ -10,14 +11,6 @@ using service::Reason;
 namespace hero = modules::hero;
 
 namespace {
-
-std::vector<service::ItemCredit> credits(const std::vector<common::ItemCount>& items) {
-  std::vector<service::ItemCredit> out;
-  for (const common::ItemCount& i : items) {
-    if (i.count > 0) out.push_back({i.item_id, i.count});
-  }
-  return out;
-}
 
 Reason reason_of(hero::StudyRefusal why) {
   switch (why) {

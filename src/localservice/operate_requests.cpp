@@ -4,8 +4,10 @@
 // goods move in the decision's one transaction.
 #include <algorithm>
 
+#include "base/arith.h"
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
+#include "localservice/answer_parts.h"
 #include "localservice/local_game_service.h"
 #include "localservice/operate_service.h"
 #include "localservice/operate_store.h"
@@ -23,8 +25,6 @@ namespace {
 constexpr int32_t kCoin = 10000;
 constexpr int32_t kGold = 10001;
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // The service day (days since 1970-01-01 in the service's zone) of a moment.
 int64_t service_day(int64_t unix_seconds, int offset_minutes) {
   return floor_div(floor_div(unix_seconds, 60) + offset_minutes, 1440);
@@ -41,14 +41,6 @@ std::string counter_of_race(int32_t type) {
     case ops::kLuckyRanking: return "lucky";
     default: return {};
   }
-}
-
-std::vector<service::ItemCredit> credits(const std::vector<common::ItemCount>& items) {
-  std::vector<service::ItemCredit> out;
-  for (const auto& i : items) {
-    if (i.count > 0) out.push_back({i.item_id, i.count});
-  }
-  return out;
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 // from modules/prize_draws' rules; every roll from the service's one source; a price
 // and its prize move in one transaction.
 #include <algorithm>
-#include <ctime>
 #include <set>
 
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
+#include "localservice/answer_parts.h"
 #include "localservice/local_game_service.h"
 #include "localservice/operate_store.h"
 #include "localservice/prize_service.h"
@@ -25,14 +25,6 @@ namespace {
 
 constexpr int32_t kGold = 10001;
 
-std::vector<service::ItemCredit> credits(const std::vector<common::ItemCount>& items, int64_t times = 1) {
-  std::vector<service::ItemCredit> out;
-  for (const auto& i : items) {
-    if (i.count > 0) out.push_back({i.item_id, i.count * times});
-  }
-  return out;
-}
-
 void add_credits(std::vector<service::ItemCredit>& to, const std::vector<common::ItemCount>& items) {
   for (const auto& c : credits(items)) to.push_back(c);
 }
@@ -46,16 +38,6 @@ Reason reason_of(pd::GameRefusal r) {
     case pd::GameRefusal::no_game: return Reason::no_game;
   }
   return Reason::bad_move;
-}
-
-// The service day (YYYY-MM-DD in the service's zone) of a run's last second.
-std::string last_day(int64_t end, int offset_minutes) {
-  const std::time_t t = static_cast<std::time_t>(end - 1 + int64_t{offset_minutes} * 60);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
 }
 
 // One ranking of a run: the counter it ranks by and its sheet.

@@ -11,6 +11,7 @@
 
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
+#include "localservice/answer_parts.h"
 #include "localservice/local_game_service.h"
 #include "localservice/operate_store.h"
 #include "localservice/small_games_store.h"
@@ -46,14 +47,6 @@ Reason reason_of(fg::SmallRefusal r) {
     case fg::SmallRefusal::bad_token: return Reason::bad_token;
   }
   return Reason::bad_request;
-}
-
-std::vector<service::ItemCredit> credits(const fg::Goods& goods) {
-  std::vector<service::ItemCredit> out;
-  for (const auto& g : goods) {
-    if (g.count > 0) out.push_back({g.item_id, g.count});
-  }
-  return out;
 }
 
 std::string hex(const unsigned char* bytes, size_t n) {

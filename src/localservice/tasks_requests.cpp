@@ -7,8 +7,10 @@
 #include <cctype>
 #include <set>
 
+#include "base/arith.h"
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
+#include "localservice/answer_parts.h"
 #include "localservice/local_game_service.h"
 #include "localservice/operate_service.h"
 #include "localservice/operate_store.h"
@@ -28,8 +30,6 @@ namespace {
 constexpr int32_t kGold = 10001;
 constexpr int64_t kDay = 86400;
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // "YYYY-MM-DD" of a day count since 1970-01-01.
 std::string date_of_day(int64_t days) {
   // Civil date from days (proleptic Gregorian).
@@ -46,14 +46,6 @@ std::string date_of_day(int64_t days) {
   std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
                 static_cast<long long>(d));
   return buf;
-}
-
-std::vector<service::ItemCredit> credits(const std::vector<common::ItemCount>& items, int64_t times = 1) {
-  std::vector<service::ItemCredit> out;
-  for (const auto& i : items) {
-    if (i.count > 0) out.push_back({i.item_id, i.count * times});
-  }
-  return out;
 }
 
 // The recall code's characters: digits and capitals without 0, O, 1, I and L.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/arith.h"
+
 namespace court::platform {
 
 std::string_view network_name(NetworkKind kind) {
@@ -48,8 +50,6 @@ LocalDate civil_from_days(int64_t z) {
   const unsigned m = mp < 10 ? mp + 3 : mp - 9;
   return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 }  // namespace
 

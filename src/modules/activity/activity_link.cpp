@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/arith.h"
 #include "common/role_state.h"
 #include "component/dialogs.h"
 #include "engine/scene.h"
@@ -13,8 +14,6 @@
 namespace court::modules::activity {
 
 namespace {
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 ActivityData to_data(const service::DailyState& s) {
   ActivityData d;

@@ -3,18 +3,14 @@
 
 #include <algorithm>
 
+#include "base/arith.h"
+
 namespace court::modules::buff {
 
 namespace {
 
 constexpr int64_t kSecondsPerMinute = 60;
 constexpr int64_t kWhole = 10000;
-
-int64_t floor_div(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 }  // namespace
 

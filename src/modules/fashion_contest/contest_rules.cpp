@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "base/arith.h"
 #include "base/utf8.h"
 
 namespace court::modules::fashion_contest {
 
 namespace {
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 }  // namespace
 
 const MatchRater* find_rater(const ContestTables& t, int32_t id) {
