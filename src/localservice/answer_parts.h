@@ -1,5 +1,5 @@
-// Pieces that many of the service's answers are built from: the credits of a grant
-// and the service day of a run's end.
+// Pieces that many of the service's answers are built from: the credits of a grant,
+// the service day of a moment and of a run's end.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/arith.h"
 #include "service/game_service.h"
 
 namespace court::localservice {
@@ -20,6 +21,11 @@ std::vector<service::ItemCredit> credits(const Items& items, int64_t times = 1) 
     if (i.count > 0) out.push_back({i.item_id, i.count * times});
   }
   return out;
+}
+
+// The service day (days since 1970-01-01 in the service's zone) of a moment.
+inline int64_t service_day(int64_t unix_seconds, int offset_minutes) {
+  return floor_div(floor_div(unix_seconds, 60) + offset_minutes, 1440);
 }
 
 // The service day (YYYY-MM-DD in the service's zone) of a run's last second.

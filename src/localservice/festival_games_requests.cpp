@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "base/arith.h"
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
 #include "localservice/answer_parts.h"
@@ -126,7 +125,7 @@ class FestivalGamesDesk {
   }
 
   int64_t day_of(int64_t unix_seconds) const {
-    return floor_div(floor_div(unix_seconds, 60) + s_.settings_.utc_offset_minutes, 1440);
+    return service_day(unix_seconds, s_.settings_.utc_offset_minutes);
   }
   // The first second of service day `day`.
   int64_t day_start(int64_t day) const { return day * kDay - int64_t{s_.settings_.utc_offset_minutes} * 60; }

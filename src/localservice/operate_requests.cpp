@@ -4,7 +4,6 @@
 // goods move in the decision's one transaction.
 #include <algorithm>
 
-#include "base/arith.h"
 #include "common/data_manager.h"
 #include "localservice/activity_store.h"
 #include "localservice/answer_parts.h"
@@ -24,11 +23,6 @@ namespace {
 
 constexpr int32_t kCoin = 10000;
 constexpr int32_t kGold = 10001;
-
-// The service day (days since 1970-01-01 in the service's zone) of a moment.
-int64_t service_day(int64_t unix_seconds, int offset_minutes) {
-  return floor_div(floor_div(unix_seconds, 60) + offset_minutes, 1440);
-}
 
 bool is_race(int32_t type) { return !ops::race_rank_key(type).empty(); }
 

@@ -106,7 +106,7 @@ class TasksDesk {
   platform::SqliteDb& db() { return *s_.store_->db(); }
   int64_t now_s() const { return s_.scheduler_.clock().unix_seconds(); }
   int64_t day_of(int64_t unix_seconds) const {
-    return floor_div(floor_div(unix_seconds, 60) + s_.settings_.utc_offset_minutes, 1440);
+    return service_day(unix_seconds, s_.settings_.utc_offset_minutes);
   }
   int64_t today_day() const { return day_of(now_s()); }
   // The first second of a service day.
